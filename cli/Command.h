@@ -9,6 +9,9 @@ struct Command
     const char *name;
     const char *summary;
     int (*run)(const QStringList &arguments);
+    // Draws pages or pictures and so needs the GUI application's fonts and painting; the other
+    // commands run without any platform plugin.
+    bool paints = false;
 };
 
 // Prints text to stdout (UTF-8), followed by a line break.

@@ -14,8 +14,14 @@
 #include "cli/SyncCommand.h"
 #include "cli/TemplateCheckCommand.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,9 +30,9 @@ const Command commands[] = {
     {"config", "read or set the program's settings", runConfigCommand},
     {"init", "create the home folder and an empty database", runInitCommand},
     {"db-info", "database file, version, rows per table, users", runDbInfoCommand},
-    {"template-check", "check a protocol template, render it to PDF", runTemplateCheckCommand},
-    {"print-protocol", "protocols of tests into a PDF file", runPrintProtocolCommand},
-    {"print-list", "the list of tests into a PDF file", runPrintListCommand},
+    {"template-check", "check a protocol template, render it to PDF", runTemplateCheckCommand, true},
+    {"print-protocol", "protocols of tests into a PDF file", runPrintProtocolCommand, true},
+    {"print-list", "the list of tests into a PDF file", runPrintListCommand, true},
     {"export-list", "the list of tests into a semicolon-separated file", runExportListCommand},
     {"export-protocol", "one test's protocol into a semicolon-separated file",
      runExportProtocolCommand},
@@ -70,11 +76,47 @@ int usageError(const QString &message)
     return 2;
 }
 
-int main(int argc, char *argv[])
+namespace {
+
+const Command *findCommand(const char *name)
 {
+    for (const Command &command : commands) {
+        if (std::strcmp(name, command.name) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
+// Qt's GUI start looks up the session's runtime folder. Run from cron or ssh there is none, so
+// the command gets a private one of its own, as a desktop session would give it.
+void provideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray folder = QFile::encodeName(
+        QDir::tempPath() + QStringLiteral("/lumetra4-runtime-%1").arg(getuid()));
+    ::mkdir(folder.constData(), 0700);
+    struct stat status {};
+    if (::stat(folder.constData(), &status) == 0 && status.st_uid == getuid())
+        qputenv("XDG_RUNTIME_DIR", folder);
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(const Command *command, int &argc, char *argv[])
+{
+    if (command == nullptr || !command->paints)
+        return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // fonts and painting for PDF, never a display
-    QGuiApplication app(argc, argv);
+    provideRuntimeFolder();
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const Command *command = argc > 1 ? findCommand(argv[1]) : nullptr;
+    const std::unique_ptr<QCoreApplication> app = makeApplication(command, argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumetra4"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LUMETRA4_VERSION));
 
@@ -87,10 +129,10 @@ int main(int argc, char *argv[])
         printLine(QStringLiteral(LUMETRA4_VERSION));
         return 0;
     }
-    const QString name = arguments.takeFirst();
-    for (const Command &command : commands) {
-        if (name == QLatin1String(command.name))
-            return command.run(arguments);
+    if (command == nullptr) {
+        return usageError(
+            QStringLiteral("unknown command '%1'; see lumetra4 --help").arg(arguments.first()));
     }
-    return usageError(QStringLiteral("unknown command '%1'; see lumetra4 --help").arg(name));
+    arguments.removeFirst();
+    return command->run(arguments);
 }

@@ -71,6 +71,32 @@ private slots:
         QVERIFY(QFileInfo(pdf).size() > 1000);
     }
 
+    // Run from cron or ssh (no display, no session runtime folder), a command that succeeds
+    // writes nothing to stderr: scripts take any output there for a fault.
+    void headlessCommandsKeepStderrEmpty()
+    {
+        QTemporaryDir home;
+        const QString pdf = home.filePath(QStringLiteral("protocols.pdf"));
+        const QList<QStringList> commands = {
+            {"--version"},
+            {"strings", "203"},
+            {"init"},
+            {"db-info"},
+            {"import-ir", "--folder", LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo"},
+            {"tests", "--new", "--format", "csv"},
+            {"print-protocol", "--new", "--pdf", pdf},
+        };
+        const QStringList session = {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY",
+                                     "QT_QPA_PLATFORM"};
+        for (const QStringList &arguments : commands) {
+            const CliResult result = runCli(home.path(), arguments, session);
+            const QString command = arguments.join(u' ');
+            QVERIFY2(result.exitCode == 0, qPrintable(command + QStringLiteral(": ") + result.err));
+            QVERIFY2(result.err.isEmpty(), qPrintable(command + QStringLiteral(" wrote: ") + result.err));
+        }
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
     void configReadsAndSetsWithTheDialogsChecks()
     {
         QTemporaryDir home;

@@ -3,7 +3,8 @@
 #include <QProcess>
 #include <QStringList>
 
-// The command line front end run as a process on the home folder home, in German.
+// The command line front end run as a process on the home folder home, in German, without the
+// environment variables named in unset.
 struct CliResult
 {
     int exitCode = -1;
@@ -11,10 +12,13 @@ struct CliResult
     QString err;
 };
 
-inline CliResult runCli(const QString &home, const QStringList &arguments)
+inline CliResult runCli(const QString &home, const QStringList &arguments,
+                        const QStringList &unset = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : unset)
+        environment.remove(name);
     environment.insert(QStringLiteral("LUMETRA4_HOME"), home);
     environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("de"));
     process.setProcessEnvironment(environment);
