@@ -380,6 +380,9 @@ private slots:
         bad.refDruck = QStringLiteral("23");
         bad.leckrate = QStringLiteral("?,?");
         home.add(bad);
+        // A hand-edited file may even hold a text where a single belongs.
+        home.session.dbConnection.execute(
+            QStringLiteral("UPDATE Pruefungen SET PFG_EndDruck = 'defekt'"));
         Recordset tests(home.session.dbConnection, SqlPruefungenKunden(), LockType::ReadOnly);
         QCOMPARE(tests.recordCount(), 1);
         tests.moveFirst();
@@ -393,6 +396,8 @@ private slots:
         QCOMPARE(grid.index(0, tests.fieldIndex(c.capMesszeit)).data().toString(),
                  QStringLiteral("lang"));
         QCOMPARE(TestListCellText(c.capLeckrate, tests.value(leakRate)), QStringLiteral("?,?"));
+        QCOMPARE(grid.index(0, tests.fieldIndex(c.capEndDruck)).data().toString(),
+                 QStringLiteral("defekt"));
 
         const TestDataPanel panel = TestDataPanel::fromCurrentTest(tests);
         QCOMPARE(panel.extraRows.at(1).value, QStringLiteral("lang"));
@@ -402,6 +407,7 @@ private slots:
             ProtocolNameValues(ProtocolTest::fromRecordset(tests));
         QVERIFY(names.contains(QStringLiteral("LeckrateG5952")));
         QCOMPARE(names.value(QStringLiteral("LeckrateG5952")), QString());
+        QCOMPARE(names.value(QStringLiteral("Druckende")), QString());
 
         QList<int> order(tests.fieldCount());
         std::iota(order.begin(), order.end(), 0);
@@ -411,8 +417,10 @@ private slots:
         const QStringList lines = ProtocolExportLines(criteria, exportGrid, 0, QVariant("23"));
         QVERIFY(lines.contains(QStringLiteral("Messzeit;lang min;")));
         QVERIFY(lines.join(u'\n').contains(QStringLiteral(";?,?;")));
-        // The leak-rate line comes from flow and end pressure, which are fine here.
-        QVERIFY(lines.contains(QStringLiteral("Leckrate;2,3 l / h;")));
+        QVERIFY(lines.join(u'\n').contains(QStringLiteral(";defekt;")));
+        // The leak rate is worked out from flow and end pressure: without an end pressure the
+        // line holds its caption alone.
+        QVERIFY(lines.contains(QStringLiteral("Leckrate;")));
     }
 };
 
