@@ -5,11 +5,11 @@
 #include "data/ColumnCaptions.h"
 #include "data/DatabaseSession.h"
 #include "data/ErrorReport.h"
-#include "data/Localisation.h"
 #include "data/ProgramDatabase.h"
 #include "data/Recordset.h"
 #include "data/RecordsetModel.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 #include "statistics/ExportCriteria.h"
 #include "statistics/ExportFile.h"
 #include "statistics/ExportGrid.h"
@@ -54,11 +54,8 @@ ExportCriteria criteriaOf(const TestSelection &selection)
     criteria.dataBase = resString(selection.newTests ? 25039 : 25038);
     if (selection.kind)
         criteria.testKind = resString(203 + *selection.kind);
-    const QString dateFormat = fixedShortDateFormat();
-    if (selection.from.isValid())
-        criteria.dateFrom = QLocale::system().toString(selection.from, dateFormat);
-    if (selection.to.isValid())
-        criteria.dateTo = QLocale::system().toString(selection.to, dateFormat);
+    criteria.dateFrom = ValueText::date(selection.from);
+    criteria.dateTo = ValueText::date(selection.to);
     criteria.customerShown = !selection.newTests;
     criteria.customer = selection.customer;
     return criteria;

@@ -15,6 +15,7 @@
 #include "statistics/TestTexts.h"
 #include "cli/TestSelection.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,12 +89,28 @@ QList<TestColumn> testColumns()
             {c.capZaehlerNr, ColumnFormat::None}};
 }
 
-QString cellText(const Recordset &tests, const TestColumn &column)
+// The table shows the grid's texts for people; csv keeps the codes' names but writes numbers
+// with a decimal point and dates in ISO 8601, whatever the language.
+QString cellText(const Recordset &tests, const TestColumn &column, bool forMachines)
 {
     const QVariant value = tests.value(column.caption);
-    if (value.userType() == QMetaType::QDateTime)
-        return value.toDateTime().toString(Qt::ISODate);
-    return GridText(column.format, value).trimmed();
+    const QString shown = GridText(column.format, value).trimmed();
+    if (!forMachines || column.format == ColumnFormat::Finding
+        || column.format == ColumnFormat::TestKind
+        || (column.format == ColumnFormat::MissingValue && shown.isEmpty()))
+        return shown;
+    return ValueText::forMachines(value).trimmed();
+}
+
+// A stored value for json: singles without their binary noise, dates in ISO 8601, numbers kept
+// as text with a decimal point.
+QJsonValue jsonValue(const QString &caption, const QVariant &value)
+{
+    if (columnFormatOf(caption) == ColumnFormat::StoredNumber) {
+        if (const std::optional<double> number = ValueText::parse(value))
+            return ValueText::forMachines(*number);
+    }
+    return QJsonValue::fromVariant(ValueText::machineValue(value));
 }
 
 QString csvField(QString text)
@@ -151,16 +168,17 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
                 if (tests->field(field).lazy)
                     continue; // curves are long; the id leads to them
                 raw.insert(tests->fieldName(field),
-                           QJsonValue::fromVariant(tests->value(field)));
+                           jsonValue(tests->fieldName(field), tests->value(field)));
             }
             json.append(QJsonObject{{QStringLiteral("id"), id},
                                     {QStringLiteral("values"), raw}});
             continue;
         }
+        const bool csv = format == QLatin1String("csv");
         QStringList cells{QString::number(id)};
         for (const TestColumn &column : columns)
-            cells << (format == QLatin1String("csv") ? csvField(cellText(*tests, column))
-                                                      : cellText(*tests, column));
+            cells << (csv ? csvField(cellText(*tests, column, true))
+                          : cellText(*tests, column, false));
         printLine(format == QLatin1String("csv") ? cells.join(u';') : cells.join(QStringLiteral("  ")));
     }
     if (format == QLatin1String("json"))
@@ -184,7 +202,7 @@ int listNewTests()
                       .arg(list->value(c.capZaehlerNr).toString().trimmed(), -10)
                       .arg(GridTestKindText(list->value(c.capPruefart)), -28)
                       .arg(GridFindingText(list->value(c.capBefund)), -11)
-                      .arg(list->value(c.capDatum).toDateTime().toString(Qt::ISODate))
+                      .arg(ValueText::dateTime(list->value(c.capDatum).toDateTime()))
                       .arg(list->value(c.capFabNr).toString()));
     }
     printLine(QStringLiteral("%1 new test(s)").arg(list->recordCount()));
@@ -203,7 +221,11 @@ int runTestsCommand(const QStringList &arguments)
         "       lumetra4 tests [--archive FILE] [criteria] [--format table|csv|json]\n"
         "The first lists the new tests as the new tests window does; the second the tests\n"
         "that match the criteria of the statistics window, with its texts (csv: semicolons;\n"
-        "json: each test's id and stored values); --archive reads an archive database.\n");
+        "json: each test's id and stored values); --archive reads an archive database.\n"
+        "The table writes numbers and dates as the program's language does (German:\n"
+        "\"2,3\", \"15.06.2009 09:05:00\"). csv and json are for other programs: numbers with\n"
+        "a decimal point (\"2.3\"), dates and times in ISO 8601 (\"2009-06-15T09:05:00\"),\n"
+        "in every language.\n");
     TestSelection selection;
     QString format = QStringLiteral("table");
     QString archive;

@@ -1,7 +1,35 @@
 #include "data/Localisation.h"
 
+#include "data/StringTable.h"
+
 #include <QDate>
 #include <QRegularExpression>
+
+QLocale programLocale(const QString &language, const QLocale &desktop)
+{
+    // chooseLanguage falls back to English for a language without a table; that fallback is no
+    // match for an English run.
+    const QString desktopTable = StringTable::chooseLanguage(QString(), {desktop.name()});
+    const bool spoken =
+        desktopTable != QLatin1String("en") || desktop.language() == QLocale::English;
+    if (spoken && desktopTable == language)
+        return desktop;
+    // The tables' codes are locale names: "de" gives de_DE, "en" en_US, "en_GB" itself.
+    return QLocale(language);
+}
+
+QLocale programLocale()
+{
+    // Grids ask for every cell; the language changes only in tests and the command line.
+    static QString language;
+    static QLocale locale = QLocale::c();
+    const QString &running = StringTable::instance().language();
+    if (running != language) {
+        language = running;
+        locale = programLocale(running, QLocale::system());
+    }
+    return locale;
+}
 
 QString DecimalSeparator(const QLocale &locale)
 {

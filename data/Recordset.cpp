@@ -70,8 +70,12 @@ QVariant fromStored(const QVariant &value, RecordsetField::Type type)
         return value.toLongLong() != 0;
     case RecordsetField::Type::Integer:
         return value.toInt();
-    case RecordsetField::Type::Real:
-        return value.toDouble();
+    case RecordsetField::Type::Real: {
+        // A hand-edited file may hold a text there; it stays that text rather than reading 0.
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QVariant(number) : value;
+    }
     default:
         return value;
     }

@@ -1,6 +1,7 @@
 #include "newtests/NewTestsGridModel.h"
 
 #include "data/ColumnCaptions.h"
+#include "data/ValueText.h"
 #include "statistics/TestTexts.h"
 
 QString NewTestsGridModel::caption(int column) const
@@ -30,6 +31,8 @@ QVariant NewTestsGridModel::data(const QModelIndex &index, int role) const
             return GridFindingText(stored);
         if (column == c.capPruefart)
             return GridTestKindText(stored);
+        // The view's own texts would drop the century and the seconds of the test date.
+        return ValueText::forPeople(stored);
     }
     return QIdentityProxyModel::data(index, role);
 }

@@ -2,8 +2,9 @@
 
 #include <QIdentityProxyModel>
 
-// The new tests grid's view of the tests list: findings and test kinds as text, the customer
-// number column headed "Mess-Nr (M) / Kunden-Nr", the finding centred.
+// The new tests grid's view of the tests list: findings and test kinds as text, numbers and dates
+// as ValueText writes them, the customer number column headed "Mess-Nr (M) / Kunden-Nr", the
+// finding centred.
 class NewTestsGridModel : public QIdentityProxyModel
 {
     Q_OBJECT

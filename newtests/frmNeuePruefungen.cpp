@@ -186,6 +186,8 @@ void frmNeuePruefungen::setUpColumns()
             DataGrid2->setColumnWidth(column, 2100 / twipsPerPixel);
         else if (caption == c.capBefund)
             DataGrid2->setColumnWidth(column, 1200 / twipsPerPixel);
+        else if (caption == c.capDatum) // the date with its century and seconds on one line
+            DataGrid2->setColumnWidth(column, 2400 / twipsPerPixel);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/DatabaseSession.h"
 #include "data/Recordset.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 #include "newtests/TestEditing.h"
 #include "statistics/TestTexts.h"
 
@@ -53,9 +54,7 @@ frmPruefungen::frmPruefungen(DatabaseSession &session, Recordset &adoPruef, QWid
                  lockedBox("txtPruefart", TestKindText(value(c.capPruefart))));
     form->addRow(c.capBefund + u':', lockedBox("txtBefund", FindingText(value(c.capBefund))));
     form->addRow(c.capDatum + u':',
-                 lockedBox("txtPruefdatum",
-                           QLocale::system().toString(value(c.capDatum).toDateTime(),
-                                                      QLocale::ShortFormat)));
+                 lockedBox("txtPruefdatum", ValueText::dateTime(value(c.capDatum).toDateTime())));
     cbbPruefer = new QComboBox(frame);
     cbbPruefer->setObjectName(QStringLiteral("cbbPruefer"));
     cbbPruefer->setEditable(true);

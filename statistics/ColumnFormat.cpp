@@ -1,6 +1,8 @@
 #include "statistics/ColumnFormat.h"
 
+#include "data/ColumnCaptions.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 
 #include <optional>
 
@@ -13,6 +15,8 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
 {
     if (stored.isNull())
         return QString();
+    if (format == ColumnFormat::None || format == ColumnFormat::StoredNumber)
+        return std::nullopt;
     bool ok = false;
     const double number = stored.toDouble(&ok);
     if (format == ColumnFormat::MissingValue) {
@@ -43,6 +47,7 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
         return std::nullopt;
     case ColumnFormat::None:
     case ColumnFormat::MissingValue:
+    case ColumnFormat::StoredNumber:
         return std::nullopt;
     }
     if (code == 255)
@@ -52,14 +57,38 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
 
 } // namespace
 
-QString GridText(ColumnFormat format, const QVariant &stored)
+ColumnFormat columnFormatOf(const QString &caption)
 {
-    return knownText(format, stored).value_or(stored.toString());
+    const ColumnCaptions &c = columnCaptions();
+    if (caption == c.capBefund)
+        return ColumnFormat::Finding;
+    if (caption == c.capPruefart)
+        return ColumnFormat::TestKind;
+    if (caption == c.capBefundGMSicherung)
+        return ColumnFormat::GasMeterSafety;
+    if (caption == c.capBefundNullabschluss)
+        return ColumnFormat::ZeroClosure;
+    if (caption == c.capFliessdruck || caption == c.capRuhedruck || caption == c.capSAVDruck)
+        return ColumnFormat::MissingValue;
+    if (caption == c.capLeitungsVol || caption == c.capMesszeit || caption == c.capRefDruck
+        || caption == c.capLeckrate)
+        return ColumnFormat::StoredNumber;
+    return ColumnFormat::None;
 }
 
-QString PrintText(ColumnFormat format, const QVariant &stored)
+QString GridText(ColumnFormat format, const QVariant &stored, const QLocale &locale)
 {
-    if (format == ColumnFormat::None || format == ColumnFormat::MissingValue)
-        return GridText(format, stored);
+    if (const std::optional<QString> text = knownText(format, stored))
+        return *text;
+    if (format == ColumnFormat::StoredNumber && stored.typeId() == QMetaType::QString)
+        return ValueText::numberText(stored.toString(), locale);
+    return ValueText::forPeople(stored, locale);
+}
+
+QString PrintText(ColumnFormat format, const QVariant &stored, const QLocale &locale)
+{
+    if (format == ColumnFormat::None || format == ColumnFormat::MissingValue
+        || format == ColumnFormat::StoredNumber)
+        return GridText(format, stored, locale);
     return knownText(format, stored).value_or(QString());
 }

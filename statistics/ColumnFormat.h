@@ -1,10 +1,14 @@
 #pragma once
 
+#include "data/Localisation.h"
+
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
-// How the stored codes of a tests column read. The grid shows a code it does not know as
-// stored; printed lists and exports leave it empty.
+// How the stored values of a tests column read. The grid shows a code it does not know as
+// stored; printed lists leave it empty. Numbers and dates read as ValueText writes them for
+// people.
 enum class ColumnFormat {
     None,
     Finding,        // 0 OK, 1 bOK, 2 nOK, 3 and 4 Messabbruch, 255 nothing
@@ -12,7 +16,13 @@ enum class ColumnFormat {
     ZeroClosure,    // 0 OK, 2 nOK, 3 entfällt, 255 nothing
     MissingValue,   // -99999 (not measured) nothing
     TestKind,       // 0-3 by name
+    StoredNumber,   // a number kept as text; a text that is no number as it is
 };
 
-QString GridText(ColumnFormat format, const QVariant &stored);
-QString PrintText(ColumnFormat format, const QVariant &stored);
+// The format of a column of the tests list, by its caption.
+ColumnFormat columnFormatOf(const QString &caption);
+
+QString GridText(ColumnFormat format, const QVariant &stored,
+                 const QLocale &locale = programLocale());
+QString PrintText(ColumnFormat format, const QVariant &stored,
+                  const QLocale &locale = programLocale());

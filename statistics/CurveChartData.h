@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Localisation.h"
 #include "statistics/CurveAxis.h"
 
 #include <QList>
@@ -34,4 +35,4 @@ struct CurveChartData
 // a chart with its axis and no line; a measuring time of 0 (or one that overflowed to a negative
 // number) spreads the points evenly instead of dividing by zero.
 CurveChartData DrawCurve(const QString &curveText, qint16 measuringTime, const QString &title,
-                         int testKind, float endValue, const QLocale &locale = QLocale::system());
+                         int testKind, float endValue, const QLocale &locale = programLocale());

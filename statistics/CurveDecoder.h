@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -24,7 +26,7 @@ struct DecodedCurve
 // ends the list. A curve of fewer than two samples gives no
 // points but keeps its maximum and minimum.
 DecodedCurve DecodeCurve(const QString &text, float endValue,
-                         const QLocale &locale = QLocale::system());
+                         const QLocale &locale = programLocale());
 
 // Reads one stored number: the locale's rules first, then the C locale's, so texts written
 // under another decimal separator still read. Returns false for anything else.

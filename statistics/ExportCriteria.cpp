@@ -2,6 +2,8 @@
 
 #include "data/StringTable.h"
 
+#include <algorithm>
+
 namespace {
 
 QString orDash(const QString &text)
@@ -12,6 +14,13 @@ QString orDash(const QString &text)
 QString field(const QString &text)
 {
     return text + u';';
+}
+
+// An empty date box still reads as the separators of its input mask ("..").
+QString dateOrDash(const QString &text)
+{
+    const bool typed = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    return typed ? text : QStringLiteral("-");
 }
 
 } // namespace
@@ -36,8 +45,8 @@ QStringList ExportCriteria::lines(Export kind) const
     QStringList out;
     out << field(resString(25011)) + field(dataBase);
     out << field(resString(25013)) + field(orDash(testKind));
-    out << field(resString(25046)) + field(orDash(dateFrom)) + field(resString(25047))
-               + field(orDash(dateTo));
+    out << field(resString(25046)) + field(dateOrDash(dateFrom)) + field(resString(25047))
+               + field(dateOrDash(dateTo));
     if (chosen >= 203 && chosen <= 205)
         out << field(resString(25073)) + field(orDash(finding));
     if (chosen == 203) {

@@ -1,32 +1,12 @@
 #include "statistics/ExportGrid.h"
 
+#include "data/ValueText.h"
+
 #include <QAbstractProxyModel>
-#include <QDateTime>
 
 QString GridDisplayText(const QVariant &value, const QLocale &locale)
 {
-    switch (value.userType()) {
-    case QMetaType::Float:
-        return locale.toString(value.toFloat());
-    case QMetaType::Double:
-        return locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return locale.toString(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        return locale.toString(value.toULongLong());
-    case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QTime:
-        return locale.toString(value.toTime(), QLocale::ShortFormat);
-    case QMetaType::QDateTime:
-        return locale.toString(value.toDateTime(), QLocale::ShortFormat);
-    default:
-        return value.toString().replace(u'\n', QChar::LineSeparator);
-    }
+    return ValueText::forPeople(value, locale).replace(u'\n', QChar::LineSeparator);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -7,9 +9,9 @@
 
 class QAbstractItemModel;
 
-// The text a grid cell shows for a value, as the grid's standard item delegate writes it:
-// numbers and dates in the locale's format, everything else as text.
-QString GridDisplayText(const QVariant &value, const QLocale &locale = QLocale::system());
+// The text a grid cell shows for a value: numbers and dates as ValueText writes them for people,
+// texts on one line.
+QString GridDisplayText(const QVariant &value, const QLocale &locale = programLocale());
 
 // The tests grid as the exports read it: its columns in grid order with their captions and
 // visibility, and the text each cell shows.
@@ -19,7 +21,7 @@ public:
     // model: the grid's model; order: its columns (model columns) from left to right;
     // visible: per model column.
     ExportGrid(const QAbstractItemModel &model, QList<int> order, QList<bool> visible,
-               const QLocale &locale = QLocale::system());
+               const QLocale &locale = programLocale());
 
     int rowCount() const;
     // The model columns from left to right.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -24,4 +26,4 @@ struct ListHeaderCriteria
 // The page header of a printed tests list, in the header codes of HeaderFooterText: the date
 // on the right, the bold title naming the data base, then one line per criterion in use in a
 // fixed-pitch font.
-QString MakeHeader(const ListHeaderCriteria &criteria, const QLocale &locale = QLocale::system());
+QString MakeHeader(const ListHeaderCriteria &criteria, const QLocale &locale = programLocale());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -9,5 +11,5 @@ struct PageContext
     int page = 1;
     int pages = 1;
     QDateTime printed = QDateTime::currentDateTime();
-    QLocale locale = QLocale::system();
+    QLocale locale = programLocale();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Localisation.h"
 #include "statistics/FilledTemplate.h"
 #include "statistics/LogoPicture.h"
 #include "statistics/ProtocolTemplateChoice.h"
@@ -25,7 +26,7 @@ public:
     using Notice = std::function<void(const QString &message)>;
 
     ProtocolBuilder(QString templateFolder, int languageNo, const QString &logoFile,
-                    QLocale locale = QLocale::system());
+                    QLocale locale = programLocale());
 
     // The shipped templates.
     static QString defaultTemplateFolder();

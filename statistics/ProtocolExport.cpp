@@ -2,6 +2,7 @@
 
 #include "data/ColumnCaptions.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 #include "statistics/CurveDecoder.h"
 #include "statistics/ExportCriteria.h"
 #include "statistics/ExportGrid.h"
@@ -21,13 +22,6 @@ QString withUnit(const QString &text, int unitString)
     return text + QStringLiteral(" (") + resString(unitString) + u')';
 }
 
-// A number in the locale's format in its shortest form, without digit grouping.
-QString numberText(double value, QLocale locale)
-{
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
 // 23 or 22 mbar: the rule that chooses between the G5952 and VP952 protocol templates.
 int referencePressure(const QVariant &refDruck)
 {
@@ -38,17 +32,15 @@ int referencePressure(const QVariant &refDruck)
 
 // The points of a stored curve text in stored order, each in the unit; nullopt for a point
 // that is no number.
-QList<std::optional<double>> curvePoints(const QString &text, const QLocale &locale)
+QList<std::optional<double>> curvePoints(const QString &text)
 {
     QStringList parts = text.split(u':');
     if (!parts.isEmpty() && parts.constLast().trimmed().isEmpty())
         parts.removeLast();
     QList<std::optional<double>> points;
     for (qsizetype i = 3; i < parts.size(); ++i) {
-        double value = 0;
-        points << (parseCurveNumber(parts.at(i).trimmed(), locale, &value)
-                       ? std::optional<double>(value / 10)
-                       : std::nullopt);
+        const std::optional<double> tenths = ValueText::parse(parts.at(i));
+        points << (tenths ? std::optional<double>(*tenths / 10) : std::nullopt);
     }
     return points;
 }
@@ -65,13 +57,13 @@ public:
     QString caption(const QString &caption) const { return m_grid.captionOf(caption); }
     std::optional<double> number(const QString &caption) const
     {
-        bool ok = false;
-        const double value = m_grid.locale().toDouble(cell(caption).trimmed(), &ok);
-        return ok ? std::optional<double>(value) : std::nullopt;
+        return ValueText::parse(cell(caption));
     }
+    // A point in tenths divided by ten reads with the decimals the curve carries: the single's
+    // shortest text drops the division's binary noise (9.8 gives 0.98, not 0.9800000000000001).
     QString point(const std::optional<double> &value) const
     {
-        return value ? field(numberText(*value, m_grid.locale())) : QString();
+        return value ? field(ValueText::number(*value, m_grid.locale())) : QString();
     }
 
     void customer();
@@ -114,7 +106,7 @@ void Writer::leakRate(const QVariant &refDruck)
     const std::optional<double> endPressure = number(c.capEndDruck);
     if (flow && endPressure && *endPressure != 0) {
         const double rate = roundHalfEven(*flow * reference / *endPressure, 1);
-        line += field(numberText(rate, m_grid.locale()) + u' ' + resString(26955));
+        line += field(ValueText::number(rate, m_grid.locale()) + u' ' + resString(26955));
     }
     m_lines << line << QString() << QString();
 }
@@ -148,11 +140,9 @@ void Writer::measuredValues(bool customerWritten)
 void Writer::curveTable(bool withFlow)
 {
     const ColumnCaptions &c = columnCaptions();
-    const QList<std::optional<double>> pressure =
-        curvePoints(cell(c.capDruckkurve), m_grid.locale());
+    const QList<std::optional<double>> pressure = curvePoints(cell(c.capDruckkurve));
     const QList<std::optional<double>> flow =
-        withFlow ? curvePoints(cell(c.capFlusskurve), m_grid.locale())
-                 : QList<std::optional<double>>();
+        withFlow ? curvePoints(cell(c.capFlusskurve)) : QList<std::optional<double>>();
     QString heading = field(withUnit(caption(c.capDruckkurve), 26953));
     if (withFlow)
         heading += field(withUnit(caption(c.capFlusskurve), 26955));

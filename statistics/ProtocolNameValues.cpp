@@ -2,6 +2,7 @@
 
 #include "data/Localisation.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 #include "statistics/ProtocolTemplateChoice.h"
 #include "statistics/ProtocolTest.h"
 
@@ -9,20 +10,17 @@ namespace {
 
 constexpr double notMeasured = -99999;
 
+// Stored numbers and number texts ("1,1" as well as "1.1") with the decimals; a text that is no
+// number gives nothing, never a 0.
 QString number(const QVariant &value, const QLocale &locale, int decimals = 1)
 {
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (value.isNull() || !ok)
-        return {};
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(v, 'f', decimals);
+    const std::optional<double> v = ValueText::parse(value);
+    return v ? ValueText::fixed(*v, decimals, locale) : QString();
 }
 
 QString regulatorPressure(const QVariant &value, const QLocale &locale)
 {
-    if (!value.isNull() && value.toDouble() == notMeasured)
+    if (ValueText::parse(value) == notMeasured)
         return QStringLiteral("---");
     return number(value, locale);
 }
@@ -44,7 +42,7 @@ QString testDateText(const QDateTime &date, const QLocale &locale)
 {
     if (!date.isValid())
         return {};
-    return locale.toString(date.date(), fixedShortDateFormat(locale)) + QStringLiteral("  ")
+    return ValueText::date(date.date(), locale) + QStringLiteral("  ")
            + date.time().toString(QStringLiteral("H:mm"));
 }
 

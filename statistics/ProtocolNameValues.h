@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -11,9 +13,10 @@ struct ProtocolTest;
 // its preview showed.
 //
 // Numbers read with one decimal and the locale's separator ("0.0"); a load test's pressures
-// with none. A value that was not measured (null) reads as empty text, a regulator pressure at
+// with none. Numbers stored as text read with either separator. A value that was not measured
+// (null) or a stored text that is no number reads as empty text, a regulator pressure at
 // its "not measured" mark -99999 as "---". Finding codes are bare integers, which the
 // templates turn into text. The meter number is the one the test carries for a new test and
 // the customer's current one for a filed test.
 QHash<QString, QString> ProtocolNameValues(const ProtocolTest &test,
-                                           const QLocale &locale = QLocale::system());
+                                           const QLocale &locale = programLocale());

@@ -1,5 +1,7 @@
 #include "statistics/ProtocolTemplateChoice.h"
 
+#include "data/ValueText.h"
+
 #include <cmath>
 
 QString ProtocolTemplateChoice::fileName(int languageNo) const
@@ -13,11 +15,8 @@ namespace {
 // "23,0" and counts as 23, 22.5 counts as 22; no value counts as 0.
 int referencePressureBar(const QVariant &refPressure)
 {
-    bool ok = false;
-    const double value = refPressure.toDouble(&ok);
-    if (refPressure.isNull() || !ok)
-        return 0;
-    return int(std::trunc(std::round(value * 10) / 10));
+    const std::optional<double> value = ValueText::parse(refPressure);
+    return value ? int(std::trunc(std::round(*value * 10) / 10)) : 0;
 }
 
 } // namespace
@@ -37,9 +36,8 @@ ProtocolTemplateChoice ChooseProtocolTemplate(const QVariant &kind, const QDateT
     }
     choice.baseName = QString::fromUtf8(baseNames[choice.kind]);
     choice.oldRules = testDate.isValid() && testDate.date() < QDate(2008, 5, 1);
-    bool volumeOk = false;
-    lineVolume.toDouble(&volumeOk);
-    choice.lineVolumeSet = !lineVolume.isNull() && volumeOk;
+    // Stored as text with the separator of the machine that stored it: "2,5" as well as "2.5".
+    choice.lineVolumeSet = ValueText::parse(lineVolume).has_value();
 
     if (choice.oldRules) {
         choice.suffix = QStringLiteral("_TRGI8696.vts");

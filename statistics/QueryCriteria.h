@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -23,13 +25,13 @@ struct QueryCriteria
     QString auftraggeber;
     QString fabNr;
 
-    QString filterText(const QLocale &locale = QLocale::system()) const;
+    QString filterText(const QLocale &locale = programLocale()) const;
 
     // The string number of the message that says why the criteria cannot be used: 25180 for
     // an end date before the start date, 25181 for a flow that is no number; 0 when they can.
-    int problem(const QLocale &locale = QLocale::system()) const;
+    int problem(const QLocale &locale = programLocale()) const;
 
     // A flow as the filter reads it: trimmed, with "." as decimal separator; empty when the
     // text is empty or no number.
-    static QString flowValue(const QString &text, const QLocale &locale = QLocale::system());
+    static QString flowValue(const QString &text, const QLocale &locale = programLocale());
 };

@@ -54,6 +54,9 @@ int widthTwips(const QString &caption)
         return 2100;
     if (caption == c.capBefund)
         return 1200;
+    // Room for the date with its century and seconds on one line.
+    if (caption == c.capDatum)
+        return 2400;
     return 0;
 }
 

@@ -12,22 +12,6 @@ void StatisticsGridModel::setNewTests(bool newTests)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-ColumnFormat StatisticsGridModel::formatOf(const QString &caption)
-{
-    const ColumnCaptions &c = columnCaptions();
-    if (caption == c.capBefund)
-        return ColumnFormat::Finding;
-    if (caption == c.capPruefart)
-        return ColumnFormat::TestKind;
-    if (caption == c.capBefundGMSicherung)
-        return ColumnFormat::GasMeterSafety;
-    if (caption == c.capBefundNullabschluss)
-        return ColumnFormat::ZeroClosure;
-    if (caption == c.capFliessdruck || caption == c.capRuhedruck || caption == c.capSAVDruck)
-        return ColumnFormat::MissingValue;
-    return ColumnFormat::None;
-}
-
 QString StatisticsGridModel::caption(int column) const
 {
     return sourceModel() ? sourceModel()->headerData(column, Qt::Horizontal).toString()
@@ -46,13 +30,10 @@ QVariant StatisticsGridModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignCenter);
     }
     if (role == Qt::DisplayRole) {
-        const ColumnFormat format = formatOf(caption(index.column()));
+        // Every cell as text: the view's own number and date texts would group digits, drop
+        // the century and show a single's binary noise.
         const QVariant stored = QIdentityProxyModel::data(index, Qt::DisplayRole);
-        // A measured value keeps its number, so the grid shows it in the locale's format.
-        if (format == ColumnFormat::MissingValue && !GridText(format, stored).isEmpty())
-            return stored;
-        if (format != ColumnFormat::None)
-            return GridText(format, stored);
+        return GridText(columnFormatOf(caption(index.column())), stored, m_locale);
     }
     return QIdentityProxyModel::data(index, role);
 }

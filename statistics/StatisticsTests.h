@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Localisation.h"
 #include "data/RuntimeError.h"
 #include "statistics/QueryCriteria.h"
 
@@ -28,7 +29,7 @@ public:
 
     // Shows the tests that meet the criteria. Throws RuntimeErrorException when the criteria
     // cannot be used (call QueryCriteria::problem() first).
-    void apply(const QueryCriteria &criteria, const QLocale &locale = QLocale::system());
+    void apply(const QueryCriteria &criteria, const QLocale &locale = programLocale());
     void requery();
 
     // The distinct inspectors, clients and instrument numbers among new or filed tests.

@@ -3,21 +3,19 @@
 #include "data/ColumnCaptions.h"
 #include "data/Recordset.h"
 #include "data/StringTable.h"
+#include "data/ValueText.h"
 #include "statistics/TestTexts.h"
 
 namespace {
 
 constexpr double notMeasured = -99999;
 
+// The patterns "0" and "0.0": measured values never carry digit grouping (1050 mbar reads
+// "1050", not "1.050"). A stored text that is no number shows as it is.
 QString number(const QVariant &value, int decimals, const QLocale &locale)
 {
-    if (value.isNull())
-        return {};
-    bool ok = false;
-    double v = locale.toDouble(value.toString().trimmed(), &ok);
-    if (!ok)
-        v = value.toString().trimmed().toDouble(&ok);
-    return ok ? locale.toString(v, 'f', decimals) : value.toString().trimmed();
+    const std::optional<double> v = ValueText::parse(value);
+    return v ? ValueText::fixed(*v, decimals, locale) : value.toString().trimmed();
 }
 
 TestDataPanel::Row measured(int labelString, const QVariant &value, int decimals,
@@ -98,10 +96,11 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
         panel.extraRows
             << Row{resString(27157) + u':',
                    QStringLiteral("< ") + number(pipeVolume, 1, locale), resString(26958), {}, false}
-            << Row{resString(27158) + u':', value(c.capMesszeit).toString().trimmed(),
+            << Row{resString(27158) + u':', number(value(c.capMesszeit), 1, locale),
                    resString(26957), {}, false}
-            << Row{resString(27159) + u':', refDruck, resString(26953), {}, false}
-            << Row{resString(27160) + u':', value(c.capLeckrate).toString().trimmed(),
+            << Row{resString(27159) + u':', number(refDruck, 1, locale), resString(26953), {},
+                   false}
+            << Row{resString(27160) + u':', number(value(c.capLeckrate), 1, locale),
                    resString(26955), {}, false};
     }
     return panel;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Localisation.h"
+
 #include <QColor>
 #include <QList>
 #include <QLocale>
@@ -29,5 +31,5 @@ struct TestDataPanel
 
     // The panel of the current test of a recordset of the tests select list.
     static TestDataPanel fromCurrentTest(const Recordset &tests,
-                                         const QLocale &locale = QLocale::system());
+                                         const QLocale &locale = programLocale());
 };

@@ -4,8 +4,8 @@
 #include "data/Localisation.h"
 #include "data/Recordset.h"
 #include "data/StringTable.h"
-
-#include <QDateTime>
+#include "data/ValueText.h"
+#include "statistics/ColumnFormat.h"
 
 namespace {
 
@@ -18,23 +18,6 @@ QString codeText(const QVariant &value, const QHash<int, int> &strings)
     return resString(strings.value(code));
 }
 
-QString valueText(const QVariant &value, const QLocale &locale)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        QLocale plain = locale;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        return plain.toString(value.toDouble(), 'g', 15);
-    }
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dateTime = value.toDateTime();
-        return locale.toString(dateTime.date(), fixedShortDateFormat(locale))
-               + QStringLiteral(" ") + dateTime.time().toString(QStringLiteral("HH:mm:ss"));
-    }
-    return value.toString();
-}
-
 } // namespace
 
 QString TestListCellText(const QString &caption, const QVariant &value, const QLocale &locale)
@@ -44,9 +27,6 @@ QString TestListCellText(const QString &caption, const QVariant &value, const QL
         return codeText(value, {{0, 203}, {1, 204}, {2, 205}, {3, 206}});
     if (caption == c.capBefund)
         return codeText(value, {{0, 25069}, {1, 25070}, {2, 25071}, {3, 25072}, {4, 25072}});
-    if (caption == c.capFliessdruck || caption == c.capRuhedruck || caption == c.capSAVDruck)
-        return !value.isNull() && value.toDouble() == -99999 ? QString()
-                                                             : valueText(value, locale);
     if (caption == c.capBefundNullabschluss || caption == c.capBefundGMSicherung) {
         bool ok = false;
         const int code = value.toInt(&ok);
@@ -60,7 +40,10 @@ QString TestListCellText(const QString &caption, const QVariant &value, const QL
             return resString(caption == c.capBefundNullabschluss ? 25078 : 25079);
         return {};
     }
-    return valueText(value, locale);
+    const ColumnFormat format = columnFormatOf(caption);
+    if (format == ColumnFormat::MissingValue || format == ColumnFormat::StoredNumber)
+        return PrintText(format, value, locale);
+    return ValueText::forPeople(value, locale);
 }
 
 std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QStringList &columns,

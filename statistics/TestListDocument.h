@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Localisation.h"
 #include "statistics/ListDocument.h"
 
 #include <QLocale>
@@ -14,11 +15,11 @@ class Recordset;
 // The printed text of a tests-list cell: test kinds and findings by name, regulator pressures
 // at their "not measured" mark -99999 as empty cells, other values as they read.
 QString TestListCellText(const QString &caption, const QVariant &value,
-                         const QLocale &locale = QLocale::system());
+                         const QLocale &locale = programLocale());
 
 // The tests list as a printed list: the given columns (captions, in grid order), one row per
 // test in the list's filter and sort order, on A4 with the header text, "Seite" and the page
 // number with the page count in the footer. The list's own position is left alone.
 std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QStringList &columns,
                                             const QString &header, bool landscape = false,
-                                            const QLocale &locale = QLocale::system());
+                                            const QLocale &locale = programLocale());

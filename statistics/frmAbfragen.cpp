@@ -194,7 +194,7 @@ frmAbfragen::frmAbfragen(Database &connection, WindowKind mode, IniFile &ini,
     connect(Calendar, &QCalendarWidget::clicked, this, [this](QDate day) {
         Calendar->hide();
         if (m_calendarTarget)
-            m_calendarTarget->setText(QLocale::system().toString(day, fixedShortDateFormat()));
+            m_calendarTarget->setText(programLocale().toString(day, fixedShortDateFormat()));
         SetFilter();
     });
 
@@ -642,7 +642,7 @@ void frmAbfragen::SetFilter()
         return;
     SSTab1->setCurrentIndex(0);
     const QueryCriteria wanted = criteria();
-    if (const int problem = wanted.problem(QLocale::system())) {
+    if (const int problem = wanted.problem(programLocale())) {
         showWarning(this, resString(problem));
         return;
     }
@@ -670,7 +670,7 @@ void frmAbfragen::ResetCriteria()
 
 QDate frmAbfragen::dateOf(const QLineEdit *box) const
 {
-    return QLocale::system().toDate(box->text(), fixedShortDateFormat());
+    return programLocale().toDate(box->text(), fixedShortDateFormat());
 }
 
 bool frmAbfragen::acceptDate(QLineEdit *box)
@@ -707,7 +707,7 @@ void frmAbfragen::dateEntered(QLineEdit *box)
 bool frmAbfragen::acceptFlow(QLineEdit *box)
 {
     if (box->text().trimmed().isEmpty()
-        || !QueryCriteria::flowValue(box->text(), QLocale::system()).isEmpty())
+        || !QueryCriteria::flowValue(box->text(), programLocale()).isEmpty())
         return true;
     box->clear();
     showWarning(this, resString(25181));
@@ -722,7 +722,7 @@ void frmAbfragen::flowEntered(QLineEdit *box)
     }
     // A flow of 0 is no bound.
     if (!box->text().trimmed().isEmpty()
-        && QueryCriteria::flowValue(box->text(), QLocale::system()) == QLatin1String("0"))
+        && QueryCriteria::flowValue(box->text(), programLocale()) == QLatin1String("0"))
         box->clear();
     if (box == txtLeckmin)
         txtLeckmax->setFocus();

@@ -97,6 +97,9 @@ private slots:
         const ColumnCaptions &c = columnCaptions();
         QCOMPARE(w.column(c.capKundenNr), (QStringList{"M1", "M2"}));
         QCOMPARE(w.column(c.capBefund), (QStringList{"nOK", ""}));
+        // The date with its century and seconds, so tests of one minute stay apart.
+        QCOMPARE(w.column(c.capDatum),
+                 (QStringList{"06.05.2024 09:30:00", "06.05.2024 09:30:00"}));
         QCOMPARE(w.column(c.capPruefart),
                  (QStringList{"Gebrauchsfähigkeitsprüfung", "Reglerprüfung"}));
         QTableView *grid = w.window->grid();
@@ -302,6 +305,8 @@ private slots:
         Windows w(db);
         w.window->setDialogRunner([&](QDialog &dialog) {
             QCOMPARE(child<QLineEdit>(&dialog, "txtBefund")->text(), QStringLiteral("Messabbruch"));
+            QCOMPARE(child<QLineEdit>(&dialog, "txtPruefdatum")->text(),
+                     QStringLiteral("06.05.2024 09:30:00"));
             auto *pruefer = child<QComboBox>(&dialog, "cbbPruefer");
             QCOMPARE(pruefer->count(), 3); // the empty entry and both inspectors
             pruefer->setEditText(QStringLiteral(" Neuer Prüfer "));

@@ -66,6 +66,45 @@ private slots:
         QCOMPARE(panel.extraShown, !extraTitle.isEmpty());
         QCOMPARE(panel.extraTitle, extraTitle);
     }
+
+    // Measured values never carry digit grouping: 1050 mbar reads "1050", not "1.050".
+    void measuredValuesWithoutGrouping_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("druck");
+        QTest::addColumn<double>("endDruck");
+        QTest::addColumn<QStringList>("values"); // first two rows, in German
+        QTest::newRow("load test, pattern 0") << 1 << 1050.0 << double(1049.6f)
+                                              << QStringList{"1050", "1050"};
+        QTest::newRow("tightness test, pattern 0.0") << 2 << 1050.0 << double(1049.6f)
+                                                     << QStringList{"1050,0", "1049,6"};
+        QTest::newRow("serviceability test") << 0 << 0.0 << 1050.0
+                                             << QStringList{"1050,0", "1,5"};
+    }
+    void measuredValuesWithoutGrouping()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, druck);
+        QFETCH(double, endDruck);
+        QFETCH(QStringList, values);
+        FixtureDb db; // a German run
+        db.addTest({.pruefart = kind, .druck = druck, .endDruck = endDruck,
+                    .leitungsVol = "200", .messzeit = "1.5", .refDruck = "23",
+                    .leckrate = "1.1"});
+        db.reload();
+        auto list = OpenNewTestsList(*db.session.rsPruefungen);
+        list->move(0);
+        const TestDataPanel panel = TestDataPanel::fromCurrentTest(*list);
+        QCOMPARE((QStringList{panel.rows[0].value, panel.rows[1].value}), values);
+        if (kind == 0) {
+            // Stored with a point on another machine, shown with the language's comma.
+            QCOMPARE(panel.extraRows.size(), 4);
+            QCOMPARE(panel.extraRows[0].value, QStringLiteral("< 200,0"));
+            QCOMPARE(panel.extraRows[1].value, QStringLiteral("1,5"));
+            QCOMPARE(panel.extraRows[2].value, QStringLiteral("23,0"));
+            QCOMPARE(panel.extraRows[3].value, QStringLiteral("1,1"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataPanelTest)

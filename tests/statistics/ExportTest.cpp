@@ -89,8 +89,10 @@ public:
         proxy.setNewTests(newTests);
     }
 
-    ExportGrid exportGrid(const QLocale &locale) const
+    // The grid shows its cells in the export's locale, as the window's grid does.
+    ExportGrid exportGrid(const QLocale &locale)
     {
+        proxy.setLocale(locale);
         QList<int> order(fieldCaptions().size());
         std::iota(order.begin(), order.end(), 0);
         return ExportGrid(proxy, order, shown, locale);
@@ -173,7 +175,7 @@ void ExportTest::protocolFile()
     const QLocale locale(language == QLatin1String("de") ? QLocale::German : QLocale::English,
                          language == QLatin1String("de") ? QLocale::Germany
                                                          : QLocale::UnitedKingdom);
-    const Grid grid({row}, newTests);
+    Grid grid({row}, newTests);
     ExportCriteria criteria =
         criteriaFor(newTests, chosenKind < 0 ? QString() : resString(203 + chosenKind));
     if (newTests) {
@@ -213,7 +215,7 @@ void ExportTest::listFile()
     const QLocale locale(language == QLatin1String("de") ? QLocale::German : QLocale::English,
                          language == QLatin1String("de") ? QLocale::Germany
                                                          : QLocale::UnitedKingdom);
-    const Grid grid(rows, newTests);
+    Grid grid(rows, newTests);
     ExportCriteria criteria =
         criteriaFor(newTests, chosenKind < 0 ? QString() : resString(203 + chosenKind));
     if (chosenKind == 0) {

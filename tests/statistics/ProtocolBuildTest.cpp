@@ -267,6 +267,26 @@ private slots:
         QTest::newRow("RefDruck VP952") << leakTest(22.5) << "RefDruck" << "22,0" << true;
         QTest::newRow("leak rate G5952") << leakTest(23) << "LeckrateG5952" << "0,8" << true;
         QTest::newRow("leak rate VP952") << leakTest(22) << "LeckrateVP952" << "0,8" << true;
+        // Stored as text in the number format of the machine that stored it.
+        ProtocolTest stored = leakTest(23);
+        stored.leckrate = QStringLiteral("1,1");
+        stored.leitungsVol = QStringLiteral("200");
+        stored.refDruck = QStringLiteral("23");
+        QTest::newRow("leak rate stored with a comma") << stored << "LeckrateG5952" << "1,1"
+                                                       << true;
+        QTest::newRow("line volume stored as text") << stored << "Leistungsvolumen" << "< 200,0"
+                                                    << true;
+        stored.leckrate = QStringLiteral("1.1");
+        QTest::newRow("leak rate stored with a point") << stored << "LeckrateG5952" << "1,1"
+                                                       << true;
+        stored.leckrate = QStringLiteral("kaputt");
+        QTest::newRow("leak rate that is no number") << stored << "LeckrateG5952" << "" << true;
+        stored.leckrate = QStringLiteral("2,35");
+        QTest::newRow("leak rate rounds half up") << stored << "LeckrateG5952" << "2,4" << true;
+        stored.leitungsVol = QStringLiteral("2,5");
+        stored.refDruck = QStringLiteral("22,5");
+        QTest::newRow("VP952 from texts with commas") << stored << "LeckrateVP952" << "2,4"
+                                                      << true;
         QTest::newRow("no VP952 rate for G5952") << leakTest(23) << "LeckrateVP952" << ""
                                                  << false;
         QTest::newRow("line volume") << leakTest(23) << "Leistungsvolumen" << "< 2,0" << true;

@@ -284,7 +284,21 @@ private slots:
                                           << "entfällt";
         QTest::newRow("zero closure OK") << F::ZeroClosure << QVariant(0) << "OK" << "OK";
         QTest::newRow("not measured") << F::MissingValue << QVariant(-99999.0) << "" << "";
-        QTest::newRow("measured") << F::MissingValue << QVariant(21.5) << "21.5" << "21.5";
+        QTest::newRow("measured") << F::MissingValue << QVariant(21.5) << "21,5" << "21,5";
+        QTest::newRow("measured single") << F::MissingValue << QVariant(double(21.7f))
+                                         << "21,7" << "21,7";
+        QTest::newRow("no digit grouping") << F::None << QVariant(1050.0) << "1050" << "1050";
+        QTest::newRow("date with century and seconds")
+            << F::None << QVariant(QDateTime(QDate(2009, 6, 15), QTime(9, 5)))
+            << "15.06.2009 09:05:00" << "15.06.2009 09:05:00";
+        QTest::newRow("number text stored with a point")
+            << F::StoredNumber << QVariant("1.1") << "1,1" << "1,1";
+        QTest::newRow("number text stored with a comma")
+            << F::StoredNumber << QVariant("2,30") << "2,3" << "2,3";
+        QTest::newRow("number text that is no number")
+            << F::StoredNumber << QVariant("kaputt") << "kaputt" << "kaputt";
+        QTest::newRow("customer number keeps its zeros")
+            << F::None << QVariant("004711") << "004711" << "004711";
         QTest::newRow("kind 0") << F::TestKind << QVariant(0) << "Gebrauchsfähigkeitsprüfung"
                                 << "Gebrauchsfähigkeitsprüfung";
         QTest::newRow("kind 3") << F::TestKind << QVariant(3) << "Reglerprüfung"

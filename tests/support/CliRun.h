@@ -3,8 +3,8 @@
 #include <QProcess>
 #include <QStringList>
 
-// The command line front end run as a process on the home folder home, in German, without the
-// environment variables named in unset.
+// The command line front end run as a process on the home folder home, in German unless the
+// environment says otherwise: "NAME=value" sets a variable, "NAME" alone removes it.
 struct CliResult
 {
     int exitCode = -1;
@@ -13,15 +13,19 @@ struct CliResult
 };
 
 inline CliResult runCli(const QString &home, const QStringList &arguments,
-                        const QStringList &unset = {})
+                        const QStringList &environment = {})
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : unset)
-        environment.remove(name);
-    environment.insert(QStringLiteral("LUMETRA4_HOME"), home);
-    environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("de"));
-    process.setProcessEnvironment(environment);
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert(QStringLiteral("LUMETRA4_HOME"), home);
+    variables.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("de"));
+    for (const QString &assignment : environment) {
+        if (assignment.contains(u'='))
+            variables.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+        else
+            variables.remove(assignment);
+    }
+    process.setProcessEnvironment(variables);
     process.start(QStringLiteral(LUMETRA4_CLI), arguments);
     if (!process.waitForFinished(60000))
         qFatal("lumetra4 did not finish");
