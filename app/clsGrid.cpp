@@ -188,6 +188,19 @@ bool clsGrid::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::MouseButtonDblClick: {
+        // The view never saw the press (taken above), so it would not know the double click
+        // for one: say it here, as the view would.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched != m_grid->viewport() || mouse->button() != Qt::LeftButton)
+            return false;
+        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
+        if (index.isValid()) {
+            m_grid->setCurrentIndex(index); // the row double-clicked is the one meant
+            emit m_grid->doubleClicked(index);
+        }
+        return true;
+    }
     case QEvent::MouseMove: {
         if (!m_dragging || !onRowHeaders)
             return false;
