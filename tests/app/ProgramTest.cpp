@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 #include "statistics/frmAbfragen.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -58,6 +59,19 @@ private slots:
         QVERIFY(program.mainWindow()->menuItem(QStringLiteral("mnuEdit"))->isEnabled());
         QVERIFY(program.session().rsPruefungen);
         QVERIFY(boxes.shown.isEmpty());
+
+        // The empty database shows the first-start hint until it holds a test.
+        frmMain &main = *program.mainWindow();
+        QVERIFY(main.startHint()->isVisible());
+        program.session().dbConnection.execute(QStringLiteral(
+            "INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, PFG_FabNr) "
+            "VALUES ('1', 1, '063 01 00001')"));
+        main.menuItem(QStringLiteral("mnuEditKunden"))->trigger();
+        QVERIFY(!main.startHint()->isVisible());
+        main.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!main.startHint()->isVisible());
     }
 
     // A home folder that cannot be made (here: below a file, which stops even root) ends the
@@ -177,6 +191,12 @@ private slots:
             "Die Datei ist schon vorhanden!\nBitte geben Sie einen anderen Dateinamen an.")));
         QVERIFY(QFile::exists(target));
         QCOMPARE(tests(), 0);
+        // The question says where the tests go; the end says what was done.
+        QVERIFY(boxes.questions.last().contains(resString(27510)));
+        const QString done = QStringLiteral("Archiv geschrieben: %1, 1 Prüfungen verschoben")
+                                 .arg(target);
+        QVERIFY2(boxes.texts().contains(done), qPrintable(boxes.texts().join(u'\n')));
+        QCOMPARE(program.mainWindow()->lastResult(), done);
 
         // The archive opens in a statistics window of its own; the item waits for it to close.
         QAction *openArchive =
