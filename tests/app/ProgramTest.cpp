@@ -217,6 +217,31 @@ private slots:
         QVERIFY(program.session().dbConnection.isOpen());
     }
 
+    // An export says in the status bar where the file went.
+    void exportSaysWhereTheFileWent()
+    {
+        RecordingMessageBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        Program program(home);
+        QVERIFY(program.Main());
+        program.session().dbConnection.execute(QStringLiteral(
+            "INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
+            "VALUES ('1', 1, '063 01 00001', 1)"));
+        program.session().RequeryRecordsets();
+        frmMain &main = *program.mainWindow();
+        main.menuItem(QStringLiteral("mnuAbfragen"))->trigger();
+        auto *statistics = qobject_cast<frmAbfragen *>(main.activeChild());
+        QVERIFY(statistics);
+        const QString file = home + QStringLiteral("/Liste.csv");
+        dialogs.answers = {file};
+        statistics->CLICK_EXPORT_LISTE();
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(main.lastResult(), QStringLiteral("Datei geschrieben: ") + file);
+        QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
+    }
+
     void newerDatabaseIsRefusedUnchanged()
     {
         RecordingMessageBoxes boxes;
