@@ -217,6 +217,36 @@ private slots:
         QVERIFY(program.session().dbConnection.isOpen());
     }
 
+    // The infrared import says what it stored, also when everything was there already.
+    void infraredImportSaysWhatItStored()
+    {
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        const QString folder = root.filePath(QStringLiteral("infrared%1").arg(homes));
+        QVERIFY(QDir().mkpath(folder));
+        const QDir fixtures(QStringLiteral(INFRARED_FIXTURES "/demo"));
+        for (const QString &file : fixtures.entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixtures.filePath(file), folder + u'/' + file));
+        writeIni(home, "[frmMain]\nInfrarotPath=" + folder.toUtf8() + "\nDeleteSyncedPruef=0\n");
+        Schema::createEmptyDatabase(home + QStringLiteral("/Lumetra4Desktop.db"));
+        Program program(home);
+        QVERIFY(program.Main());
+        frmMain &main = *program.mainWindow();
+        QAction *infrared = main.menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
+        infrared->trigger();
+        QCOMPARE(main.lastResult(),
+                 QStringLiteral("4 Prüfungen gespeichert, 0 bereits vorhanden"));
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1); // the new tests window
+        main.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        infrared->trigger();
+        QCOMPARE(main.lastResult(),
+                 QStringLiteral("0 Prüfungen gespeichert, 4 bereits vorhanden"));
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
+    }
+
     // An export says in the status bar where the file went.
     void exportSaysWhereTheFileWent()
     {
