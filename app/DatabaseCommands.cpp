@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -103,11 +104,22 @@ void DatabaseCommands::archive()
             return;
         }
         const QString archiveFile = chooseArchiveFile();
+        // Said plainly: the tests do not stay where the user works with them.
         if (archiveFile.isEmpty()
-            || !askYesNo(window, resString(25363) + QStringLiteral("\n\n") + resString(25365)))
+            || !askYesNo(window, resString(25363) + u'\n' + resString(27510)
+                                     + QStringLiteral("\n\n") + resString(25365)))
             return;
-        BusyCursor busy;
-        Archive::archiveTests(session, archiveFile);
+        Archive::Result result;
+        {
+            BusyCursor busy;
+            result = Archive::archiveTests(session, archiveFile);
+        }
+        const QString done = resString(27509)
+                                 .arg(QDir::toNativeSeparators(QFileInfo(archiveFile)
+                                                                   .absoluteFilePath()))
+                                 .arg(result.tests);
+        window->showResult(done);
+        showInformation(window, done);
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
     }

@@ -1,5 +1,6 @@
 #include "app/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -12,22 +13,24 @@ public:
                          const QString &filter) override
     {
         // Our own question answers an existing name, so the dialog does not ask to replace.
-        return QFileDialog::getSaveFileName(parent, title, proposed, qtFilter(filter), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(parent, title, absolute(proposed), qtFilter(filter),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     }
     QString openFileName(QWidget *parent, const QString &title, const QString &folder,
                          const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parent, title, folder, qtFilter(filter));
+        return QFileDialog::getOpenFileName(parent, title, absolute(folder), qtFilter(filter));
     }
     QString folder(QWidget *parent, const QString &title, const QString &start) override
     {
-        return QFileDialog::getExistingDirectory(parent, title, start);
+        return QFileDialog::getExistingDirectory(parent, title, absolute(start));
     }
 };
 
 RealFileDialogs realDialogs;
 FileDialogs *current = &realDialogs;
+QString programStartFolder;
+QString pdfFolder;
 
 } // namespace
 
@@ -50,4 +53,32 @@ QString FileDialogs::qtFilter(const QString &filter)
     for (int i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i];
     return filters.join(QStringLiteral(";;"));
+}
+
+void FileDialogs::setStartFolder(const QString &folder)
+{
+    programStartFolder = QDir(folder).absolutePath();
+}
+
+QString FileDialogs::startFolder()
+{
+    return programStartFolder.isEmpty() ? QDir::homePath() : programStartFolder;
+}
+
+QString FileDialogs::absolute(const QString &path, const QString &folder)
+{
+    const QDir base(folder.isEmpty() ? startFolder() : QDir(folder).absolutePath());
+    if (path.isEmpty())
+        return base.absolutePath();
+    return QDir::cleanPath(base.absoluteFilePath(path));
+}
+
+QString FileDialogs::lastPdfFolder()
+{
+    return pdfFolder.isEmpty() ? startFolder() : pdfFolder;
+}
+
+void FileDialogs::setLastPdfFolder(const QString &folder)
+{
+    pdfFolder = folder;
 }

@@ -23,4 +23,15 @@ public:
 
     // "A (*.x)|*.x|B (*.y)|*.y|" -> "A (*.x);;B (*.y)"
     static QString qtFilter(const QString &filter);
+
+    // Where a dialog starts that was given no folder (or a bare file name): the program's home
+    // folder, set at start-up; the user's home before that.
+    static void setStartFolder(const QString &folder);
+    static QString startFolder();
+    // path as an absolute path: empty gives folder, a relative path is taken below folder
+    // (below startFolder() when folder is empty).
+    static QString absolute(const QString &path, const QString &folder = {});
+    // The folder of the last PDF file printed to in this run; startFolder() before.
+    static QString lastPdfFolder();
+    static void setLastPdfFolder(const QString &folder);
 };

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/FileDialogs.h"
 #include "app/MessageBoxes.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 
@@ -48,6 +50,7 @@ bool Program::Main()
                                 resString(26176).arg(m_locations.homeFolder(), resString(26180))});
         return false;
     }
+    FileDialogs::setStartFolder(m_locations.homeFolder());
     m_ini = std::make_unique<IniFile>(m_locations.iniFile());
     m_locations.readPaths(*m_ini);
     if (!m_ini->lastError().isEmpty())
@@ -70,6 +73,7 @@ bool Program::Main()
     }
     registerWindows();
     m_mainWindow->EnableMainMenus();
+    m_mainWindow->setStartHintCheck([this] { return databaseWithoutTests(); });
     return true;
 }
 
@@ -128,11 +132,29 @@ bool Program::refuseWhenOpenElsewhere()
     return false;
 }
 
+bool Program::databaseWithoutTests()
+{
+    if (!m_session.dbConnection.isOpen())
+        return false;
+    try {
+        QSqlQuery query = m_session.dbConnection.select(
+            QStringLiteral("SELECT COUNT(*) FROM Pruefungen"));
+        return query.next() && query.value(0).toInt() == 0;
+    } catch (const RuntimeErrorException &) {
+        return false; // no hint rather than a second report of a broken database
+    }
+}
+
 void Program::synchronise(frmLumetra4::Mode mode)
 {
     frmLumetra4 window(mode, m_mainWindow->settings(), m_session, m_mainWindow.get());
-    if (window.runModal())
+    const bool stored = window.runModal();
+    if (!window.resultText().isEmpty())
+        m_mainWindow->showResult(window.resultText());
+    if (stored)
         m_mainWindow->menuItem(QStringLiteral("mnuEditNeukundenpflege"))->trigger();
+    else
+        m_mainWindow->updateStartHint();
 }
 
 void Program::registerWindows()

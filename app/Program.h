@@ -35,6 +35,7 @@ private:
     bool upgradeDatabase();
     void registerWindows();
     void synchronise(frmLumetra4::Mode mode);
+    bool databaseWithoutTests();
 
     FileLocations m_locations;
     std::unique_ptr<IniFile> m_ini;

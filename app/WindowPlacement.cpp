@@ -4,26 +4,69 @@
 #include "data/FormPosition.h"
 #include "data/IniFile.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
+
+// The placement kept on a window until its frame exists.
+const char *const pendingPlacement = "lumetra4PendingPlacement";
+
+struct Placement
+{
+    QRect geometry;      // in pixels; the position counts only when saved
+    bool saved = false;  // the INI section held a size
+    qint16 state = FormPlacement::Normal;
+
+    QVariant toVariant() const { return QVariantList{geometry, saved, state}; }
+    static Placement fromVariant(const QVariant &value)
+    {
+        const QVariantList v = value.toList();
+        return {v.value(0).toRect(), v.value(1).toBool(), qint16(v.value(2).toInt())};
+    }
+};
 
 double dpiOf(const QWidget *window)
 {
     return window->logicalDpiY() > 0 ? window->logicalDpiY() : 96.0;
 }
 
+QMdiSubWindow *frameOf(const QWidget *window)
+{
+    return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+}
+
+// The default size grown to what the content asks for (plus the frame around it), within the
+// space available.
+QSize fittingSize(const QSize &defaultSize, const QWidget *content, const QSize &frameBorder,
+                  const QSize &available)
+{
+    QSize size = defaultSize.expandedTo(content->sizeHint() + frameBorder);
+    if (available.isValid() && !available.isEmpty())
+        size = size.boundedTo(available);
+    return size;
+}
+
+QSize workAreaSize(const QMdiSubWindow *frame)
+{
+    return frame && frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize();
+}
+
 } // namespace
 
 void SaveFormPosition(IniFile &ini, const QWidget *window)
 {
+    // Inside the work area the frame carries the window's state and geometry.
+    const QWidget *placed = frameOf(window) ? frameOf(window) : window;
     FormPlacement placement;
-    if (window->isMinimized())
+    if (placed->isMinimized())
         placement.state = FormPlacement::Minimised;
-    else if (window->isMaximized())
+    else if (placed->isMaximized())
         placement.state = FormPlacement::Maximised;
     const double dpi = dpiOf(window);
-    const QRect g = window->geometry();
+    const QRect g = placed->geometry();
     placement.left = static_cast<qint16>(pixelsToTwips(g.x(), dpi));
     placement.top = static_cast<qint16>(pixelsToTwips(g.y(), dpi));
     placement.height = static_cast<qint16>(pixelsToTwips(g.height(), dpi));
@@ -35,13 +78,55 @@ void SaveFormPosition(IniFile &ini, const QWidget *window)
 void RestoreFormPosition(const IniFile &ini, QWidget *window, qint16 defaultHeight,
                          qint16 defaultWidth, qint16 defaultState)
 {
+    const QString tag = window->objectName();
     const FormPlacement p =
-        RestoreFormPosition(ini, window->objectName(), defaultHeight, defaultWidth, defaultState);
+        RestoreFormPosition(ini, tag, defaultHeight, defaultWidth, defaultState);
     const double dpi = dpiOf(window);
-    window->setGeometry(twipsToPixels(p.left, dpi), twipsToPixels(p.top, dpi),
-                        twipsToPixels(p.width, dpi), twipsToPixels(p.height, dpi));
+    Placement placement;
+    placement.geometry = QRect(twipsToPixels(p.left, dpi), twipsToPixels(p.top, dpi),
+                               twipsToPixels(p.width, dpi), twipsToPixels(p.height, dpi));
+    placement.saved = !ReadIniValue(ini, tag, QStringLiteral("Width"), {}).isEmpty();
+    placement.state = p.state;
+
+    if (window->inherits("ChildWindow") && !frameOf(window)) {
+        // A window of the work area before it has its frame: placeInFrame() finishes.
+        window->setProperty(pendingPlacement, placement.toVariant());
+        return;
+    }
+    QWidget *target = frameOf(window) ? static_cast<QWidget *>(frameOf(window)) : window;
+    if (placement.saved)
+        target->setGeometry(placement.geometry);
+    else
+        target->resize(fittingSize(placement.geometry.size(), window, QSize(0, 0),
+                                   workAreaSize(frameOf(window))));
     if (p.state == FormPlacement::Maximised)
-        window->setWindowState(Qt::WindowMaximized);
+        target->setWindowState(Qt::WindowMaximized);
     else if (p.state == FormPlacement::Minimised)
-        window->setWindowState(Qt::WindowMinimized);
+        target->setWindowState(Qt::WindowMinimized);
+}
+
+void placeInFrame(QMdiSubWindow *frame)
+{
+    QWidget *window = frame->widget();
+    const QVariant kept = window ? window->property(pendingPlacement) : QVariant();
+    if (!kept.isValid()) {
+        frame->show();
+        return;
+    }
+    window->setProperty(pendingPlacement, QVariant());
+    const Placement placement = Placement::fromVariant(kept);
+    if (placement.saved) {
+        frame->setGeometry(placement.geometry);
+    } else {
+        // The frame adds its title bar and borders around the window's own size.
+        const QSize border = (frame->sizeHint() - window->sizeHint()).expandedTo(QSize(0, 0));
+        frame->resize(fittingSize(placement.geometry.size(), window, border,
+                                  workAreaSize(frame)));
+    }
+    if (placement.state == FormPlacement::Maximised)
+        frame->showMaximized();
+    else if (placement.state == FormPlacement::Minimised)
+        frame->showMinimized();
+    else
+        frame->show();
 }

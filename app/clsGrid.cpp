@@ -1,5 +1,7 @@
 #include "app/clsGrid.h"
 
+#include "data/IniFile.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +26,9 @@ void clsGrid::setGrid(QTableView *grid)
     m_grid = grid;
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setAutoScroll(false); // drags scroll through autoScroll() only
+    // One line per row: a date or a name never breaks onto a second line.
+    m_grid->setWordWrap(false);
+    m_grid->setTextElideMode(Qt::ElideRight);
     m_grid->viewport()->installEventFilter(this);
     m_grid->verticalHeader()->viewport()->installEventFilter(this);
     m_grid->horizontalHeader()->viewport()->installEventFilter(this);
@@ -76,6 +81,63 @@ void clsGrid::addRows(int from, int to)
     m_grid->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+void clsGrid::fitColumns()
+{
+    if (!m_grid || !m_grid->model())
+        return;
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        if (m_grid->isColumnHidden(column))
+            continue;
+        // resizeColumnToContents() weighs the header's text together with the cells.
+        m_grid->resizeColumnToContents(column);
+        header->resizeSection(column, std::max(header->sectionSize(column),
+                                               header->sectionSizeHint(column)));
+    }
+}
+
+bool clsGrid::restoreColumnWidths(const IniFile &ini, const QString &section)
+{
+    if (!m_grid)
+        return false;
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QStringList widths =
+        ini.read(section, QStringLiteral("ColumnWidths"), {}).split(u',', Qt::SkipEmptyParts);
+    if (widths.size() != header->count())
+        return false;
+    for (int column = 0; column < header->count(); ++column) {
+        const int width = widths[column].toInt();
+        if (width > 0)
+            header->resizeSection(column, width);
+    }
+    return true;
+}
+
+void clsGrid::saveColumnWidths(IniFile &ini, const QString &section) const
+{
+    if (!m_grid)
+        return;
+    const QHeaderView *header = m_grid->horizontalHeader();
+    QStringList widths;
+    for (int column = 0; column < header->count(); ++column)
+        widths << QString::number(header->sectionSize(column));
+    ini.write(section, QStringLiteral("ColumnWidths"), widths.join(u','));
+}
+
+int clsGrid::fullWidth() const
+{
+    if (!m_grid)
+        return 0;
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const QHeaderView *rowHeaders = m_grid->verticalHeader();
+    int width = rowHeaders->isHidden() ? 0 : rowHeaders->sizeHint().width();
+    for (int column = 0; column < header->count(); ++column) {
+        if (!m_grid->isColumnHidden(column))
+            width += header->sectionSize(column);
+    }
+    return width + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+}
+
 int clsGrid::rowAt(int headerY) const
 {
     return m_grid->verticalHeader()->logicalIndexAt(headerY);
@@ -125,6 +187,19 @@ bool clsGrid::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // The view never saw the press (taken above), so it would not know the double click
+        // for one: say it here, as the view would.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched != m_grid->viewport() || mouse->button() != Qt::LeftButton)
+            return false;
+        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
+        if (index.isValid()) {
+            m_grid->setCurrentIndex(index); // the row double-clicked is the one meant
+            emit m_grid->doubleClicked(index);
+        }
+        return true;
     }
     case QEvent::MouseMove: {
         if (!m_dragging || !onRowHeaders)

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QTimer>
 
+class IniFile;
 class QTableView;
 
 // Gives a grid of tests or master data its multi-row selection: Shift with the arrow and page
@@ -24,6 +25,16 @@ public:
     // The selected rows in the order they were selected (the bookmarks of the selection).
     QList<int> selectedRows() const;
     void ClearGridSelection();
+
+    // Column widths: on first open each shown column fits its header and its content; the
+    // widths the user leaves are kept as "ColumnWidths" in the window's INI section and come
+    // back next time (when the grid still has as many columns).
+    void fitColumns();
+    // False (nothing changed) when the section keeps no widths for this grid.
+    bool restoreColumnWidths(const IniFile &ini, const QString &section);
+    void saveColumnWidths(IniFile &ini, const QString &section) const;
+    // The width that shows every column whole: row headers, columns, frame and scroll bar.
+    int fullWidth() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

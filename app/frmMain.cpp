@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,6 +58,7 @@ frmMain::frmMain(IniFile &ini, FileLocations &locations, const Settings &setting
     createMenus();
     createToolbar();
     createStatusBar();
+    createStartHint();
     connect(&m_progress, &Progress::changed, this, &frmMain::updateProgressDisplay);
 
     setWindowTitle(windowCaption(QCoreApplication::applicationFilePath()));
@@ -254,8 +256,18 @@ void frmMain::createToolbar()
     for (QToolButton *button : buttons)
         captions << button->text();
     captions = centreCaptions(captions);
-    for (int i = 0; i < buttons.size(); ++i)
+    for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setText(captions[i]);
+        // The letter stays underlined, but its Alt key belongs to the active window's own
+        // command (two shortcuts on one key would run neither).
+        buttons[i]->setShortcut(QKeySequence());
+    }
+    // These two always offer both of their commands: a click opens the popup menu.
+    for (const char *key : {"Einpflegen", "Exportieren"}) {
+        QToolButton *button = m_buttons.value(QString::fromUtf8(key));
+        button->setProperty("buttonStyle", ToolbarState::DropDown);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 
     const QHash<QString, QStyle::StandardPixmap> icons{
         {"Ende", QStyle::SP_DialogCloseButton}, {"Speichern", QStyle::SP_DialogSaveButton},
@@ -274,8 +286,18 @@ void frmMain::createStatusBar()
     m_statusText = new QLabel(statusBar());
     m_statusDate = new QLabel(QLocale::system().toString(QDate::currentDate(),
                                                          fixedShortDateFormat()), statusBar());
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    m_statusDate->setObjectName(QStringLiteral("StatusDate"));
+    // The insert key's state, as the keyboard leaves it: insert mode on.
+    m_statusInsert = new QLabel(resString(27500), statusBar());
+    m_statusInsert->setObjectName(QStringLiteral("StatusInsert"));
+    m_statusInsert->setAlignment(Qt::AlignCenter);
+    m_statusInsert->setMinimumWidth(m_statusInsert->fontMetrics().horizontalAdvance(
+                                        m_statusInsert->text()) + 12);
     statusBar()->addWidget(m_statusText, 1);
     statusBar()->addPermanentWidget(m_statusDate);
+    statusBar()->addPermanentWidget(m_statusInsert);
+    qApp->installEventFilter(this);
 
     m_progressArea = new QWidget(statusBar());
     m_progressArea->setObjectName(QStringLiteral("Picture1"));
@@ -298,12 +320,100 @@ void frmMain::updateProgressDisplay()
     m_progressArea->setVisible(shown);
     m_statusText->setVisible(!shown);
     m_statusDate->setVisible(!shown);
+    m_statusInsert->setVisible(!shown);
     if (shown) {
         m_progressLabel->setText(m_progress.text());
         m_progressBar->setMaximum(m_progress.maximum());
         m_progressBar->setValue(static_cast<int>(m_progress.value()));
         m_progressArea->repaint();
     }
+}
+
+void frmMain::showResult(const QString &text)
+{
+    m_statusText->setText(text);
+    m_statusText->setToolTip(text);
+}
+
+QString frmMain::lastResult() const
+{
+    return m_statusText->text();
+}
+
+void frmMain::createStartHint()
+{
+    m_startHint = new QLabel(m_mdiArea->viewport());
+    m_startHint->setObjectName(QStringLiteral("lblStartHint"));
+    m_startHint->setTextFormat(Qt::RichText);
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setWordWrap(true);
+    m_startHint->setAutoFillBackground(true);
+    m_startHint->setMargin(24);
+    m_startHint->setFrameShape(QFrame::StyledPanel);
+    m_startHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                         | Qt::LinksAccessibleByKeyboard);
+    connect(m_startHint, &QLabel::linkActivated, this, [this](const QString &item) {
+        if (QAction *action = menuItem(item); action && action->isEnabled())
+            action->trigger();
+    });
+    m_startHint->hide();
+    m_mdiArea->viewport()->installEventFilter(this);
+}
+
+QString frmMain::startHintText() const
+{
+    // Each command by its place in the menus, as the user finds it there.
+    const auto path = [this](const QStringList &items) {
+        QStringList captions;
+        for (const QString &item : items)
+            captions << menuItem(item)->text().remove(u'&');
+        return captions.join(QStringLiteral(" \u203a ")).toHtmlEscaped();
+    };
+    const auto line = [&path](int text, const QStringList &items) {
+        return QStringLiteral("<p>%1<br><a href=\"%2\">%3</a></p>")
+            .arg(resString(text).toHtmlEscaped(), items.last(), path(items));
+    };
+    return QStringLiteral("<p><b>%1</b></p>").arg(resString(27501).toHtmlEscaped())
+           + line(27502, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4"})
+           + line(27503, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4IRDA"})
+           + line(27504, {"mnuDatei", "mnuDateiImport"});
+}
+
+void frmMain::setStartHintCheck(std::function<bool()> databaseWithoutTests)
+{
+    m_databaseWithoutTests = std::move(databaseWithoutTests);
+    updateStartHint();
+}
+
+void frmMain::updateStartHint()
+{
+    const bool shown = m_databaseWithoutTests && m_mdiArea->subWindowList().isEmpty()
+                       && m_databaseWithoutTests();
+    if (shown) {
+        m_startHint->setText(startHintText());
+        m_startHint->adjustSize();
+        const QRect area = m_mdiArea->viewport()->rect();
+        const QSize size = m_startHint->sizeHint().boundedTo(area.size());
+        m_startHint->setGeometry(QRect(QPoint(0, 0), size).translated(
+            area.center() - QRect(QPoint(0, 0), size).center()));
+    }
+    m_startHint->setVisible(shown);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize
+        && !m_startHint->isHidden())
+        updateStartHint();
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Every widget's key press passes here once per receiver in its chain; the original
+        // (spontaneous) one counts.
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier
+            && !key->isAutoRepeat() && event->spontaneous())
+            m_statusInsert->setEnabled(!m_statusInsert->isEnabled());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction *frmMain::menuItem(const QString &name) const
@@ -386,10 +496,13 @@ void frmMain::childActivated(QMdiSubWindow *window)
 {
     auto *child = window ? qobject_cast<ChildWindow *>(window->widget()) : nullptr;
     if (!child) {
-        if (m_mdiArea->subWindowList().isEmpty())
+        if (m_mdiArea->subWindowList().isEmpty()) {
             HideToolbar();
+            updateStartHint();
+        }
         return;
     }
+    m_startHint->hide();
     m_activeWindowKind = child->windowKind();
     SetToolbar(child->toolbarState());
 }
@@ -449,12 +562,14 @@ void frmMain::openChild(ChildWindow *child, QAction *openingItem)
     connect(child, &QObject::destroyed, this, [this, kind] {
         if (kind == WindowKind::Statistics)
             StatistikOpen = false;
+        // Its frame goes right after; look again once the work area is empty.
+        QMetaObject::invokeMethod(this, &frmMain::updateStartHint, Qt::QueuedConnection);
     });
     connect(child, &ChildWindow::toolbarStateChanged, this, [this, child] {
         if (activeChild() == child)
             SetToolbar(child->toolbarState());
     });
-    window->show();
+    placeInFrame(window);
     m_mdiArea->setActiveSubWindow(window);
 }
 

@@ -44,6 +44,18 @@ public:
     bool StatistikOpen = false;
 
     void EnableMainMenus();
+
+    // The program's last result ("40 tests stored, 0 already present") in the status bar.
+    void showResult(const QString &text);
+    QString lastResult() const;
+
+    // The hint on a database without tests, shown in the empty work area: what to do first,
+    // with the menu commands as links. The check says whether the database holds no tests.
+    void setStartHintCheck(std::function<bool()> databaseWithoutTests);
+    void updateStartHint();
+    QLabel *startHint() const { return m_startHint; }
+    // The status bar's panel of the insert key: enabled while insert mode is on.
+    QLabel *insertKeyPanel() const { return m_statusInsert; }
     void SetToolbar(const ToolbarState &state);
     void HideToolbar();
 
@@ -72,12 +84,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool refuseUnlessOnly(const QStringList &allowedWindows);
     void createMenus();
     void createToolbar();
     void createStatusBar();
+    void createStartHint();
+    QString startHintText() const;
     enum CommandPrecondition { OnlyMain, AnyWindows };
     QAction *addItem(QMenu *menu, const char *name, int captionString);
     void addCommandItem(QMenu *menu, const char *name, int captionString,
@@ -114,6 +129,9 @@ private:
     QLabel *m_progressLabel = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;
+    QLabel *m_statusInsert = nullptr;
+    QLabel *m_startHint = nullptr;
+    std::function<bool()> m_databaseWithoutTests;
     QHash<WindowKind, ChildFactory> m_factories;
     QHash<QString, Command> m_commands;
 };

@@ -1,8 +1,10 @@
+#include "app/ApplicationSetup.h"
 #include "app/DisplayStartGuard.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "data/ErrorReport.h"
+#include "data/StringTable.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,9 +16,7 @@ int main(int argc, char *argv[])
     std::optional<DisplayStartGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
-    QApplication::setApplicationName(QLatin1String(FileLocations::programName));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lumetra 4 Desktop"));
-    QApplication::setApplicationVersion(QStringLiteral(LUMETRA4_VERSION));
+    setUpApplication(StringTable::instance().language());
 
     MessageBoxPresenter presenter;
     ErrorReport::setPresenter(&presenter);

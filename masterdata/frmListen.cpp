@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,21 +51,30 @@ constexpr Shortcuts shortcutTable[] = {
     {9, Qt::Key_N, Qt::Key_Z, Qt::Key_M, Qt::Key_T, Qt::Key_K},
 };
 
-// The Delete key in the grid deletes the marked entries (when offered) and goes no further.
-class DeleteKeyFilter : public QObject
+// In the grid the Delete key deletes the marked entries and Enter opens the current one (each
+// when offered); neither goes further.
+class GridKeyFilter : public QObject
 {
 public:
-    explicit DeleteKeyFilter(frmListen *window) : QObject(window), m_window(window) {}
+    explicit GridKeyFilter(frmListen *window) : QObject(window), m_window(window) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress
-            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Delete)
+        if (event->type() != QEvent::KeyPress)
             return false;
-        if (m_window->toolbarState().Loeschen)
-            m_window->CLICK_LOESCHEN();
-        return true;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete) {
+            if (m_window->toolbarState().Loeschen)
+                m_window->CLICK_LOESCHEN();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_window->toolbarState().Aendern)
+                m_window->CLICK_AENDERN();
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -119,7 +127,7 @@ frmListen::frmListen(DatabaseSession &session, IniFile &ini, frmMain &mainWindow
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->horizontalHeader()->setSectionsClickable(true);
     DataGrid1->horizontalHeader()->setStretchLastSection(kind != MasterListKind::Customers);
-    DataGrid1->installEventFilter(new DeleteKeyFilter(this));
+    DataGrid1->installEventFilter(new GridKeyFilter(this));
     m_model = new RecordsetModel(m_adoctrl.get(), this);
     DataGrid1->setModel(m_model);
     m_gridSupport = new clsGrid(this);
@@ -168,8 +176,11 @@ frmListen::frmListen(DatabaseSession &session, IniFile &ini, frmMain &mainWindow
     });
     addShortcuts();
     selectCurrentRow();
-    RestoreFormPosition(m_ini, this, defaultHeight, defaultWidth, 0);
     ApplyLocaleFont(this, true);
+    // Columns are measured in the window's final font.
+    if (!m_gridSupport->restoreColumnWidths(m_ini, objectName()))
+        m_gridSupport->fitColumns();
+    RestoreFormPosition(m_ini, this, defaultHeight, defaultWidth, 0);
 }
 
 frmListen::~frmListen() = default;
@@ -189,7 +200,15 @@ void frmListen::closeEvent(QCloseEvent *event)
 {
     m_main.HideToolbar();
     SaveFormPosition(m_ini, this);
+    m_gridSupport->saveColumnWidths(m_ini, objectName());
     ChildWindow::closeEvent(event);
+}
+
+QSize frmListen::sizeHint() const
+{
+    // Wide enough for every column header and cell, as far as the work area allows.
+    const QSize base = ChildWindow::sizeHint();
+    return {std::max(base.width(), m_gridSupport->fullWidth()), base.height()};
 }
 
 ToolbarState frmListen::toolbarState() const
@@ -210,20 +229,11 @@ void frmListen::addShortcuts()
     for (const Shortcuts &letters : shortcutTable) {
         if (letters.languageNo != languageNo)
             continue;
-        const auto add = [this](Qt::Key key, bool ToolbarState::*flag,
-                                void (frmListen::*operation)()) {
-            auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, flag, operation] {
-                if (toolbarState().*flag)
-                    (this->*operation)();
-            });
-        };
-        add(letters.neu, &ToolbarState::Neu, &frmListen::CLICK_NEU);
-        add(letters.aendern, &ToolbarState::Aendern, &frmListen::CLICK_AENDERN);
-        add(letters.loeschen, &ToolbarState::Loeschen, &frmListen::CLICK_LOESCHEN);
-        add(letters.drucken, &ToolbarState::Drucken, &frmListen::CLICK_DRUCKEN);
-        add(letters.ende, &ToolbarState::Ende, &frmListen::CLICK_ENDE);
+        addCommandAction(ChildCommand::Neu, letters.neu, &ToolbarState::Neu);
+        addCommandAction(ChildCommand::Aendern, letters.aendern, &ToolbarState::Aendern);
+        addCommandAction(ChildCommand::Loeschen, letters.loeschen, &ToolbarState::Loeschen);
+        addCommandAction(ChildCommand::Drucken, letters.drucken, &ToolbarState::Drucken);
+        addCommandAction(ChildCommand::Ende, letters.ende, &ToolbarState::Ende);
     }
 }
 

@@ -33,6 +33,7 @@ public:
                              MasterListKind kind);
 
     ToolbarState toolbarState() const override;
+    QSize sizeHint() const override;
 
     void CLICK_NEU() override;
     void CLICK_AENDERN() override;

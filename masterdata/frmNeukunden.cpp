@@ -33,6 +33,7 @@ frmNeukunden::frmNeukunden(DatabaseSession &session, Recordset &adoctrl, MasterL
     auto *grid = new QGridLayout(frame);
     const QStringList names = m_entry.fieldNames();
     const QStringList values = m_entry.load();
+    m_loaded = values;
     for (int i = 0; i < names.size(); ++i) {
         auto *label = new QLabel(names.at(i) + u':', frame);
         label->setObjectName(QStringLiteral("lblFeld_%1").arg(i));
@@ -57,7 +58,10 @@ frmNeukunden::frmNeukunden(DatabaseSession &session, Recordset &adoctrl, MasterL
     m_cmdLoeschen->setObjectName(QStringLiteral("cmdLoeschen"));
     m_cmdLoeschen->setVisible(!newRecordMode);
     connect(cmdSpeichern, &QPushButton::clicked, this, &frmNeukunden::CLICK_SPEICHERN);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
+        m_discard = true;
+        reject();
+    });
     connect(m_cmdLoeschen, &QPushButton::clicked, this, &frmNeukunden::cmdLoeschen);
 
     auto *buttons = new QVBoxLayout;
@@ -93,11 +97,30 @@ void frmNeukunden::CLICK_SPEICHERN()
         m_entry.save(values);
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
+        m_discard = true; // reported; nothing more to ask
         reject();
         return;
     }
     m_entry.refreshCustomers();
     accept();
+}
+
+bool frmNeukunden::hasUnsavedChanges() const
+{
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes.at(i)->text() != m_loaded.value(i))
+            return true;
+    }
+    return false;
+}
+
+void frmNeukunden::reject()
+{
+    if (!m_discard && hasUnsavedChanges() && askYesNo(this, resString(27513), false)) {
+        CLICK_SPEICHERN(); // closes when saved; a refusal leaves the window open to correct it
+        return;
+    }
+    QDialog::reject();
 }
 
 void frmNeukunden::cmdLoeschen()

@@ -23,6 +23,12 @@ public:
 
     void CLICK_SPEICHERN();
     void cmdLoeschen();
+    // True when a box differs from what the window loaded.
+    bool hasUnsavedChanges() const;
+
+    // Closing (window frame, Escape) with unsaved changes asks whether to save them; the
+    // Cancel button discards them without asking.
+    void reject() override;
 
     const QList<QLineEdit *> &TextFeld() const { return m_boxes; }
     const QList<QLabel *> &lblFeld() const { return m_labels; }
@@ -31,6 +37,8 @@ public:
 
 private:
     MasterDataEntry m_entry;
+    QStringList m_loaded;
+    bool m_discard = false;
     QList<QLabel *> m_labels;
     QList<QLineEdit *> m_boxes;
     QPushButton *cmdSpeichern;

@@ -13,6 +13,7 @@
 #include "data/RecordsetModel.h"
 #include "data/StringTable.h"
 #include "newtests/AutomaticFiling.h"
+#include "newtests/FilingSummary.h"
 #include "newtests/NewTestsGridModel.h"
 #include "newtests/NewTestsList.h"
 #include "statistics/TestDataView.h"
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -133,11 +133,10 @@ frmNeuePruefungen::frmNeuePruefungen(DatabaseSession &session, IniFile &ini,
     addShortcuts();
 
     setMinimumSize(smallestWidth, smallestHeight);
-    if (m_fastGraphics)
-        RestoreFormPosition(m_ini, this, defaultHeight, defaultWidth, 0);
-    else
-        resize(defaultWidth / twipsPerPixel, defaultHeight / twipsPerPixel);
     ApplyLocaleFont(this, true);
+    setUpColumns(); // measured again in the window's final font
+    // Every window comes back as it was left, whatever the graphics mode.
+    RestoreFormPosition(m_ini, this, defaultHeight, defaultWidth, 0);
 }
 
 frmNeuePruefungen::~frmNeuePruefungen() = default;
@@ -146,6 +145,7 @@ void frmNeuePruefungen::closeEvent(QCloseEvent *event)
 {
     m_main.HideToolbar();
     SaveFormPosition(m_ini, this);
+    m_gridSupport->saveColumnWidths(m_ini, objectName());
     ChildWindow::closeEvent(event);
 }
 
@@ -158,11 +158,11 @@ void frmNeuePruefungen::loadList()
     m_gridModel = new NewTestsGridModel(this);
     m_gridModel->setSourceModel(m_recordsetModel);
     DataGrid2->setModel(m_gridModel);
-    setUpColumns();
     delete m_gridSupport;
     m_gridSupport = new clsGrid(this);
     m_gridSupport->setGrid(DataGrid2);
     m_gridSupport->setMultiBookmark(true);
+    setUpColumns();
     connect(DataGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -180,14 +180,19 @@ void frmNeuePruefungen::setUpColumns()
     for (int column = 0; column < m_adoPruef->fieldCount(); ++column) {
         const QString caption = m_adoPruef->fieldName(column);
         DataGrid2->setColumnHidden(column, !NewTestsGridModel::columnShown(caption));
-        if (caption == c.capKundenNr || caption == c.capZaehlerNr)
-            DataGrid2->setColumnWidth(column, 2500 / twipsPerPixel);
-        else if (caption == c.capPruefart)
-            DataGrid2->setColumnWidth(column, 2100 / twipsPerPixel);
-        else if (caption == c.capBefund)
-            DataGrid2->setColumnWidth(column, 1200 / twipsPerPixel);
-        else if (caption == c.capDatum) // the date with its century and seconds on one line
-            DataGrid2->setColumnWidth(column, 2400 / twipsPerPixel);
+    }
+    if (m_gridSupport->restoreColumnWidths(m_ini, objectName()))
+        return;
+    // Each column fits its header and its values, and is no narrower than its usual width.
+    m_gridSupport->fitColumns();
+    for (int column = 0; column < m_adoPruef->fieldCount(); ++column) {
+        const QString caption = m_adoPruef->fieldName(column);
+        const int usual = caption == c.capKundenNr || caption == c.capZaehlerNr ? 2500
+                          : caption == c.capPruefart                           ? 2100
+                          : caption == c.capBefund                             ? 1200
+                                                                               : 0;
+        DataGrid2->setColumnWidth(column,
+                                  std::max(DataGrid2->columnWidth(column), usual / twipsPerPixel));
     }
 }
 
@@ -208,22 +213,12 @@ void frmNeuePruefungen::addShortcuts()
     for (const Shortcuts &letters : shortcutTable) {
         if (letters.languageNo != languageNo)
             continue;
-        const auto add = [this](Qt::Key key, bool ToolbarState::*flag, void (frmNeuePruefungen::*
-                                                                            operation)()) {
-            auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, flag, operation] {
-                if (toolbarState().*flag)
-                    (this->*operation)();
-            });
-        };
-        add(letters.aendern, &ToolbarState::Aendern, &frmNeuePruefungen::CLICK_AENDERN);
-        add(letters.loeschMess, &ToolbarState::LoeschMess, &frmNeuePruefungen::CLICK_LOESCHMESS);
-        add(letters.ende, &ToolbarState::Ende, &frmNeuePruefungen::CLICK_ENDE);
-        add(letters.manuell, &ToolbarState::Einpflegen,
-            &frmNeuePruefungen::CLICK_EINPFLEGEN_MANUELL);
-        add(letters.automatisch, &ToolbarState::Einpflegen,
-            &frmNeuePruefungen::CLICK_EINPFLEGEN_AUTOMATISCH);
+        using C = ChildCommand;
+        addCommandAction(C::Aendern, letters.aendern, &ToolbarState::Aendern);
+        addCommandAction(C::LoeschMess, letters.loeschMess, &ToolbarState::LoeschMess);
+        addCommandAction(C::Ende, letters.ende, &ToolbarState::Ende);
+        addCommandAction(C::EinpflegenManuell, letters.manuell, &ToolbarState::Einpflegen);
+        addCommandAction(C::EinpflegenAutomatisch, letters.automatisch, &ToolbarState::Einpflegen);
     }
 }
 
@@ -337,6 +332,7 @@ void frmNeuePruefungen::CLICK_EINPFLEGEN_AUTOMATISCH()
     const AutomaticFilingResult result = RunAutomaticFiling(
         m_session.dbConnection, *m_adoPruef, *m_session.rsKunden, markedBookmarks(), ask);
     QApplication::restoreOverrideCursor();
+    m_main.showResult(automaticFilingSummary(result));
     if (!result.ended)
         reloadAfterFiling(true);
 }

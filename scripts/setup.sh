@@ -9,7 +9,7 @@ LUMETRA4_BUILD=${LUMETRA4_BUILD:-$LUMETRA4_ROOT/build}
 LUMETRA4_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev
-    fonts-dejavu-core poppler-utils
+    fonts-dejavu-core poppler-utils qt6-translations-l10n
     libfreexl-dev libzip-dev libshp-dev mdbtools-dev
 )
 

@@ -1096,6 +1096,7 @@ void frmAbfragen::writeExport(const QString &file, const QStringList &lines)
     switch (ExportFile::write(file, ExportFile::bytes(lines, ExportFile::runningCodePage()),
                               &failure)) {
     case ExportFile::Result::Written:
+        m_main.showResult(resString(27512).arg(QDir::toNativeSeparators(file)));
         break;
     case ExportFile::Result::Exists:
         showInformation(this, resString(25361) + QStringLiteral("\r\n") + resString(25362));

@@ -185,8 +185,10 @@ void frmLumetra4::showOutcome(int outcome, SerialSynchronisation &run)
 void frmLumetra4::storeAndDelete(SerialSynchronisation &run)
 {
     Animation1->hide();
-    if (!StoreTests(m_session.dbConnection, run.records()))
+    StoreCounts counts;
+    if (!StoreTests(m_session.dbConnection, run.records(), &counts))
         return; // reported; nothing of this run is stored
+    m_resultText = resString(27511).arg(counts.stored).arg(counts.skipped);
     if (m_settings.deleteSyncedPruef) {
         DeletionReport report;
         onWorker([&] { report = run.deleteReadTests(); });
@@ -230,6 +232,7 @@ void frmLumetra4::runInfrared()
     const InfraredImport::Result result = import.run();
     m_stop = nullptr;
     if (result.status == InfraredImport::Status::Imported) {
+        m_resultText = resString(27511).arg(result.stored).arg(result.alreadyPresent);
         m_session.RequeryRecordsets();
         m_openNewTestsAfterSync = result.stored > 0;
     }

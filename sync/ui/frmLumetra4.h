@@ -31,6 +31,9 @@ public:
     // Runs the synchronisation modally; true when new tests were stored.
     bool runModal();
     bool openNewTestsAfterSync() const { return m_openNewTestsAfterSync; }
+    // What the run stored ("40 tests stored, 0 already present"); empty when it stored nothing
+    // and had nothing to say.
+    QString resultText() const { return m_resultText; }
 
 protected:
     void reject() override;
@@ -48,6 +51,7 @@ private:
     Settings m_settings;
     DatabaseSession &m_session;
     bool m_openNewTestsAfterSync = false;
+    QString m_resultText;
     bool m_stopRequested = false;
     std::function<void()> m_stop;
     QLabel *lblBeschreibung;

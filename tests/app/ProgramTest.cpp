@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 #include "statistics/frmAbfragen.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -58,6 +59,19 @@ private slots:
         QVERIFY(program.mainWindow()->menuItem(QStringLiteral("mnuEdit"))->isEnabled());
         QVERIFY(program.session().rsPruefungen);
         QVERIFY(boxes.shown.isEmpty());
+
+        // The empty database shows the first-start hint until it holds a test.
+        frmMain &main = *program.mainWindow();
+        QVERIFY(main.startHint()->isVisible());
+        program.session().dbConnection.execute(QStringLiteral(
+            "INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, PFG_FabNr) "
+            "VALUES ('1', 1, '063 01 00001')"));
+        main.menuItem(QStringLiteral("mnuEditKunden"))->trigger();
+        QVERIFY(!main.startHint()->isVisible());
+        main.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!main.startHint()->isVisible());
     }
 
     // A home folder that cannot be made (here: below a file, which stops even root) ends the
@@ -177,6 +191,12 @@ private slots:
             "Die Datei ist schon vorhanden!\nBitte geben Sie einen anderen Dateinamen an.")));
         QVERIFY(QFile::exists(target));
         QCOMPARE(tests(), 0);
+        // The question says where the tests go; the end says what was done.
+        QVERIFY(boxes.questions.last().contains(resString(27510)));
+        const QString done = QStringLiteral("Archiv geschrieben: %1, 1 Prüfungen verschoben")
+                                 .arg(target);
+        QVERIFY2(boxes.texts().contains(done), qPrintable(boxes.texts().join(u'\n')));
+        QCOMPARE(program.mainWindow()->lastResult(), done);
 
         // The archive opens in a statistics window of its own; the item waits for it to close.
         QAction *openArchive =
@@ -195,6 +215,61 @@ private slots:
         program.mainWindow()->menuItem(QStringLiteral("mnuDateiCompact"))->trigger();
         QCOMPARE(boxes.shown.last().text, QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
         QVERIFY(program.session().dbConnection.isOpen());
+    }
+
+    // The infrared import says what it stored, also when everything was there already.
+    void infraredImportSaysWhatItStored()
+    {
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        const QString folder = root.filePath(QStringLiteral("infrared%1").arg(homes));
+        QVERIFY(QDir().mkpath(folder));
+        const QDir fixtures(QStringLiteral(INFRARED_FIXTURES "/demo"));
+        for (const QString &file : fixtures.entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixtures.filePath(file), folder + u'/' + file));
+        writeIni(home, "[frmMain]\nInfrarotPath=" + folder.toUtf8() + "\nDeleteSyncedPruef=0\n");
+        Schema::createEmptyDatabase(home + QStringLiteral("/Lumetra4Desktop.db"));
+        Program program(home);
+        QVERIFY(program.Main());
+        frmMain &main = *program.mainWindow();
+        QAction *infrared = main.menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
+        infrared->trigger();
+        QCOMPARE(main.lastResult(),
+                 QStringLiteral("4 Prüfungen gespeichert, 0 bereits vorhanden"));
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1); // the new tests window
+        main.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        infrared->trigger();
+        QCOMPARE(main.lastResult(),
+                 QStringLiteral("0 Prüfungen gespeichert, 4 bereits vorhanden"));
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
+    }
+
+    // An export says in the status bar where the file went.
+    void exportSaysWhereTheFileWent()
+    {
+        RecordingMessageBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        Program program(home);
+        QVERIFY(program.Main());
+        program.session().dbConnection.execute(QStringLiteral(
+            "INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
+            "VALUES ('1', 1, '063 01 00001', 1)"));
+        program.session().RequeryRecordsets();
+        frmMain &main = *program.mainWindow();
+        main.menuItem(QStringLiteral("mnuAbfragen"))->trigger();
+        auto *statistics = qobject_cast<frmAbfragen *>(main.activeChild());
+        QVERIFY(statistics);
+        const QString file = home + QStringLiteral("/Liste.csv");
+        dialogs.answers = {file};
+        statistics->CLICK_EXPORT_LISTE();
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(main.lastResult(), QStringLiteral("Datei geschrieben: ") + file);
+        QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
     }
 
     void newerDatabaseIsRefusedUnchanged()

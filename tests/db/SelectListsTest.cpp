@@ -72,11 +72,15 @@ private slots:
         LoadColumnCaptions();
     }
 
+    // The town of the address is "Town" in both English tables, never "Country".
     void englishCaptions()
     {
+        StringTable::setLanguage(QStringLiteral("en_GB"));
+        LoadColumnCaptions();
+        QVERIFY(SqlKunden().contains(QStringLiteral("Kunden.ADS_Ort AS [Town]")));
         StringTable::setLanguage(QStringLiteral("en"));
         LoadColumnCaptions();
-        QVERIFY(SqlKunden().contains(QStringLiteral("Kunden.ADS_Ort AS [Country]")));
+        QVERIFY(SqlKunden().contains(QStringLiteral("Kunden.ADS_Ort AS [Town]")));
         StringTable::setLanguage(QStringLiteral("de"));
         LoadColumnCaptions();
         QVERIFY(SqlKunden().contains(QStringLiteral("Kunden.ADS_Ort AS [Ort]")));

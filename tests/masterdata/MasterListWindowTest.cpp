@@ -9,6 +9,7 @@
 #include "newtests/NewTestsFixture.h"
 #include "support/PdfText.h"
 #include "support/CapturingPresenter.h"
+#include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
 
 #include <QAction>
@@ -463,6 +464,122 @@ private slots:
         LoadColumnCaptions();
         QCOMPARE(newEntry, entryOpened);
         QCOMPARE(dialog.asked, printed);
+    }
+
+    // Double click and Enter open the current record in each list, as the Edit button does.
+    void doubleClickAndEnterOpenTheRecord_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("customers") << "mnuEditKunden";
+        QTest::newRow("inspectors") << "mnuEditPruefer";
+        QTest::newRow("clients") << "mnuEditAuftraggeber";
+    }
+    void doubleClickAndEnterOpenTheRecord()
+    {
+        QFETCH(QString, menuItem);
+        FixtureDb db;
+        addCustomers(db);
+        db.addNames({"Anna Prüfer", "Bernd Prüfer"}, {"Stadtwerke", "Hausverwaltung"});
+        db.reload();
+        Windows w(db);
+        w.main.show();
+        frmListen *window = w.open(qPrintable(menuItem));
+        QStringList opened;
+        window->setEntryRunner([&opened](frmNeukunden &entry) {
+            opened << (entry.deleteButton()->isHidden() ? "new" : entry.TextFeld()[0]->text());
+        });
+        const QModelIndex second = window->grid()->model()->index(1, 0);
+        const QString secondValue = second.data().toString();
+        const QRect cell = window->grid()->visualRect(second);
+        QTest::mouseDClick(window->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(opened, QStringList{secondValue});
+        window->grid()->setCurrentIndex(window->grid()->model()->index(0, 0));
+        QTest::keyClick(window->grid(), Qt::Key_Return);
+        QTest::keyClick(window->grid(), Qt::Key_Enter);
+        const QString firstValue = window->grid()->model()->index(0, 0).data().toString();
+        QCOMPARE(opened, (QStringList{secondValue, firstValue, firstValue}));
+    }
+
+    // Closing the entry window with unsaved changes asks whether to save them: Yes saves, No
+    // leaves the record as it was; Cancel and an unchanged window close without asking.
+    void closingTheEntryWindowAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("byCancel");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("changed, Yes") << true << true << false << 1 << "Meier";
+        QTest::newRow("changed, No") << true << false << false << 1 << "Müller";
+        QTest::newRow("changed, Cancel button") << true << true << true << 0 << "Müller";
+        QTest::newRow("unchanged") << false << true << false << 0 << "Müller";
+    }
+    void closingTheEntryWindowAsksAboutUnsavedChanges()
+    {
+        QFETCH(bool, change);
+        QFETCH(bool, answer);
+        QFETCH(bool, byCancel);
+        QFETCH(int, questions);
+        QFETCH(QString, stored);
+        FixtureDb db;
+        addCustomers(db);
+        RecordingMessageBoxes boxes;
+        boxes.answers = {answer};
+        Windows w(db);
+        w.main.show();
+        frmListen *window = w.open("mnuEditKunden");
+        window->grid()->setCurrentIndex(window->grid()->model()->index(0, 0));
+        window->setEntryRunner([&](frmNeukunden &entry) {
+            if (change)
+                entry.TextFeld()[1]->setText(QStringLiteral("Meier"));
+            if (byCancel)
+                entry.findChild<QPushButton *>(QStringLiteral("cmdAbbrechen"))->click();
+            else
+                QTest::keyClick(&entry, Qt::Key_Escape);
+        });
+        window->CLICK_AENDERN();
+        QCOMPARE(boxes.questions.size(), questions);
+        if (questions)
+            QCOMPARE(boxes.questions[0], resString(27513));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ADS_Name1 FROM Kunden WHERE ADS_KundenNr = "
+                                          "'000001'")).toString(),
+                 stored);
+    }
+
+    // A list opens without saved values at a size that shows every column header whole; its
+    // cells keep to one line; the widths the user leaves come back.
+    void listOpensWithEveryHeaderWhole_data() { addLanguageRows(); }
+    void listOpensWithEveryHeaderWhole()
+    {
+        QFETCH(QString, language);
+        FixtureDb db;
+        StringTable::setLanguage(language);
+        LoadColumnCaptions();
+        addCustomers(db);
+        Windows w(db);
+        w.main.resize(1600, 900);
+        w.main.show();
+        frmListen *window = w.open("mnuEditKunden");
+        QHeaderView *header = window->grid()->horizontalHeader();
+        QVERIFY(!window->grid()->wordWrap());
+        for (int column = 0; column < header->count(); ++column) {
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(header->model()->headerData(column, Qt::Horizontal).toString()));
+            const auto *view = static_cast<QAbstractItemView *>(window->grid());
+            QVERIFY(header->sectionSize(column) >= view->sizeHintForColumn(column));
+        }
+        QVERIFY2(window->grid()->viewport()->width() >= header->length(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(window->grid()->viewport()->width())
+                                .arg(header->length())));
+        QVERIFY(window->width() > 256);
+
+        header->resizeSection(1, 333);
+        window->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = w.open("mnuEditKunden");
+        QCOMPARE(window->grid()->horizontalHeader()->sectionSize(1), 333);
+        StringTable::setLanguage(QStringLiteral("de"));
+        LoadColumnCaptions();
     }
 
     // A picture of the customer list; saved when LUMETRA4_SCREENSHOTS names a folder.

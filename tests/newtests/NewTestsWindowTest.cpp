@@ -9,9 +9,11 @@
 #include "newtests/frmPruefungen.h"
 #include "statistics/CurveChartView.h"
 #include "support/CapturingPresenter.h"
+#include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +85,38 @@ class NewTestsWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Headers are whole ("Mess-Nr (M) / Kunden-Nr", "Current Meter Number") and dates stay on
+    // one line, in every language.
+    void columnsFitHeaderAndValues_data() { addLanguageRows(); }
+    void columnsFitHeaderAndValues()
+    {
+        QFETCH(QString, language);
+        FixtureDb db;
+        StringTable::setLanguage(language);
+        LoadColumnCaptions();
+        db.addTest({.kundenNr = "M123456789", .zaehlerNr = "12345678901234"});
+        db.session.OpenRecordsets(); // with this language's captions
+        Windows w(db);
+        QTableView *grid = w.window->grid();
+        QHeaderView *header = grid->horizontalHeader();
+        QVERIFY(!grid->wordWrap());
+        int shown = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            ++shown;
+            const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(language + u' ' + caption));
+            const auto *view = static_cast<QAbstractItemView *>(grid);
+            QVERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                     qPrintable(language + u' ' + caption));
+        }
+        QVERIFY(shown >= 4);
+        StringTable::setLanguage(QStringLiteral("de"));
+        LoadColumnCaptions();
+    }
+
     void listsNewTestsWithFindingsAndCurves()
     {
         FixtureDb db;
