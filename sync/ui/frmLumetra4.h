@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Settings.h"
+#include "sync/InfraredImport.h"
 
 #include <QDialog>
 
@@ -31,6 +32,9 @@ public:
     // Runs the synchronisation modally; true when new tests were stored.
     bool runModal();
     bool openNewTestsAfterSync() const { return m_openNewTestsAfterSync; }
+    // What the last infrared import did (summary() gives the line to show); status NoFiles
+    // before one ran.
+    const InfraredImport::Result &infraredResult() const { return m_infraredResult; }
 
 protected:
     void reject() override;
@@ -48,6 +52,7 @@ private:
     Settings m_settings;
     DatabaseSession &m_session;
     bool m_openNewTestsAfterSync = false;
+    InfraredImport::Result m_infraredResult;
     bool m_stopRequested = false;
     std::function<void()> m_stop;
     QLabel *lblBeschreibung;

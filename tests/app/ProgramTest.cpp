@@ -1,9 +1,11 @@
 #include "app/Program.h"
 #include "app/frmMain.h"
+#include "newtests/frmNeuePruefungen.h"
 #include "statistics/frmAbfragen.h"
 
 #include <QMdiArea>
 #include "data/Database.h"
+#include "data/IniFile.h"
 #include "data/Schema.h"
 #include "data/StringTable.h"
 #include "data/UserRoster.h"
@@ -14,6 +16,8 @@
 #include <QAction>
 #include <QSqlQuery>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +199,50 @@ private slots:
         program.mainWindow()->menuItem(QStringLiteral("mnuDateiCompact"))->trigger();
         QCOMPARE(boxes.shown.last().text, QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
         QVERIFY(program.session().dbConnection.isOpen());
+    }
+
+    // Edit > Synchronisation > IrDA: the new tests window opens whenever the store ran, also
+    // when every test was there already; an empty infrared folder is named.
+    void infraredImportOpensTheNewTestsWindow()
+    {
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        const QString folder = home + QStringLiteral("/Infrarot");
+        {
+            Program first(home); // makes the home folder and its database
+            QVERIFY(first.Main());
+        }
+        QVERIFY(IniFile(home + QStringLiteral("/Lumetra4Desktop.ini"))
+                    .write(QStringLiteral("frmMain"), QStringLiteral("InfrarotPath"), folder));
+        QVERIFY(QDir().mkpath(folder));
+        for (int hour : {8, 9}) {
+            QFile file(folder + QStringLiteral("/LU4_%1.txt").arg(hour));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("SNR: 063 02 00420\r\nSTART: 14.3.24 " + QByteArray::number(hour)
+                       + ":0:0\r\nANLAGE: OK\r\nEND:\r\n");
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                     QFileDevice::FileModificationTime));
+        }
+        Program program(home);
+        QVERIFY(program.Main());
+        QAction *infrared =
+            program.mainWindow()->menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
+        for (int run = 0; run < 2; ++run) { // stored, then already present
+            infrared->trigger();
+            QVERIFY(qobject_cast<frmNeuePruefungen *>(program.mainWindow()->activeChild()));
+            program.mainWindow()->mdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(program.session().rsPruefungen->recordCount(), 2);
+        QVERIFY(boxes.shown.isEmpty());
+
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QVERIFY(QFile::remove(folder + u'/' + name));
+        infrared->trigger();
+        QVERIFY(!program.mainWindow()->activeChild());
+        QCOMPARE(boxes.texts(), QStringList{resString(27600).arg(folder)});
+        QVERIFY(errors.messages.isEmpty());
     }
 
     void newerDatabaseIsRefusedUnchanged()
