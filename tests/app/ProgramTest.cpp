@@ -221,6 +221,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("SNR: 063 02 00420\r\nSTART: 14.3.24 " + QByteArray::number(hour)
                        + ":0:0\r\nANLAGE: OK\r\nEND:\r\n");
+            QVERIFY(file.flush()); // arrived a minute ago
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
                                      QFileDevice::FileModificationTime));
         }
