@@ -10,13 +10,13 @@
 #include "data/StringTable.h"
 #include "data/UserRoster.h"
 #include "support/CapturingPresenter.h"
+#include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QSqlQuery>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -221,9 +221,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("SNR: 063 02 00420\r\nSTART: 14.3.24 " + QByteArray::number(hour)
                        + ":0:0\r\nANLAGE: OK\r\nEND:\r\n");
-            QVERIFY(file.flush()); // arrived a minute ago
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                     QFileDevice::FileModificationTime));
+            file.close();
+            QVERIFY(InfraredFiles::settle(file.fileName()));
         }
         Program program(home);
         QVERIFY(program.Main());

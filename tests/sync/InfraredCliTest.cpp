@@ -1,4 +1,5 @@
-#include <QDateTime>
+#include "support/InfraredFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -160,10 +161,7 @@ private:
         const QDir source(fixtures + u'/' + name);
         for (const QString &file : source.entryList(QDir::Files)) {
             QVERIFY(QFile::copy(source.filePath(file), QDir(m_folder).filePath(file)));
-            QFile copy(QDir(m_folder).filePath(file));
-            QVERIFY(copy.open(QIODevice::ReadWrite));
-            QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                     QFileDevice::FileModificationTime));
+            QVERIFY(InfraredFiles::settle(QDir(m_folder).filePath(file)));
         }
     }
 

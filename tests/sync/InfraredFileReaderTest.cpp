@@ -1,3 +1,4 @@
+#include "support/InfraredFiles.h"
 #include "sync/InfraredFileReader.h"
 #include "sync/NumberText.h"
 #include "data/CodePage.h"
@@ -5,7 +6,6 @@
 #include <QTest>
 
 #include <cstring>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -469,17 +469,9 @@ private slots:
     // forward in Central Europe is a reading like any other, kept as it is.
     void wallClockTimesInTheDaylightSavingGap()
     {
-        const bool zoneSet = qEnvironmentVariableIsSet("TZ");
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        const InfraredFiles::TimeZoneScope berlin("Europe/Berlin");
         InfraredFileReader reader{QLocale::c()};
         const InfraredFileResult result = reader.read(file({"START: 31.3.24 2:30:00"}));
-        if (zoneSet)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
         QVERIFY(result.ok());
         QCOMPARE(result.test.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                  QStringLiteral("2024-03-31 02:30:00"));

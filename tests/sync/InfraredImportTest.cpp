@@ -1,4 +1,5 @@
 #include "support/CapturingPresenter.h"
+#include "support/InfraredFiles.h"
 
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -337,18 +337,12 @@ private slots:
         QFETCH(QByteArray, odd);
         QFETCH(int, reason);
         QFETCH(QString, stored);
-        const bool zoneSet = qEnvironmentVariableIsSet("TZ");
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
         copyFixture(QStringLiteral("demo"));
         writeFile("LU4_0002_odd.txt", odd);
-        const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
-        if (zoneSet)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
+        const InfraredImport::Result result = [this] {
+            const InfraredFiles::TimeZoneScope berlin("Europe/Berlin");
+            return InfraredImport(*m_db, m_folder, true).run();
+        }();
         QCOMPARE(int(result.status), int(InfraredImport::Status::Imported));
         QCOMPARE(result.stored, reason ? 4 : 5);
         QCOMPARE(count(*m_db), reason ? 4 : 5);
@@ -498,13 +492,9 @@ private:
         age(QString::fromLatin1(name));
     }
 
-    // Last changed a minute ago: the transfer is done with it.
     void age(const QString &name)
     {
-        QFile file(QDir(m_folder).filePath(name));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                 QFileDevice::FileModificationTime));
+        QVERIFY(InfraredFiles::settle(QDir(m_folder).filePath(name)));
     }
 
     static QByteArray fixture(const char *path)

@@ -7,6 +7,7 @@
 #include "simulator/InstrumentSimulator.h"
 #include "simulator/PseudoTerminalLine.h"
 #include "support/CapturingPresenter.h"
+#include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
@@ -392,10 +393,7 @@ private slots:
         for (const QString &name : source.entryList(QDir::Files)) {
             QFile::remove(QDir(folder).filePath(name));
             QVERIFY(QFile::copy(source.filePath(name), QDir(folder).filePath(name)));
-            QFile copy(QDir(folder).filePath(name));
-            QVERIFY(copy.open(QIODevice::ReadWrite));
-            QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                     QFileDevice::FileModificationTime));
+            QVERIFY(InfraredFiles::settle(QDir(folder).filePath(name)));
         }
         RecordingMessageBoxes boxes;
         Settings settings;
