@@ -220,7 +220,7 @@ int decode(BusRun &run, uint32_t fab)
     for (const TestRecord &test : records) {
         printLine(QStringLiteral("  test %1  kind %2  %3 -> %4 mbar  flow %5  finding %6  "
                                  "customer %7  meter %8")
-                      .arg(test.date.toString(Qt::ISODate))
+                      .arg(test.date.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")))
                       .arg(test.testKind)
                       .arg(test.startPressure)
                       .arg(test.endPressure)

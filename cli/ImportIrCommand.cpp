@@ -18,10 +18,12 @@ namespace {
 const QString usageText = QStringLiteral(
     "Usage: lumetra4 import-ir [--folder DIR] [--delete]\n"
     "Reads the instrument's test files (LU4*.txt) of the infrared folder into the database as\n"
-    "new tests; tests already stored are skipped. Nothing is stored when a file cannot be\n"
-    "read. --folder reads DIR instead of the configured infrared folder; --delete deletes the\n"
-    "files after their tests were stored, also when the setting to delete synchronised tests\n"
-    "is off. Ctrl+C before the tests are stored ends the import with nothing stored.");
+    "new tests; tests already stored are skipped. A file that is incomplete or cannot be read\n"
+    "is named and left in the folder, the others are imported (exit status 1); a file changed\n"
+    "in the last seconds is left for the next import. --folder reads DIR instead of the\n"
+    "configured infrared folder; --delete deletes the files after their tests were stored,\n"
+    "also when the setting to delete synchronised tests is off. Ctrl+C before the tests are\n"
+    "stored ends the import with nothing stored.");
 
 InfraredImport *runningImport = nullptr;
 
@@ -89,8 +91,8 @@ int runImportIrCommand(const QStringList &arguments)
         std::signal(SIGINT, previous);
         runningImport = nullptr;
     }
-    printLine(resString(27095).arg(QString::number(result.stored),
-                                   QString::number(result.alreadyPresent),
-                                   QString::number(result.invalidFiles.size())));
+    for (const QString &notice : result.deferredNotices())
+        std::fprintf(stderr, "%s\n", notice.toUtf8().constData());
+    printLine(result.summary());
     return result.succeeded() ? 0 : 1;
 }

@@ -30,6 +30,18 @@ int count(Database &database, const QString &table)
     throw DatabaseError::make(DatabaseError::General, source, description);
 }
 
+std::function<void(Archive::Step, const QString &)> &stepHook()
+{
+    static std::function<void(Archive::Step, const QString &)> hook;
+    return hook;
+}
+
+void reached(Archive::Step step, const QString &file)
+{
+    if (stepHook())
+        stepHook()(step, file);
+}
+
 } // namespace
 
 QString Archive::folder(const QString &homeFolder, const QString &archiveBaseFolder)
@@ -77,6 +89,7 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
             reader.open(Database::BuildConnectionString(working.filePath()));
             reader.backupTo(partial);
         }
+        reached(Step::CopyWritten, partial);
         {
             Database archive;
             archive.open(Database::BuildConnectionString(partial));
@@ -91,6 +104,7 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
             if (!problems.isEmpty() || result.tests != tests)
                 fail(resString(26181).arg(archiveFile));
         }
+        reached(Step::BeforeReplace, partial);
         // link() refuses a name that appeared meanwhile: an archive is never overwritten.
         if (::link(QFile::encodeName(partial).constData(),
                    QFile::encodeName(archiveFile).constData())
@@ -109,6 +123,11 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
     return result;
 }
 
+void Archive::setStepHook(std::function<void(Step, const QString &)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
 QString Archive::compactionTarget(const QString &dbFile)
 {
     const QFileInfo info(dbFile);
@@ -123,7 +142,15 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
         fail(resString(26182).arg(dbFile));
     const QString target = compactionTarget(dbFile);
     QFile::remove(target); // left over from an interrupted run
-    session.dbConnection.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    // The engine fills an empty file that is the owner's only from the start.
+    Database::createEmptyFile(target);
+    try {
+        session.dbConnection.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    } catch (const RuntimeErrorException &) {
+        QFile::remove(target);
+        throw;
+    }
+    reached(Step::CopyWritten, target);
     {
         Database check;
         check.open(Database::BuildConnectionString(target));
@@ -136,6 +163,7 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
     }
     QFile::remove(UserRoster::rosterFile(target)); // the check's connection has ended
     QFile::setPermissions(target, QFile::permissions(dbFile));
+    reached(Step::BeforeReplace, target);
     session.close();
     // rename() replaces the file in one step: at every moment one complete database is there.
     if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(dbFile).constData())

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class DatabaseSession;
 
 // Archives: dated copies of the database that keep every test and the customers with tests,
@@ -41,5 +43,14 @@ QString compactionTarget(const QString &dbFile);
 // holds the database. The session is reopened on the new file. Throws RuntimeErrorException;
 // before the rename the old file is untouched and the session stays usable.
 void RepairCompactDatabase(DatabaseSession &session, const QString &dbFile);
+
+// Points at which archiving and compaction call the hook below, with the copy being made.
+enum class Step {
+    CopyWritten,   // the copy is complete on disk and not yet checked
+    BeforeReplace, // the checked copy is about to take its final name
+};
+// For tests: lets a test act at a step, for example start another program while the working
+// database is held. Empty by default.
+void setStepHook(std::function<void(Step, const QString &file)> hook);
 
 } // namespace Archive

@@ -13,6 +13,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString source = QStringLiteral("Database");
@@ -26,12 +30,16 @@ QString uniqueConnectionName()
     return QStringLiteral("lumetra4-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-bool hasSqliteHeader(const QString &path)
+// Creates file for the engine to fill, readable by its owner only from the first byte on: a
+// database holds customers' addresses. Refuses an existing file.
+bool createOwnerOnly(const QString &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(file).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
-    return file.read(16) == QByteArray("SQLite format 3", 16);
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -68,7 +76,10 @@ void Database::open(const QString &connectionString)
         throw DatabaseError::make(DatabaseError::FileNotFound, source,
                                   resString(26170).arg(path));
     }
-    if (info.size() == 0 || !hasSqliteHeader(path)) {
+    // The engine checks the header itself. Reading it here through a descriptor of our own
+    // would be fatal: closing any descriptor of a file drops every POSIX lock this process
+    // holds on it, also the write lock of another connection to the same file.
+    if (info.size() == 0) {
         throw DatabaseError::make(DatabaseError::NotADatabase, source,
                                   resString(26171).arg(path));
     }
@@ -91,8 +102,16 @@ void Database::open(const QString &connectionString)
     m_name = name;
     m_filePath = path;
     try {
-        // Reading the catalogue makes SQLite check the header beyond its magic text.
-        select(QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
+        // Reading the catalogue makes SQLite check the header: its magic text and beyond.
+        QSqlQuery catalogue(connection());
+        if (!catalogue.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const int code = catalogue.lastError().nativeErrorCode().toInt() & 0xff;
+            if (code == SQLITE_NOTADB) {
+                throw DatabaseError::make(DatabaseError::NotADatabase, source,
+                                          resString(26171).arg(path));
+            }
+            raise(catalogue.lastError());
+        }
         // SQLite's rollback journal, not WAL: firms keep the database on a network share,
         // where WAL's shared-memory index is not supported. A commit returns only when it
         // is on the disk.
@@ -236,12 +255,10 @@ void Database::backupTo(const QString &file)
         throw DatabaseError::make(DatabaseError::General, source,
                                   QStringLiteral("The database connection is closed."));
     }
-    if (QFileInfo::exists(file))
-        throw DatabaseError::make(DatabaseError::AlreadyExists, source, resString(26177).arg(file));
+    createEmptyFile(file);
     sqlite3 *target = nullptr;
     int result = sqlite3_open_v2(QFile::encodeName(file).constData(), &target,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
-                                 nullptr);
+                                 SQLITE_OPEN_READWRITE, nullptr);
     if (result == SQLITE_OK) {
         sqlite3_backup *backup = sqlite3_backup_init(target, "main", sourceHandle, "main");
         if (!backup) {
@@ -269,7 +286,18 @@ void Database::backupTo(const QString &file)
         throw DatabaseError::make(DatabaseError::General, source,
                                   resString(26176).arg(file, detail));
     }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void Database::createEmptyFile(const QString &file)
+{
+    if (createOwnerOnly(file))
+        return;
+    const int error = errno;
+    if (error == EEXIST)
+        throw DatabaseError::make(DatabaseError::AlreadyExists, source,
+                                  resString(26177).arg(file));
+    throw DatabaseError::make(DatabaseError::General, source,
+                              resString(26176).arg(file, qt_error_string(error)));
 }
 
 QString Database::integrityProblems()

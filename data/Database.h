@@ -57,8 +57,11 @@ public:
     sqlite3 *nativeHandle() const;
     // Writes a consistent copy of the open database to file through the engine's backup, also
     // while other connections read or hold the write lock without having written. Refuses an
-    // existing file; a failed copy is removed.
+    // existing file; a failed copy is removed. The copy is readable by its owner only.
     void backupTo(const QString &file);
+    // Creates the empty file for a copy that the engine writes (an empty file is an empty
+    // database), readable by its owner only from the start. Refuses an existing file.
+    static void createEmptyFile(const QString &file);
     // The engine's check of the whole file; empty when it is sound.
     QString integrityProblems();
     [[noreturn]] void raise(const QSqlError &error) const;

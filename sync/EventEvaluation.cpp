@@ -10,8 +10,8 @@ namespace {
 void setDate(EventSummary &summary, uint8_t testKind, const EventRecord &event)
 {
     summary.testKind = testKind;
-    summary.date = QDateTime(QDate(event.year, event.month, event.day),
-                             QTime(event.hour, event.minute, event.second));
+    summary.date = TestRecord::wallClock(QDate(event.year, event.month, event.day),
+                                         QTime(event.hour, event.minute, event.second));
     if (!summary.date.isValid())
         summary.plausible = false;
 }

@@ -12,7 +12,7 @@ struct EventSummary
 {
     uint8_t testKind = 0;
     // Without a date event the test carries the zero date of the desktop database.
-    QDateTime date{QDate(1899, 12, 30), QTime(0, 0)};
+    QDateTime date = TestRecord::wallClock(QDate(1899, 12, 30), QTime(0, 0));
     float startPressure = 0; // as recorded (bar)
     float endPressure = 0;
     float flow = 0;

@@ -16,6 +16,7 @@
 namespace {
 
 using Kind = InfraredFileProblem::Kind;
+using Reason = InfraredFileProblem::Reason;
 
 enum class Key {
     Ignored,
@@ -195,10 +196,14 @@ public:
             const auto key = keys().constFind(line.left(colon + 1));
             if (key == keys().cend())
                 continue;
-            if (*key == Key::End)
+            if (*key == Key::End) {
+                m_ended = true;
                 break;
+            }
             apply(*key, line.mid(colon + 1).trimmed());
         }
+        if (!m_ended)
+            refuseFile(Reason::CutOff); // the closing "END:" went to the samples
         finish();
         return m_test;
     }
@@ -206,10 +211,20 @@ public:
 private:
     [[noreturn]] void refuseValue(qsizetype index) const
     {
-        throw Refusal{{Kind::InvalidValue, int(index + 1), m_lines[index]}};
+        InfraredFileProblem problem;
+        problem.kind = Kind::InvalidValue;
+        problem.line = int(index + 1);
+        problem.text = m_lines[index];
+        throw Refusal{problem};
     }
     [[noreturn]] void refuseValue() const { refuseValue(m_index); }
-    [[noreturn]] static void refuseFile() { throw Refusal{{Kind::Incomplete, 0, {}}}; }
+    [[noreturn]] static void refuseFile(Reason reason)
+    {
+        InfraredFileProblem problem;
+        problem.kind = Kind::Incomplete;
+        problem.reason = reason;
+        throw Refusal{problem};
+    }
 
     double number(QStringView text) const
     {
@@ -372,9 +387,9 @@ private:
         const QDate date(year < 30 ? 2000 + year : 1900 + year, month, day);
         const QTime time(hour, minute, second);
         // An invalid time would silently become midnight.
-        if (!date.isValid() || !time.isValid() || !QDateTime(date, time).isValid())
+        if (!date.isValid() || !time.isValid())
             refuseValue();
-        return QDateTime(date, time);
+        return TestRecord::wallClock(date, time);
     }
 
     // Digits only, at most five of them.
@@ -411,10 +426,13 @@ private:
         const bool twoValues = m_carry.valuesPerLine == 2;
         QList<double> pressures;
         QList<double> flows;
+        bool ended = false;
         for (++m_index; m_index < m_lines.size(); ++m_index) {
             const QString &line = m_lines[m_index];
-            if (line.startsWith(QLatin1String("END:")))
+            if (line.startsWith(QLatin1String("END:"))) {
+                ended = true;
                 break;
+            }
             if (line.trimmed().isEmpty())
                 continue;
             const qsizetype afterColon = line.indexOf(u':') + 1;
@@ -429,8 +447,16 @@ private:
                 pressures.append(sample(text.mid(afterColon), m_test.testKind == 1));
             }
         }
-        if (pressures.size() != m_carry.sampleCount)
-            refuseFile(); // cut off, or samples of another test
+        if (!ended)
+            refuseFile(Reason::CutOff);
+        if (pressures.size() != m_carry.sampleCount) {
+            InfraredFileProblem problem;
+            problem.kind = Kind::Incomplete;
+            problem.reason = Reason::SampleCount;
+            problem.announced = m_carry.sampleCount;
+            problem.found = int(pressures.size());
+            throw Refusal{problem};
+        }
         m_test.pressureCurve = CurveTextOfTenths(pressures, m_locale);
         if (twoValues)
             m_test.flowCurve = CurveTextOfTenths(flows, m_locale);
@@ -439,11 +465,11 @@ private:
     void finish()
     {
         if (!m_test.date.isValid())
-            refuseFile(); // no "START:" line: the file holds no test
+            refuseFile(Reason::NoDate); // no "START:" line: the file holds no test
         const int duration = m_carry.sampleCount * m_carry.intervalSeconds;
         if (duration > std::numeric_limits<int16_t>::max()) {
             if (m_durationLine < 0)
-                refuseFile();
+                refuseFile(Reason::NotText);
             refuseValue(m_durationLine);
         }
         m_test.duration = int16_t(duration);
@@ -482,6 +508,7 @@ private:
     qsizetype m_index = 0;
     qsizetype m_customerLine = -1;
     qsizetype m_durationLine = -1;
+    bool m_ended = false;
 };
 
 // Control characters other than tab, line feed and carriage return mark a file that is not
@@ -519,13 +546,26 @@ InfraredFileResult InfraredFileReader::read(const QByteArray &content)
     InfraredFileResult result;
     if (content.isEmpty() || content.size() > maximumFileSize || !isText(content)) {
         result.problem.kind = Kind::Incomplete;
+        result.problem.reason = Reason::NotText;
         return result;
     }
     const QStringList lines = linesOf(content);
+    // The instrument ends every file with an "END:" line. Checked first, so a line cut in
+    // the middle is not mistaken for a value that cannot be read.
+    qsizetype last = lines.size() - 1;
+    while (last >= 0 && lines[last].trimmed().isEmpty())
+        --last;
+    if (last < 0 || !lines[last].startsWith(QLatin1String("END:"))) {
+        result.problem.kind = Kind::Incomplete;
+        result.problem.reason = Reason::CutOff;
+        return result;
+    }
+    const CarryOver before = m_carry;
     try {
         result.test = FileParse(lines, m_carry, m_locale).run();
     } catch (const Refusal &refusal) {
         result.problem = refusal.problem;
+        m_carry = before; // a refused file gives nothing to the files after it
     }
     return result;
 }

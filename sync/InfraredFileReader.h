@@ -11,12 +11,22 @@ struct InfraredFileProblem
 {
     enum class Kind {
         None,
-        Incomplete,   // empty, not text, too large, no test date, samples missing or surplus
+        Incomplete,   // not a whole test: see reason
         InvalidValue, // a value that cannot be read: date, number, customer number, sample
     };
+    enum class Reason {
+        None,
+        NotText,     // empty, not text or too large
+        CutOff,      // does not end with its "END:" lines: cut off or still being written
+        SampleCount, // a number of sample lines other than "MESSWERTE:" announces
+        NoDate,      // no "START:" line
+    };
     Kind kind = Kind::None;
-    int line = 0; // InvalidValue: the line (counted from 1) that holds the value
-    QString text; // InvalidValue: that line
+    Reason reason = Reason::None; // Incomplete: why
+    int line = 0;  // InvalidValue: the line (counted from 1) that holds the value
+    QString text;  // InvalidValue: that line
+    int announced = 0; // SampleCount: the sample lines announced
+    int found = 0;     // SampleCount: and those found
 };
 
 struct InfraredFileResult
@@ -29,11 +39,14 @@ struct InfraredFileResult
 
 // Reads the test files of one infrared import, one test per file, in the order of the import.
 //
-// A file is Windows-1252 text of "KEY: value" lines, ended by its last line or an "END:" line;
-// after "UNIT:" come the sample lines of the curves up to a line that begins with "END:". The
+// A file is Windows-1252 text of "KEY: value" lines, ended by an "END:" line; after "UNIT:"
+// come the sample lines of the curves up to a line that begins with "END:". A file counts only
+// when it is whole: it ends with its "END:" lines and holds as many sample lines as announced,
+// so a transfer that was cut off or is still being written is never taken for a test. The
 // firmware text, the sample count, the sample interval and the values per sample line carry
-// over to the files read after the one that gives them; everything else belongs to each file's
-// own test. Texts of numbers are written in the number format of the given locale.
+// over to the files read after the one that gives them (a refused file gives nothing);
+// everything else belongs to each file's own test. Texts of numbers are written in the number
+// format of the given locale.
 class InfraredFileReader
 {
 public:

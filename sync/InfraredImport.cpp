@@ -6,8 +6,12 @@
 #include "sync/InfraredFolder.h"
 #include "sync/TestStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
 
 namespace {
 
@@ -21,16 +25,49 @@ qint32 errorNumber(const InfraredFileProblem &problem)
     return problem.kind == InfraredFileProblem::Kind::InvalidValue ? typeMismatch : inputPastEnd;
 }
 
-QString problemText(const QString &path, const InfraredFileProblem &problem)
+QString reasonText(const InfraredFileProblem &problem)
 {
-    const QString file = QDir::toNativeSeparators(path);
+    using Reason = InfraredFileProblem::Reason;
     if (problem.kind == InfraredFileProblem::Kind::InvalidValue)
-        return resString(27098).arg(file, QString::number(problem.line), problem.text);
-    return resString(27097).arg(file);
+        return resString(27606).arg(QString::number(problem.line), problem.text);
+    switch (problem.reason) {
+    case Reason::CutOff:
+        return resString(27602);
+    case Reason::SampleCount:
+        return resString(27603).arg(problem.announced).arg(problem.found);
+    case Reason::NoDate:
+        return resString(27604);
+    case Reason::NotText:
+    case Reason::None:
+        break;
+    }
+    return resString(27605);
 }
 
-InfraredFileResult readFile(const QString &path, InfraredFileReader &reader)
+QString problemText(const QString &path, const InfraredFileProblem &problem)
 {
+    return resString(27601).arg(QDir::toNativeSeparators(path), reasonText(problem));
+}
+
+// Changed so recently that the transfer may still be writing it (a clock a little ahead
+// counts the same way).
+bool changedJustNow(const QFileInfo &file)
+{
+    const qint64 age = file.lastModified().msecsTo(QDateTime::currentDateTime());
+    return std::abs(age) < InfraredImport::settleSeconds * 1000;
+}
+
+struct FileRead
+{
+    bool deferred = false;
+    InfraredFileResult read;
+};
+
+FileRead readFile(const QString &path, InfraredFileReader &reader)
+{
+    const QFileInfo before(path);
+    if (changedJustNow(before))
+        return {true, {}};
     QFile file(path);
     QByteArray content;
     if (file.open(QIODevice::ReadOnly)) {
@@ -39,14 +76,39 @@ InfraredFileResult readFile(const QString &path, InfraredFileReader &reader)
         if (file.error() != QFileDevice::NoError)
             content.clear();
     }
-    return reader.read(content); // an unreadable file reads as empty: incomplete
+    file.close();
+    // Written to while it was read: what was read may be half of it.
+    const QFileInfo after(path);
+    if (after.size() != before.size() || after.lastModified() != before.lastModified())
+        return {true, {}};
+    return {false, reader.read(content)}; // an unreadable file reads as empty: incomplete
 }
 
 } // namespace
 
 bool InfraredImport::Result::succeeded() const
 {
-    return status == Status::NoFiles || (status == Status::Imported && undeletedFiles.isEmpty());
+    return status == Status::NoFiles || status == Status::Deferred
+           || (status == Status::Imported && undeletedFiles.isEmpty() && invalidFiles.isEmpty());
+}
+
+QString InfraredImport::Result::summary() const
+{
+    if (status == Status::NoFiles) {
+        const QString path = QFileInfo(folder).absoluteFilePath();
+        return resString(27600).arg(QDir::toNativeSeparators(path));
+    }
+    return resString(27095).arg(QString::number(stored), QString::number(alreadyPresent),
+                                QString::number(invalidFiles.size()));
+}
+
+QStringList InfraredImport::Result::deferredNotices() const
+{
+    QStringList notices;
+    const QDir dir(folder);
+    for (const QString &name : deferredFiles)
+        notices << resString(27607).arg(QDir::toNativeSeparators(dir.absoluteFilePath(name)));
+    return notices;
 }
 
 InfraredImport::InfraredImport(Database &database, QString folder, bool deleteFiles,
@@ -58,6 +120,7 @@ InfraredImport::InfraredImport(Database &database, QString folder, bool deleteFi
 InfraredImport::Result InfraredImport::run()
 {
     Result result;
+    result.folder = m_folder;
     QStringList names;
     try {
         names = InfraredFolder::testFiles(m_folder);
@@ -73,31 +136,45 @@ InfraredImport::Result InfraredImport::run()
     m_progress = 0;
     m_maximum = 3 * result.files;
     QList<TestRecord> tests;
-    if (!readFiles(names, tests, result))
+    QStringList read; // the files the tests come from
+    if (!readFiles(names, tests, read, result))
         return result;
+    // The refused files are named once everything else is done.
+    const auto reportRefused = [this] {
+        if (m_refusals.isEmpty())
+            return;
+        ErrorReport::ShowError(RuntimeError{m_refusalNumber, source, m_refusals.join(u'\n')});
+    };
+    if (tests.isEmpty()) {
+        result.status = result.invalidFiles.isEmpty() ? Status::Deferred : Status::Failed;
+        reportRefused();
+        return result;
+    }
 
     enter(Stage::Storing);
     StoreCounts counts;
     if (!StoreTests(m_database, tests, &counts, [this] { advance(); })) {
         result.status = Status::Failed; // reported and rolled back
+        reportRefused();
         return result;
     }
     result.status = Status::Imported;
     result.stored = counts.stored;
     result.alreadyPresent = counts.skipped;
     if (m_deleteFiles)
-        deleteFiles(names, result);
+        deleteFiles(read, result);
+    reportRefused();
     return result;
 }
 
 bool InfraredImport::readFiles(const QStringList &names, QList<TestRecord> &tests,
-                               Result &result)
+                               QStringList &read, Result &result)
 {
     enter(Stage::Reading);
     const QDir folder(m_folder);
     InfraredFileReader reader(m_locale);
-    QStringList messages;
-    qint32 number = 0;
+    m_refusals.clear();
+    m_refusalNumber = 0;
     for (const QString &name : names) {
         if (m_stopRequested) {
             result.status = Status::Stopped;
@@ -105,21 +182,19 @@ bool InfraredImport::readFiles(const QStringList &names, QList<TestRecord> &test
         }
         if (onFile)
             onFile(name);
-        const InfraredFileResult read = readFile(folder.filePath(name), reader);
-        if (read.ok()) {
-            tests.append(read.test);
+        const FileRead file = readFile(folder.filePath(name), reader);
+        if (file.deferred) {
+            result.deferredFiles << name;
+        } else if (file.read.ok()) {
+            tests.append(file.read.test);
+            read << name;
         } else {
             result.invalidFiles << name;
-            messages << problemText(folder.absoluteFilePath(name), read.problem);
-            if (number == 0)
-                number = errorNumber(read.problem);
+            m_refusals << problemText(folder.absoluteFilePath(name), file.read.problem);
+            if (m_refusalNumber == 0)
+                m_refusalNumber = errorNumber(file.read.problem);
         }
         advance();
-    }
-    if (!messages.isEmpty()) {
-        ErrorReport::ShowError(RuntimeError{number, source, messages.join(u'\n')});
-        result.status = Status::Failed;
-        return false;
     }
     if (m_stopRequested) {
         result.status = Status::Stopped;

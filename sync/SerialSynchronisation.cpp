@@ -7,6 +7,7 @@
 #include "sync/MemoryDecoder.h"
 #include "sync/ParameterValues.h"
 #include "sync/TestBuilder.h"
+#include "data/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int maxDevices = 50;
 constexpr int startFailedFrom = 51;
+constexpr int deviceTwice = 251; // a factory number answered twice while attaching
 constexpr uint16_t firmwareParameter = 13;
 constexpr uint16_t infoBlockParameter = 71;
 
@@ -90,10 +92,14 @@ bool SerialSynchronisation::connect()
             m_sinceKeepAlive.start();
             return true;
         }
+        // The reason now: the clean-up below leaves texts of its own ("comm port handle
+        // lost!" when nothing was left to release), which say nothing about the failure.
+        m_errorText = libraryError();
+        if (m_startCode == deviceTwice)
+            m_errorText = resString(27609);
         m_bus.StopCommunication();
         m_bus.EnforceInterfaceRelease();
     }
-    m_errorText = libraryError();
     return false;
 }
 
@@ -163,7 +169,7 @@ SerialSynchronisation::Outcome SerialSynchronisation::connectAndRead()
     for (int i = 0; i < recognised.size(); ++i) {
         const uint32_t fab = recognised[i];
         if (!readInstrument(fab, FabNumber::displayText(fab), i, int(recognised.size())))
-            return communicationError();
+            return communicationError(m_errorText);
         if (stopping())
             return Outcome::Stopped;
     }
@@ -175,6 +181,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
 {
     const double share = 100.0 / count;
     const double start = share * index;
+    m_errorText.clear(); // a failure below without a text of its own shows the library's
     if (m_bus.ActivateCommand(fab) != 1)
         return false;
     if (onInstrument)
@@ -203,7 +210,16 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
         return failed();
     progress(start + share * 0.05);
     stage(27002);
-    if (stopping() || !decoder.ReadMainTable())
+    if (stopping())
+        return false;
+    // An instrument whose info block has no main table at all has not answered sensibly; it
+    // is a communication error, not an instrument without tests.
+    const InfoBlock &info = decoder.instrument().info;
+    if (info.tableStart == 0 && info.tableEnd == 0) {
+        m_errorText = resString(27608).arg(text);
+        return false;
+    }
+    if (!decoder.ReadMainTable())
         return failed();
     progress(start + share * 0.2);
     stage(27003);

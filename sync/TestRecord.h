@@ -20,7 +20,7 @@ struct TestRecord
     float startPressure = 0;  // PFG_Druck
     float endPressure = 0;    // PFG_EndDruck
     float flow = 0;           // PFG_Fluss
-    QDateTime date;           // PFG_Datum
+    QDateTime date;           // PFG_Datum, a wall-clock reading: see wallClock()
     QString inspector;        // PFG_Pruefer
     QString pressureCurve;    // PFG_Druckkurve
     QString flowCurve;        // PFG_Flusskurve
@@ -41,4 +41,12 @@ struct TestRecord
     QString leakRate;                         // PFG_Leckrate
 
     bool operator==(const TestRecord &) const = default;
+
+    // The instrument's clock has no time zone: its readings are kept as they are, never
+    // shifted or refused for daylight saving (31.3.24 2:30:00 exists on the instrument though
+    // not in Central European local time). Held as UTC, which has no such gaps.
+    static QDateTime wallClock(const QDate &date, const QTime &time)
+    {
+        return QDateTime(date, time, Qt::UTC);
+    }
 };

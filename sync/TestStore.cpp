@@ -4,8 +4,11 @@
 #include "data/ErrorReport.h"
 #include "data/SqlDialect.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,27 +32,79 @@ QString key(const QString &date, const QString &fabNumber)
     return date + u'\t' + fabNumber;
 }
 
-// The tests already stored for the instruments of the list, as date and instrument number.
-// One pass over the table instead of one look-up per record.
-QSet<QString> storedTests(Database &database, const QList<TestRecord> &records)
+// The columns the instrument measured: a stored test is the same test as a record only when
+// all of them agree. Customer and meter number are left out, as filing may change them.
+const QStringList &measuredColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("PFG_Pruefart"), QStringLiteral("PFG_Druck"),
+        QStringLiteral("PFG_EndDruck"), QStringLiteral("PFG_Fluss"),
+        QStringLiteral("PFG_Gasart"), QStringLiteral("PFG_Befund"),
+        QStringLiteral("PFG_Druckkurve"), QStringLiteral("PFG_Flusskurve"),
+        QStringLiteral("PFG_Dauer"), QStringLiteral("PFG_Fliessdruck"),
+        QStringLiteral("PFG_Ruhedruck"), QStringLiteral("PFG_SAVDruck"),
+        QStringLiteral("PFG_Befund_Nullabschluss"), QStringLiteral("PFG_Befund_GMSicherung"),
+        QStringLiteral("PFG_LeitungsVol"), QStringLiteral("PFG_Messzeit"),
+        QStringLiteral("PFG_RefDruck"), QStringLiteral("PFG_Leckrate")};
+    return columns;
+}
+
+QVariantList measuredValues(const TestRecord &test)
+{
+    return {test.testKind,          double(test.startPressure),
+            double(test.endPressure), double(test.flow),
+            test.gasType,           test.finding,
+            test.pressureCurve,     test.flowCurve,
+            test.duration,          double(test.flowPressure),
+            double(test.staticPressure), double(test.safetyValvePressure),
+            test.zeroShutOffFinding, test.lowFlowSafetyFinding,
+            test.pipeVolume,        test.measuringTime,
+            test.referencePressure, test.leakRate};
+}
+
+// The stored rows of each date and instrument number, by rowid.
+using StoredRows = QHash<QString, QList<qint64>>;
+
+// The tests already stored for the instruments of the list. One pass over the table instead
+// of one look-up per record.
+StoredRows storedTests(Database &database, const QList<TestRecord> &records)
 {
     QSet<QString> fabNumbers;
     for (const TestRecord &record : records)
         fabNumbers.insert(record.instrumentNumber);
-    QSet<QString> keys;
+    StoredRows rows;
     if (fabNumbers.isEmpty())
-        return keys;
+        return rows;
     QVariantList parameters;
     for (const QString &fabNumber : fabNumbers)
         parameters << fabNumber;
     const QString placeholders = QStringLiteral("?, ").repeated(parameters.size()).chopped(2);
     QSqlQuery query = database.select(
-        QStringLiteral("SELECT PFG_Datum, PFG_FabNr FROM Pruefungen WHERE PFG_FabNr IN (%1)")
+        QStringLiteral("SELECT PFG_Datum, PFG_FabNr, rowid FROM Pruefungen "
+                       "WHERE PFG_FabNr IN (%1)")
             .arg(placeholders),
         parameters);
-    while (query.next())
-        keys.insert(key(storedDate(query.value(0).toString()), query.value(1).toString()));
-    return keys;
+    while (query.next()) {
+        rows[key(storedDate(query.value(0).toString()), query.value(1).toString())]
+            << query.value(2).toLongLong();
+    }
+    return rows;
+}
+
+// Whether the stored row holds what the record measured. The values are compared by the
+// database, after the same conversions as when they were written.
+bool holdsSameTest(Database &database, qint64 rowid, const TestRecord &test)
+{
+    QStringList conditions;
+    for (const QString &column : measuredColumns())
+        conditions << column + QStringLiteral(" IS ?");
+    QVariantList parameters = measuredValues(test);
+    parameters.prepend(rowid);
+    QSqlQuery query = database.select(
+        QStringLiteral("SELECT count(*) FROM Pruefungen WHERE rowid = ? AND ")
+            + conditions.join(QStringLiteral(" AND ")),
+        parameters);
+    return query.next() && query.value(0).toInt() == 1;
 }
 
 QVariantList rowOf(const TestRecord &test)
@@ -91,15 +146,22 @@ bool StoreTests(Database &database, const QList<TestRecord> &records, StoreCount
     StoreCounts done;
     try {
         Transaction transaction(database);
-        QSet<QString> stored = storedTests(database, records);
+        StoredRows stored = storedTests(database, records);
         for (const TestRecord &test : records) {
             const QString testKey = key(SqlDialect::dateTimeToStorage(test.date),
                                         test.instrumentNumber);
-            if (stored.contains(testKey)) {
+            // Two tests of one instrument may share a date (a clock never set): only the
+            // same measured values make a record one that is already stored.
+            const QList<qint64> candidates = stored.value(testKey);
+            const bool present = std::any_of(
+                candidates.cbegin(), candidates.cend(),
+                [&](qint64 rowid) { return holdsSameTest(database, rowid, test); });
+            if (present) {
                 ++done.skipped;
             } else {
                 database.execute(insertStatement, rowOf(test));
-                stored.insert(testKey);
+                QSqlQuery inserted = database.select(QStringLiteral("SELECT last_insert_rowid()"));
+                stored[testKey] << (inserted.next() ? inserted.value(0).toLongLong() : 0);
                 ++done.stored;
             }
             if (afterEach)

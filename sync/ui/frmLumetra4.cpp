@@ -231,9 +231,19 @@ void frmLumetra4::runInfrared()
         import.requestStop();
     const InfraredImport::Result result = import.run();
     m_stop = nullptr;
-    if (result.status == InfraredImport::Status::Imported) {
-        m_resultText = resString(27511).arg(result.stored).arg(result.alreadyPresent);
+    m_infraredResult = result;
+    if (result.storeRan()) {
+        m_resultText = result.summary();
         m_session.RequeryRecordsets();
-        m_openNewTestsAfterSync = result.stored > 0;
+        // Also when every test was there already: the user looks for them in that window.
+        m_openNewTestsAfterSync = true;
+    }
+    QStringList notes;
+    if (result.status == InfraredImport::Status::NoFiles)
+        notes << result.summary();
+    notes << result.deferredNotices();
+    if (!notes.isEmpty()) {
+        hide();
+        showInformation(this, notes.join(u'\n'));
     }
 }

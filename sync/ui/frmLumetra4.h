@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Settings.h"
+#include "sync/InfraredImport.h"
 
 #include <QDialog>
 
@@ -34,6 +35,9 @@ public:
     // What the run stored ("40 tests stored, 0 already present"); empty when it stored nothing
     // and had nothing to say.
     QString resultText() const { return m_resultText; }
+    // What the last infrared import did (summary() gives the line to show); status NoFiles
+    // before one ran.
+    const InfraredImport::Result &infraredResult() const { return m_infraredResult; }
 
 protected:
     void reject() override;
@@ -52,6 +56,7 @@ private:
     DatabaseSession &m_session;
     bool m_openNewTestsAfterSync = false;
     QString m_resultText;
+    InfraredImport::Result m_infraredResult;
     bool m_stopRequested = false;
     std::function<void()> m_stop;
     QLabel *lblBeschreibung;

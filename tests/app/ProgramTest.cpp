@@ -1,20 +1,24 @@
 #include "app/Program.h"
 #include "app/frmMain.h"
+#include "newtests/frmNeuePruefungen.h"
 #include "statistics/frmAbfragen.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include "data/Database.h"
+#include "data/IniFile.h"
 #include "data/Schema.h"
 #include "data/StringTable.h"
 #include "data/UserRoster.h"
 #include "support/CapturingPresenter.h"
+#include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QSqlQuery>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,8 +230,10 @@ private slots:
         const QString folder = root.filePath(QStringLiteral("infrared%1").arg(homes));
         QVERIFY(QDir().mkpath(folder));
         const QDir fixtures(QStringLiteral(INFRARED_FIXTURES "/demo"));
-        for (const QString &file : fixtures.entryList(QDir::Files))
+        for (const QString &file : fixtures.entryList(QDir::Files)) {
             QVERIFY(QFile::copy(fixtures.filePath(file), folder + u'/' + file));
+            QVERIFY(InfraredFiles::settle(folder + u'/' + file));
+        }
         writeIni(home, "[frmMain]\nInfrarotPath=" + folder.toUtf8() + "\nDeleteSyncedPruef=0\n");
         Schema::createEmptyDatabase(home + QStringLiteral("/Lumetra4Desktop.db"));
         Program program(home);
@@ -236,14 +242,12 @@ private slots:
         QAction *infrared = main.menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
         infrared->trigger();
         QCOMPARE(main.lastResult(),
-                 QStringLiteral("4 Prüfungen gespeichert, 0 bereits vorhanden"));
-        QCOMPARE(main.mdiArea()->subWindowList().size(), 1); // the new tests window
+                 QStringLiteral("4 Prüfungen gespeichert, 0 bereits vorhanden, 0 ungültig"));
         main.mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         infrared->trigger();
         QCOMPARE(main.lastResult(),
-                 QStringLiteral("0 Prüfungen gespeichert, 4 bereits vorhanden"));
-        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+                 QStringLiteral("0 Prüfungen gespeichert, 4 bereits vorhanden, 0 ungültig"));
         QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
     }
 
@@ -270,6 +274,50 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(main.lastResult(), QStringLiteral("Datei geschrieben: ") + file);
         QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
+    }
+
+    // Edit > Synchronisation > IrDA: the new tests window opens whenever the store ran, also
+    // when every test was there already; an empty infrared folder is named.
+    void infraredImportOpensTheNewTestsWindow()
+    {
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        const QString folder = home + QStringLiteral("/Infrarot");
+        {
+            Program first(home); // makes the home folder and its database
+            QVERIFY(first.Main());
+        }
+        QVERIFY(IniFile(home + QStringLiteral("/Lumetra4Desktop.ini"))
+                    .write(QStringLiteral("frmMain"), QStringLiteral("InfrarotPath"), folder));
+        QVERIFY(QDir().mkpath(folder));
+        for (int hour : {8, 9}) {
+            QFile file(folder + QStringLiteral("/LU4_%1.txt").arg(hour));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("SNR: 063 02 00420\r\nSTART: 14.3.24 " + QByteArray::number(hour)
+                       + ":0:0\r\nANLAGE: OK\r\nEND:\r\n");
+            file.close();
+            QVERIFY(InfraredFiles::settle(file.fileName()));
+        }
+        Program program(home);
+        QVERIFY(program.Main());
+        QAction *infrared =
+            program.mainWindow()->menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
+        for (int run = 0; run < 2; ++run) { // stored, then already present
+            infrared->trigger();
+            QVERIFY(qobject_cast<frmNeuePruefungen *>(program.mainWindow()->activeChild()));
+            program.mainWindow()->mdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(program.session().rsPruefungen->recordCount(), 2);
+        QVERIFY(boxes.shown.isEmpty());
+
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QVERIFY(QFile::remove(folder + u'/' + name));
+        infrared->trigger();
+        QVERIFY(!program.mainWindow()->activeChild());
+        QCOMPARE(boxes.texts(), QStringList{resString(27600).arg(folder)});
+        QVERIFY(errors.messages.isEmpty());
     }
 
     void newerDatabaseIsRefusedUnchanged()

@@ -9,8 +9,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class ArchiveTest : public QObject
 {
@@ -67,6 +70,7 @@ private slots:
         session.dbConnection.open(Database::BuildConnectionString(dbFile));
         CheckDatabaseVersion(session);
     }
+    void cleanup() { Archive::setStepHook({}); }
     void cleanupTestCase() { session.close(); }
 
     void names_data()
@@ -103,6 +107,63 @@ private slots:
                                                "name IN ('Auftraggeber', 'Pruefer')")), 0);
         QCOMPARE(session.rsPruefungen->recordCount(), 0); // the lists were reread
         QCOMPARE(QFileInfo(archive).permissions() & QFile::ReadOther, QFile::Permissions());
+    }
+
+    // Another program stores a test while the archive holds the working database: the archive
+    // keeps its write lock to the end, so the other program waits and its test stays in the
+    // working database; nothing is deleted that the archive did not copy.
+    void testStoredMeanwhileIsKept()
+    {
+        fill(5);
+        QProcess other;
+        Archive::setStepHook([&](Archive::Step step, const QString &) {
+            if (step != Archive::Step::BeforeReplace)
+                return;
+            other.start(QStringLiteral(STORE_ONE_TEST),
+                        {dbFile, QStringLiteral("2024-06-01 12:00:00")});
+            QVERIFY(other.waitForStarted());
+            // Time for the other program to store, if it could; it must wait instead.
+            other.waitForFinished(3000);
+        });
+        const QString archive = dir.filePath(QStringLiteral("raced.db"));
+        const Archive::Result result = Archive::archiveTests(session, archive);
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(result.tests, 5);
+        QCOMPARE(count(archive, QStringLiteral("SELECT count(*) FROM Pruefungen")), 5);
+        QCOMPARE(count(dbFile, QStringLiteral("SELECT count(*) FROM Pruefungen "
+                                              "WHERE PFG_FabNr = '063 01 00002'")), 1);
+        QCOMPARE(count(dbFile, QStringLiteral("SELECT count(*) FROM Pruefungen")), 1);
+        QCOMPARE(session.dbConnection.integrityProblems(), QString());
+    }
+
+    // Archive and compaction copies hold customers' data: never readable by others, not even
+    // while they are written.
+    void copiesAreOwnerOnlyFromTheStart_data()
+    {
+        QTest::addColumn<bool>("compaction");
+        QTest::newRow("archive") << false;
+        QTest::newRow("compaction") << true;
+    }
+
+    void copiesAreOwnerOnlyFromTheStart()
+    {
+        QFETCH(bool, compaction);
+        fill(3);
+        QFile::setPermissions(dbFile, QFile::ReadOwner | QFile::WriteOwner);
+        const mode_t previous = ::umask(022);
+        QStringList modes;
+        Archive::setStepHook([&](Archive::Step, const QString &file) {
+            struct stat status {};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+            modes << QString::number(status.st_mode & 0777, 8);
+        });
+        if (compaction)
+            Archive::RepairCompactDatabase(session, dbFile);
+        else
+            Archive::archiveTests(session, dir.filePath(QStringLiteral("modes.db")));
+        ::umask(previous);
+        QCOMPARE(modes, QStringList({"600", "600"}));
     }
 
     void existingArchiveIsNeverOverwritten()

@@ -1,3 +1,5 @@
+#include "support/InfraredFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,47 +57,76 @@ private slots:
 
         run = lumetra4({"import-ir"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.output, QStringLiteral("0 tests stored, 0 already present, 0 invalid\n"));
+        QVERIFY2(run.output.startsWith("No test files (LU4*.txt) were found"),
+                 qPrintable(run.output));
         QVERIFY2(!run.errors.contains("Error"), qPrintable(run.errors));
     }
 
     void failedRunStoresAndDeletesNothing_data()
     {
-        QTest::addColumn<QString>("fixture");
-        QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("summary");
-        QTest::addColumn<QStringList>("named");
-        QTest::newRow("damaged files")
-            << "damaged" << "infrared" << "en" << "0 tests stored, 0 already present, 2 invalid"
-            << QStringList{"LU4_0002.TXT", "LU4_0003.TXT"};
-        QTest::newRow("damaged files in German")
-            << "damaged" << "infrared" << "de"
-            << QString::fromUtf8("0 Prüfungen gespeichert, 0 bereits vorhanden, 2 ungültig")
-            << QStringList{"LU4_0002.TXT", "Die Datei"};
-        QTest::newRow("missing folder")
-            << "demo" << "gone" << "en" << "0 tests stored, 0 already present, 0 invalid"
-            << QStringList{"gone\""};
+        QTest::addColumn<QString>("named");
+        QTest::newRow("English") << "en" << "gone\"";
+        QTest::newRow("German") << "de" << "Der Infrarotordner";
     }
 
     void failedRunStoresAndDeletesNothing()
     {
-        QFETCH(QString, fixture);
-        QFETCH(QString, folder);
         QFETCH(QString, language);
-        QFETCH(QString, summary);
-        QFETCH(QStringList, named);
-        copyFixture(fixture);
+        QFETCH(QString, named);
+        copyFixture(QStringLiteral("demo"));
         const QStringList before = QDir(m_folder).entryList(QDir::Files);
         m_language = language;
         const Run run = lumetra4({"import-ir", "--delete", "--folder",
-                                  m_home->filePath(folder)});
+                                  m_home->filePath(QStringLiteral("gone"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(named), qPrintable(run.errors));
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files), before);
+        QVERIFY(lumetra4({"tests", "--new"}).output.endsWith("0 new test(s)\n"));
+    }
+
+    // Damaged files are named with their reason and stay; the good one is stored and deleted;
+    // the command fails, so a script notices.
+    void damagedFilesStayTheGoodOneIsImported_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("English")
+            << "en" << "1 tests stored, 0 already present, 2 invalid"
+            << QStringList{"LU4_0002.TXT", "LU4_0003.TXT", "\"END:\" line is missing",
+                           "not a text file"};
+        QTest::newRow("German")
+            << "de"
+            << QString::fromUtf8("1 Prüfungen gespeichert, 0 bereits vorhanden, 2 ungültig")
+            << QStringList{"LU4_0002.TXT", "LU4_0003.TXT", "bleibt im Ordner"};
+    }
+
+    void damagedFilesStayTheGoodOneIsImported()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, named);
+        copyFixture(QStringLiteral("damaged"));
+        m_language = language;
+        const Run run = lumetra4({"import-ir", "--delete", "--folder", m_folder});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.output, summary + u'\n');
         for (const QString &name : named)
             QVERIFY2(run.errors.contains(name), qPrintable(run.errors));
-        QCOMPARE(QDir(m_folder).entryList(QDir::Files), before);
-        QVERIFY(lumetra4({"tests", "--new"}).output.endsWith("0 new test(s)\n"));
+        QVERIFY2(!run.errors.contains("LU4_0001"), qPrintable(run.errors));
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files),
+                 QStringList({"LU4_0002.TXT", "LU4_0003.TXT"}));
+        QVERIFY(lumetra4({"tests", "--new"}).output.endsWith("1 new test(s)\n"));
+    }
+
+    // An empty folder is no failure, but the user learns that it held no test file.
+    void emptyFolderIsNamed()
+    {
+        const Run run = lumetra4({"import-ir", "--folder", m_folder});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, "No test files (LU4*.txt) were found in the infrared folder \""
+                                 + QDir(m_folder).absolutePath() + "\".\n");
     }
 
     void refusesUnknownArguments()
@@ -124,11 +155,14 @@ private:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // The files arrived a minute ago: the transfer is done with them.
     void copyFixture(const QString &name)
     {
         const QDir source(fixtures + u'/' + name);
-        for (const QString &file : source.entryList(QDir::Files))
+        for (const QString &file : source.entryList(QDir::Files)) {
             QVERIFY(QFile::copy(source.filePath(file), QDir(m_folder).filePath(file)));
+            QVERIFY(InfraredFiles::settle(QDir(m_folder).filePath(file)));
+        }
     }
 
     std::unique_ptr<QTemporaryDir> m_home;

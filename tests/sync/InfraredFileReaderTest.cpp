@@ -1,20 +1,28 @@
+#include "support/InfraredFiles.h"
 #include "sync/InfraredFileReader.h"
 #include "sync/NumberText.h"
 #include "data/CodePage.h"
 
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 
 namespace {
 
-// A test file as the instrument writes it: Windows-1252 text with CRLF line ends.
-QByteArray file(const QStringList &lines)
+// Lines of a test file: Windows-1252 text with CRLF line ends, as far as they go.
+QByteArray cut(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toLatin1() + "\r\n";
     return bytes;
+}
+
+// A test file as the instrument writes it: the lines and the closing "END:" line.
+QByteArray file(const QStringList &lines)
+{
+    return cut(lines + QStringList{QStringLiteral("END:")});
 }
 
 // The lines every case starts from: a dated test of an instrument.
@@ -31,6 +39,12 @@ QString text(float value)
     return NumberText::fromSingle(value, QLocale::c());
 }
 
+// A wall-clock date and time as ISO text, without a zone.
+QString isoText(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
 // The values of a test by the name of the column they go to.
 QString field(const TestRecord &test, const QString &name)
 {
@@ -41,7 +55,7 @@ QString field(const TestRecord &test, const QString &name)
         {"Druck", [](const TestRecord &t) { return text(t.startPressure); }},
         {"EndDruck", [](const TestRecord &t) { return text(t.endPressure); }},
         {"Fluss", [](const TestRecord &t) { return text(t.flow); }},
-        {"Datum", [](const TestRecord &t) { return t.date.toString(Qt::ISODate); }},
+        {"Datum", [](const TestRecord &t) { return isoText(t.date); }},
         {"Druckkurve", [](const TestRecord &t) { return t.pressureCurve; }},
         {"Flusskurve", [](const TestRecord &t) { return t.flowCurve; }},
         {"FabNr", [](const TestRecord &t) { return t.instrumentNumber; }},
@@ -183,10 +197,10 @@ private slots:
             << "de_DE"
             << Expected{{"Messzeit", "10,5"}, {"Leckrate", "1,65"}, {"RefDruck", "21,5"}};
         QTest::newRow("Windows-1252 text")
-            << QByteArray("START: 1.1.24 0:0:0\r\nGAS: Fl\xFCssiggas \x96 \x80\r\n") << "C"
+            << QByteArray("START: 1.1.24 0:0:0\r\nGAS: Fl\xFCssiggas \x96 \x80\r\nEND:\r\n") << "C"
             << Expected{{"Gasart", QString::fromUtf8("Flüssiggas – €")}};
         QTest::newRow("line feeds only, no line end at the end")
-            << QByteArray("START: 1.1.24 0:0:0\nKNR: 12\nZNR: 5") << "C"
+            << QByteArray("START: 1.1.24 0:0:0\nKNR: 12\nZNR: 5\nEND:") << "C"
             << Expected{{"KundenNr", "12"}, {"ZaehlerNr", "5"}};
     }
 
@@ -255,7 +269,7 @@ private slots:
         InfraredFileReader reader{QLocale::c()};
         const InfraredFileResult result = reader.read(file({"START: " + start}));
         QVERIFY(result.ok());
-        QCOMPARE(result.test.date.toString(Qt::ISODate), date);
+        QCOMPARE(isoText(result.test.date), date);
     }
 
     void pipeVolumeReference_data()
@@ -340,7 +354,7 @@ private slots:
             << QByteArray(InfraredFileReader::maximumFileSize + 1, 'A') << incomplete << 0;
         QTest::newRow("no test date") << file({"SNR: 1", "KNR: 5", "END:"}) << incomplete << 0;
         QTest::newRow("cut off in the samples")
-            << file(dated({"MESSWERTE: 3", "UNIT: mbar", "1: 20", "2: 21"})) << incomplete << 0;
+            << cut(dated({"MESSWERTE: 3", "UNIT: mbar", "1: 20", "2: 21"})) << incomplete << 0;
         QTest::newRow("more samples than the count")
             << file(dated({"MESSWERTE: 1", "UNIT: mbar", "1: 20", "2: 21", "END:"}))
             << incomplete << 0;
@@ -394,6 +408,73 @@ private slots:
                                          .chopped(1);
             QCOMPARE(result.problem.text, lineText);
         }
+    }
+
+    // A transfer cut off anywhere, or still being written, is never taken for a test: the
+    // file must end with its "END:" lines and hold the sample lines it announces.
+    void refusesIncompleteFile_data()
+    {
+        using Reason = InfraredFileProblem::Reason;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("reason");
+        const QStringList whole = {
+            "SNR: 063 02 00420", "START: 14.3.24 9:26:53", "MODUS: Dichtheitspruefung",
+            "ANLAGE: OK", "MESSWERTE: 3", "MESSINTERVALL: 1000 ms", "UNIT: mbar",
+            "1: 21.0", "2: 20.8", "3: 20.5", "END:", "END:"};
+        const QByteArray bytes = cut(whole);
+        const auto upTo = [&](const char *text) {
+            return bytes.left(bytes.indexOf(text) + qsizetype(std::strlen(text)));
+        };
+        QTest::newRow("after ANLAGE:") << upTo("ANLAGE: OK\r\n") << int(Reason::CutOff);
+        QTest::newRow("after MESSWERTE:") << upTo("MESSWERTE: 3\r\n") << int(Reason::CutOff);
+        QTest::newRow("in the middle of a sample line")
+            << upTo("2: 20") << int(Reason::CutOff);
+        QTest::newRow("in the middle of a key line") << upTo("MESSINT") << int(Reason::CutOff);
+        QTest::newRow("in the middle of the date") << upTo("START: 14.3.2") << int(Reason::CutOff);
+        QTest::newRow("between the END: lines")
+            << bytes.left(bytes.lastIndexOf("END:")) << int(Reason::CutOff);
+        QTest::newRow("in the last END: line")
+            << bytes.left(bytes.size() - 3) << int(Reason::CutOff);
+        QTest::newRow("fewer sample lines than announced")
+            << file(dated({"MESSWERTE: 3", "UNIT: mbar", "1: 20", "2: 21", "END:"}))
+            << int(Reason::SampleCount);
+        QTest::newRow("no START:") << file({"SNR: 1", "ANLAGE: OK"}) << int(Reason::NoDate);
+        QTest::newRow("empty") << QByteArray() << int(Reason::NotText);
+    }
+
+    void refusesIncompleteFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, reason);
+        InfraredFileReader reader{QLocale::c()};
+        const InfraredFileResult result = reader.read(content);
+        QCOMPARE(int(result.problem.kind), int(InfraredFileProblem::Kind::Incomplete));
+        QCOMPARE(int(result.problem.reason), reason);
+        // The whole file reads.
+        QVERIFY(InfraredFileReader{QLocale::c()}
+                    .read(file(dated({"MESSWERTE: 1", "UNIT: mbar", "1: 20", "END:"})))
+                    .ok());
+    }
+
+    // A refused file gives nothing to the files after it.
+    void refusedFileCarriesNothingOver()
+    {
+        InfraredFileReader reader{QLocale::c()};
+        QVERIFY(!reader.read(cut(dated({"FIRMWARE: V3.10", "MESSWERTE: 4"}))).ok());
+        QCOMPARE(reader.carryOver().firmwareText, QString());
+        QCOMPARE(reader.carryOver().sampleCount, 0);
+    }
+
+    // The instrument's clock knows no daylight saving: 2:30 on the morning the clocks go
+    // forward in Central Europe is a reading like any other, kept as it is.
+    void wallClockTimesInTheDaylightSavingGap()
+    {
+        const InfraredFiles::TimeZoneScope berlin("Europe/Berlin");
+        InfraredFileReader reader{QLocale::c()};
+        const InfraredFileResult result = reader.read(file({"START: 31.3.24 2:30:00"}));
+        QVERIFY(result.ok());
+        QCOMPARE(result.test.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 QStringLiteral("2024-03-31 02:30:00"));
     }
 
     void decodesEveryByte()

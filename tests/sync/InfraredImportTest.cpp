@@ -1,7 +1,9 @@
 #include "support/CapturingPresenter.h"
+#include "support/InfraredFiles.h"
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/StringTable.h"
 #include "sync/InfraredFolder.h"
 #include "sync/InfraredImport.h"
 
@@ -183,28 +185,189 @@ private slots:
         QCOMPARE(m_errors->messages.size(), 1);
     }
 
-    // A transfer cut off in its samples and a file that is not text: both named, nothing
-    // stored, no file deleted, also the good one.
-    void damagedFilesStoreNothing()
+    // A transfer cut off in its samples and a file that is not text: both named with their
+    // reason and left in the folder; the good file is imported and deleted.
+    void damagedFilesAreLeftTheOthersImported()
     {
         copyFixture(QStringLiteral("damaged"));
-        const QStringList before = filesOf(m_folder);
         const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
-        QCOMPARE(int(result.status), int(InfraredImport::Status::Failed));
+        QCOMPARE(int(result.status), int(InfraredImport::Status::Imported));
+        QVERIFY(!result.succeeded());
+        QCOMPARE(result.stored, 1);
         QCOMPARE(result.invalidFiles, QStringList({"LU4_0002.TXT", "LU4_0003.TXT"}));
-        QCOMPARE(count(*m_db), 0);
-        QCOMPARE(filesOf(m_folder), before);
+        QCOMPARE(count(*m_db), 1);
+        QCOMPARE(filesOf(m_folder), QStringList({"LU4_0002.TXT", "LU4_0003.TXT"}));
         QCOMPARE(m_errors->messages.size(), 1);
         const QString message = m_errors->messages.first();
         QVERIFY2(message.contains(QDir(m_folder).absoluteFilePath("LU4_0002.TXT"))
+                     && message.contains(resString(27602))
                      && message.contains(QDir(m_folder).absoluteFilePath("LU4_0003.TXT"))
-                     && !message.contains("LU4_0001"),
+                     && message.contains(resString(27605)) && !message.contains("LU4_0001"),
                  qPrintable(message));
+    }
+
+    // A file cut off anywhere is left in place with its reason; the whole file beside it is
+    // imported and, as asked, deleted.
+    void cutOffFileIsLeftInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("cutAfter");
+        QTest::newRow("after ANLAGE:") << QByteArray("ANLAGE: OK\r\n");
+        QTest::newRow("after MESSWERTE:") << QByteArray("MESSWERTE: 6\r\n");
+        QTest::newRow("in the middle of a line") << QByteArray("3: 1.5");
+        QTest::newRow("between the END: lines") << QByteArray("6: 1.50; 20.0\r\nEND:\r\n");
+    }
+
+    void cutOffFileIsLeftInPlace()
+    {
+        QFETCH(QByteArray, cutAfter);
+        const QByteArray whole = fixture("demo/LU4_0001.TXT");
+        const qsizetype at = whole.indexOf(cutAfter);
+        QVERIFY(at > 0);
+        const QByteArray cut = whole.left(at + cutAfter.size());
+        writeFile("LU4_0001.TXT", cut);
+        writeFile("LU4_0004.TXT", fixture("demo/Lu4_0004.Txt"));
+        const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
+        QCOMPARE(result.stored, 1);
+        QCOMPARE(result.invalidFiles, QStringList{"LU4_0001.TXT"});
+        QCOMPARE(result.deletedFiles, QStringList{"LU4_0004.TXT"});
+        QVERIFY(!result.succeeded());
+        QCOMPARE(filesOf(m_folder), QStringList{"LU4_0001.TXT"});
+        QCOMPARE(fixtureOf("LU4_0001.TXT"), cut);
+        QCOMPARE(m_errors->messages.size(), 1);
+        QVERIFY2(m_errors->messages.first().contains(resString(27602)),
+                 qPrintable(m_errors->messages.first()));
+        QSqlQuery stored = m_db->select(QStringLiteral("SELECT PFG_Datum FROM Pruefungen"));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toString(), QStringLiteral("2024-03-15 11:45:30"));
+    }
+
+    // A file the transfer is still writing: changed a moment ago, it is left for the next
+    // import unread; the next import, once it has settled, reads it.
+    void fileStillBeingWrittenIsLeftForTheNextRun()
+    {
+        const QByteArray whole = fixture("demo/LU4_0001.TXT");
+        writeFile("LU4_0001.TXT", whole);
+        QFile growing(QDir(m_folder).filePath("LU4_0001.TXT"));
+        QVERIFY(growing.open(QIODevice::ReadWrite));
+        QVERIFY(growing.setFileTime(QDateTime::currentDateTime(), // still arriving
+                                    QFileDevice::FileModificationTime));
+        growing.close();
+        InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
+        QCOMPARE(int(result.status), int(InfraredImport::Status::Deferred));
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.deferredFiles, QStringList{"LU4_0001.TXT"});
+        QCOMPARE(result.deferredNotices().size(), 1);
+        QVERIFY(result.deferredNotices().first().contains(
+            QDir(m_folder).absoluteFilePath("LU4_0001.TXT")));
+        QCOMPARE(count(*m_db), 0);
+        QCOMPARE(filesOf(m_folder), QStringList{"LU4_0001.TXT"});
+        QVERIFY(m_errors->messages.isEmpty());
+
+        // Written to while the import reads the folder: left as well.
+        age("LU4_0001.TXT");
+        InfraredImport import(*m_db, m_folder, true);
+        import.onFile = [this](const QString &name) {
+            QFile file(QDir(m_folder).filePath(name));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("\r\n");
+        };
+        result = import.run();
+        QCOMPARE(result.deferredFiles, QStringList{"LU4_0001.TXT"});
+        QCOMPARE(count(*m_db), 0);
+
+        age("LU4_0001.TXT");
+        result = InfraredImport(*m_db, m_folder, true).run();
+        QCOMPARE(result.stored, 1);
+        QVERIFY(filesOf(m_folder).isEmpty());
+    }
+
+    // Two files with the same start time and instrument but other values are two tests: both
+    // are stored before their files go. The same file twice is one test.
+    void sameStartOtherValuesAreTwoTests()
+    {
+        const QByteArray first = fixture("demo/LU4_0001.TXT");
+        QByteArray second = first;
+        second.replace("6: 1.50; 20.0", "6: 1.50; 19.0").replace("MESSUNG: 1", "MESSUNG: 9");
+        writeFile("LU4_0001.TXT", first);
+        writeFile("LU4_0002.TXT", second);
+        writeFile("LU4_0003.TXT", first);
+        InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.stored, 2);
+        QCOMPARE(result.alreadyPresent, 1);
+        QCOMPARE(count(*m_db), 2);
+        QVERIFY(filesOf(m_folder).isEmpty());
+
+        // Read again later (the files copied once more): nothing new.
+        writeFile("LU4_0002.TXT", second);
+        writeFile("LU4_0001.TXT", first);
+        result = InfraredImport(*m_db, m_folder, true).run();
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(result.alreadyPresent, 2);
+        QCOMPARE(count(*m_db), 2);
+    }
+
+    // One odd file never blocks the folder: every good file is imported, each refused one is
+    // named with its reason and stays. Instrument times are wall-clock readings: 2:30 on the
+    // morning the clocks go forward is stored as it is.
+    void oneOddFileNeverBlocksTheFolder_data()
+    {
+        QTest::addColumn<QByteArray>("odd");
+        QTest::addColumn<int>("reason"); // string number; 0: the file is good
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("sample lines other than announced")
+            << QByteArray("SNR: 063 02 00420\r\nSTART: 1.4.24 8:0:0\r\nMESSWERTE: 3\r\n"
+                          "UNIT: mbar\r\n1: 20\r\n2: 21\r\nEND:\r\nEND:\r\n")
+            << 27603 << "";
+        QTest::newRow("no START:") << QByteArray("SNR: 063 02 00420\r\nANLAGE: OK\r\nEND:\r\n")
+                                   << 27604 << "";
+        QTest::newRow("four-digit year")
+            << QByteArray("SNR: 063 02 00420\r\nSTART: 1.4.2024 8:0:0\r\nEND:\r\n") << 27606
+            << "";
+        QTest::newRow("daylight-saving gap")
+            << QByteArray("SNR: 063 02 00420\r\nSTART: 31.3.24 2:30:00\r\nEND:\r\n") << 0
+            << "2024-03-31 02:30:00";
+        QTest::newRow("daylight-saving overlap")
+            << QByteArray("SNR: 063 02 00420\r\nSTART: 27.10.24 2:30:00\r\nEND:\r\n") << 0
+            << "2024-10-27 02:30:00";
+    }
+
+    void oneOddFileNeverBlocksTheFolder()
+    {
+        QFETCH(QByteArray, odd);
+        QFETCH(int, reason);
+        QFETCH(QString, stored);
+        copyFixture(QStringLiteral("demo"));
+        writeFile("LU4_0002_odd.txt", odd);
+        const InfraredImport::Result result = [this] {
+            const InfraredFiles::TimeZoneScope berlin("Europe/Berlin");
+            return InfraredImport(*m_db, m_folder, true).run();
+        }();
+        QCOMPARE(int(result.status), int(InfraredImport::Status::Imported));
+        QCOMPARE(result.stored, reason ? 4 : 5);
+        QCOMPARE(count(*m_db), reason ? 4 : 5);
+        if (reason) {
+            QVERIFY(!result.succeeded());
+            QCOMPARE(result.invalidFiles, QStringList{"LU4_0002_odd.txt"});
+            QCOMPARE(filesOf(m_folder), QStringList({"LU4_0002_odd.txt", "notes.txt"}));
+            QCOMPARE(m_errors->messages.size(), 1);
+            const QString message = m_errors->messages.first();
+            QVERIFY2(message.contains(QDir(m_folder).absoluteFilePath("LU4_0002_odd.txt"))
+                         && message.contains(resString(reason).section(u'%', 0, 0)),
+                     qPrintable(message));
+        } else {
+            QVERIFY(result.succeeded());
+            QCOMPARE(filesOf(m_folder), QStringList{"notes.txt"});
+            QSqlQuery query = m_db->select(
+                QStringLiteral("SELECT count(*) FROM Pruefungen WHERE PFG_Datum = ?"), {stored});
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 1);
+        }
     }
 
     void invalidValueNamesFileAndLine()
     {
-        writeFile("LU4_0001.txt", "SNR: 1\r\nSTART: 30.2.24 10:0:0\r\n");
+        writeFile("LU4_0001.txt", "SNR: 1\r\nSTART: 30.2.24 10:0:0\r\nEND:\r\n");
         InfraredImport(*m_db, m_folder, false).run();
         QCOMPARE(m_errors->messages.size(), 1);
         const QString message = m_errors->messages.first();
@@ -247,14 +410,17 @@ private slots:
         QCOMPARE(filesOf(m_folder).size(), 5);
     }
 
-    void folderWithoutTestFilesIsSilent()
+    // Nothing to do is no error, but the user learns which folder held no test file.
+    void folderWithoutTestFilesIsNamed()
     {
         writeFile("notes.txt", "LU4 notes\r\n");
         const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
         QCOMPARE(int(result.status), int(InfraredImport::Status::NoFiles));
         QVERIFY(result.succeeded());
+        QVERIFY(!result.storeRan());
         QVERIFY(m_errors->messages.isEmpty());
         QCOMPARE(filesOf(m_folder), QStringList{"notes.txt"});
+        QCOMPARE(result.summary(), resString(27600).arg(QDir(m_folder).absolutePath()));
     }
 
     void stopBeforeTheStoreKeepsEverything()
@@ -276,8 +442,8 @@ private slots:
     // Carry-over follows the name order, whatever order the files were written in.
     void carryOverFollowsNameOrder()
     {
-        writeFile("lu4_b.txt", "START: 2.1.24 0:0:0\r\nVOLUMEN: 100 l\r\n");
-        writeFile("LU4_a.TXT", "START: 1.1.24 0:0:0\r\nFIRMWARE: V3.10\r\n");
+        writeFile("lu4_b.txt", "START: 2.1.24 0:0:0\r\nVOLUMEN: 100 l\r\nEND:\r\n");
+        writeFile("LU4_a.TXT", "START: 1.1.24 0:0:0\r\nFIRMWARE: V3.10\r\nEND:\r\n");
         const InfraredImport::Result result = InfraredImport(*m_db, m_folder, false).run();
         QCOMPARE(result.stored, 2);
         QSqlQuery query = m_db->select(
@@ -305,13 +471,16 @@ private slots:
     }
 
 private:
+    // Files arrive, and have settled, before the import reads them.
     void copyFixture(const QString &name)
     {
         const QDir source(fixtures + u'/' + name);
         const QStringList files = source.entryList(QDir::Files);
         QVERIFY(!files.isEmpty());
-        for (const QString &file : files)
+        for (const QString &file : files) {
             QVERIFY(QFile::copy(source.filePath(file), QDir(m_folder).filePath(file)));
+            age(file);
+        }
     }
 
     void writeFile(const char *name, const QByteArray &content)
@@ -319,6 +488,25 @@ private:
         QFile file(QDir(m_folder).filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
+        file.close();
+        age(QString::fromLatin1(name));
+    }
+
+    void age(const QString &name)
+    {
+        QVERIFY(InfraredFiles::settle(QDir(m_folder).filePath(name)));
+    }
+
+    static QByteArray fixture(const char *path)
+    {
+        QFile file(fixtures + u'/' + QString::fromLatin1(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QByteArray fixtureOf(const QString &name) const
+    {
+        QFile file(QDir(m_folder).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::unique_ptr<QTemporaryDir> m_work;

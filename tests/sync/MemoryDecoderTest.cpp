@@ -175,7 +175,7 @@ private slots:
 
         const float scale = pressureUnit ? 1000.0f : 1.0f;
         QCOMPARE(record.testKind, uint8_t(kind));
-        QCOMPARE(record.date, QDateTime(QDate(2023, 11, 5), QTime(17, 4, 59)));
+        QCOMPARE(record.date, TestRecord::wallClock(QDate(2023, 11, 5), QTime(17, 4, 59)));
         QCOMPARE(record.startPressure, kind != 0 ? 0.025f * scale : 0.0f);
         QCOMPARE(record.endPressure, 0.02f * scale);
         QCOMPARE(record.flow, 1.5f);

@@ -7,6 +7,7 @@
 #include "simulator/InstrumentSimulator.h"
 #include "simulator/PseudoTerminalLine.h"
 #include "support/CapturingPresenter.h"
+#include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
@@ -17,6 +18,7 @@
 #include "sync/TestStore.h"
 #include "sync/ui/frmLumetra4.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -84,6 +86,32 @@ class SerialSyncTest : public QObject
         QSqlQuery query = session.dbConnection.select(
             QStringLiteral("SELECT count(*) FROM Pruefungen WHERE PFG_NeuePruefung <> 0"));
         return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    struct CliResult
+    {
+        int exitCode = -1;
+        QString out;
+    };
+
+    // lumetra4 sync on port 1 with a short time-out, on the test's home folder.
+    CliResult runSync(const QStringList &options)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMETRA4_HOME"), dir.path());
+        env.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
+        env.insert(QStringLiteral("VLM_BUS_COM1"), QString::fromStdString(line->path()));
+        env.insert(QStringLiteral("LUMETRA4_VLM_BUS"), QStringLiteral(VLM_BUS_FILE));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(LUMETRA4_CLI),
+                      QStringList{QStringLiteral("sync"), QStringLiteral("--port"),
+                                  QStringLiteral("1"), QStringLiteral("--timeout"),
+                                  QStringLiteral("500")}
+                          + options);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
     }
 
     static QByteArray demo()
@@ -253,6 +281,74 @@ private slots:
         QCOMPARE(storedTests(), 0);
     }
 
+    // An instrument whose info block names no main table (start and end address 0) has not
+    // answered sensibly: a communication error that names it, not an instrument without tests.
+    void emptyMainTableIsACommunicationError()
+    {
+        // Memory of zeros, and the info block at its start.
+        const QByteArray zeros = QByteArray("00 ").repeated(64).trimmed();
+        startLine("{\"instruments\": [{\"fab\": \"063 01 00001\", \"tests\": 2},"
+                  " {\"fab\": \"063 02 00777\", \"tests\": 0,"
+                  " \"memory\": {\"2\": {\"hex\": \"" + zeros + "\"}},"
+                  " \"parameters\": [{\"number\": 71, \"type\": 4, \"value\": 0}]}]}");
+        const Run run = synchronise();
+        QCOMPARE(run.outcome, SerialSynchronisation::Outcome::CommunicationError);
+        QCOMPARE(storedTests(), 0);
+
+        RecordingMessageBoxes boxes;
+        Settings settings;
+        settings.autoCommPort = false;
+        settings.commPort = 1;
+        settings.timeOut = 500;
+        frmLumetra4 window(frmLumetra4::Mode::Serial, settings, session);
+        QVERIFY(!window.runModal());
+        QCOMPARE(boxes.texts(),
+                 QStringList({resString(27608).arg("063 02 00777"), resString(27007)}));
+        QCOMPARE(storedTests(), 0);
+    }
+
+    // Two instruments with one factory number answer each other's telegrams: the user learns
+    // that, not a text of the clean-up after the failed start.
+    void twoInstrumentsWithOneFabNumberAreNamed()
+    {
+        startLine(R"({"instruments": [{"fab": "063 01 00007", "tests": 1},
+                                      {"fab": "063 01 00007", "tests": 2}]})");
+        BusInstrumentParameters parameters(*bus);
+        SerialSynchronisation run(*bus, parameters,
+                                  [this](uint32_t fab) {
+                                      return std::make_unique<BusInstrumentMemory>(*bus, fab);
+                                  },
+                                  onPort1());
+        QCOMPARE(run.connectAndRead(), SerialSynchronisation::Outcome::StartFailed);
+        QCOMPARE(run.startCode(), 251);
+        QCOMPARE(run.errorText(), resString(27609));
+        QCOMPARE(storedTests(), 0);
+    }
+
+    // Two tests of one instrument with the same date (its clock was never set) but other
+    // values: both are stored before the instrument is told to delete them.
+    void sameDateTestsAreStoredBeforeTheyAreDeleted()
+    {
+        startLine(R"({"instruments": [{"fab": "063 01 00042", "tests": [
+            {"kind": 2, "date": "2000-01-01T00:00:00", "measurementNumber": 1, "finding": 0,
+             "startPressure": 0.0211, "endPressure": 0.0205,
+             "pressureCurve": [21.1, 20.9, 20.5]},
+            {"kind": 2, "date": "2000-01-01T00:00:00", "measurementNumber": 2, "finding": 2,
+             "startPressure": 0.0231, "endPressure": 0.0182,
+             "pressureCurve": [23.1, 20.2, 18.2]}]}]})");
+        session.close(); // the command opens the database itself
+        const CliResult run = runSync({QStringLiteral("--delete")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(),
+                 QStringLiteral("2 tests stored, 0 already present, 0 invalid"));
+        session.dbConnection.open(Database::BuildConnectionString(
+            dir.filePath(QStringLiteral("Lumetra4Desktop.db"))));
+        CheckDatabaseVersion(session);
+        QCOMPARE(storedTests(), 2);
+        const Run after = synchronise(); // the instrument deleted both
+        QCOMPARE(after.counts.stored + after.counts.skipped, 0);
+    }
+
     void stoppedRunStoresNothing()
     {
         startLine(demo());
@@ -287,25 +383,47 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{resString(27006)});
     }
 
+    // After an infrared import the new tests window is worth opening whenever the store ran,
+    // also when every test was there already; an empty folder is named, not passed over.
+    void infraredWindowAsksForTheNewTestsWindow()
+    {
+        const QString folder = dir.filePath(QStringLiteral("infrared"));
+        QVERIFY(QDir().mkpath(folder));
+        const QDir source(QStringLiteral(LUMETRA4_FIXTURES "/infrared/demo"));
+        for (const QString &name : source.entryList(QDir::Files)) {
+            QFile::remove(QDir(folder).filePath(name));
+            QVERIFY(QFile::copy(source.filePath(name), QDir(folder).filePath(name)));
+            QVERIFY(InfraredFiles::settle(QDir(folder).filePath(name)));
+        }
+        RecordingMessageBoxes boxes;
+        Settings settings;
+        settings.infrarotPath = folder;
+        frmLumetra4 first(frmLumetra4::Mode::Infrared, settings, session);
+        QVERIFY(first.runModal());
+        QCOMPARE(first.infraredResult().stored, 4);
+        frmLumetra4 again(frmLumetra4::Mode::Infrared, settings, session);
+        QVERIFY(again.runModal());
+        QCOMPARE(again.infraredResult().alreadyPresent, 4);
+        QCOMPARE(again.infraredResult().summary(),
+                 QStringLiteral("0 tests stored, 4 already present, 0 invalid"));
+        QVERIFY(boxes.shown.isEmpty());
+
+        settings.infrarotPath = dir.filePath(QStringLiteral("empty"));
+        QVERIFY(QDir().mkpath(settings.infrarotPath));
+        frmLumetra4 empty(frmLumetra4::Mode::Infrared, settings, session);
+        QVERIFY(!empty.runModal());
+        QCOMPARE(boxes.texts(), QStringList{resString(27600).arg(settings.infrarotPath)});
+    }
+
     // The command line run, with the communication log that support asks for.
     void commandLine()
     {
         startLine(demo());
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LUMETRA4_HOME"), dir.path());
-        env.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
-        env.insert(QStringLiteral("VLM_BUS_COM1"), QString::fromStdString(line->path()));
-        env.insert(QStringLiteral("LUMETRA4_VLM_BUS"), QStringLiteral(VLM_BUS_FILE));
-        process.setProcessEnvironment(env);
         session.close(); // the command opens the database itself
-        process.start(QStringLiteral(LUMETRA4_CLI),
-                      {QStringLiteral("sync"), QStringLiteral("--port"), QStringLiteral("1"),
-                       QStringLiteral("--timeout"), QStringLiteral("500"),
-                       QStringLiteral("--log"), dir.filePath(QStringLiteral("bus.log"))});
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+        const CliResult run = runSync(
+            {QStringLiteral("--log"), dir.filePath(QStringLiteral("bus.log"))});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(),
                  QStringLiteral("40 tests stored, 0 already present, 0 invalid"));
         QFile log(dir.filePath(QStringLiteral("bus.log")));
         QVERIFY(log.open(QIODevice::ReadOnly));

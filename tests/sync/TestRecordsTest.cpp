@@ -164,7 +164,7 @@ private slots:
             {dateEvent(dateCode), eventOf(EventCode::Pressure, 0.025),
              eventOf(EventCode::Pressure, 0.02), eventOf(0x42, 7)}));
         QCOMPARE(int(summary.testKind), kind);
-        QCOMPARE(summary.date, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+        QCOMPARE(summary.date, TestRecord::wallClock(QDate(2024, 2, 29), QTime(23, 59, 58)));
         QCOMPARE(summary.startPressure, start);
         QCOMPARE(summary.endPressure, end);
         QVERIFY(summary.plausible);
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!EvaluateEvents(blockWithEvents({date})).plausible);
         // Without any date event the test has the zero date.
         QCOMPARE(EvaluateEvents(blockWithEvents({})).date,
-                 QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+                 TestRecord::wallClock(QDate(1899, 12, 30), QTime(0, 0)));
     }
 
     void curves_data()

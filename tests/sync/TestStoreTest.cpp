@@ -96,6 +96,47 @@ private slots:
         QCOMPARE(count(*m_db), 2);
     }
 
+    // An instrument whose clock was never set gives two tests the same date: they are two
+    // tests all the same, told apart by what they measured, and both are stored.
+    void sameDateOtherValuesAreTwoTests_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("pressure curve") << "curve";
+        QTest::newRow("end pressure") << "end";
+        QTest::newRow("finding") << "finding";
+        QTest::newRow("test kind") << "kind";
+    }
+
+    void sameDateOtherValuesAreTwoTests()
+    {
+        QFETCH(QString, change);
+        TestDescription other = tightnessTest(2);
+        if (change == QLatin1String("curve"))
+            other.series[0].samples = {0.021f, 0.024f, 0.02f};
+        else if (change == QLatin1String("end"))
+            other.endPressure = 0.019f;
+        else if (change == QLatin1String("finding"))
+            other.finding = 2;
+        else
+            other.kind = 3;
+        const Decoded decoded = decode(imageOf({tightnessTest(1), other}));
+        QCOMPARE(decoded.records.size(), 2);
+        QCOMPARE(decoded.records[0].date, decoded.records[1].date);
+        StoreCounts counts;
+        QVERIFY(StoreTests(*m_db, decoded.records, &counts));
+        QCOMPARE(counts.stored, 2);
+        QCOMPARE(counts.skipped, 0);
+
+        // Read again, after the first was filed under a customer: both are known.
+        m_db->execute(QStringLiteral("UPDATE Pruefungen SET PFG_KundenNr = '000101', "
+                                     "PFG_NeuePruefung = 0, PFG_Pruefer = 'Meier' "
+                                     "WHERE rowid = (SELECT min(rowid) FROM Pruefungen)"));
+        QVERIFY(StoreTests(*m_db, decoded.records, &counts));
+        QCOMPARE(counts.stored, 0);
+        QCOMPARE(counts.skipped, 2);
+        QCOMPARE(count(*m_db), 2);
+    }
+
     void otherInstrumentSameDateIsStored()
     {
         QList<TestRecord> records = decode(imageOf({tightnessTest()})).records;
@@ -107,12 +148,13 @@ private slots:
 
     void olderDateFormsAreRecognised()
     {
-        m_db->execute(QStringLiteral("INSERT INTO Pruefungen (PFG_Datum, PFG_FabNr) VALUES "
-                                     "('2024-03-14T09:26:53', ?)"),
-                      {fabText});
+        const QList<TestRecord> records = decode(imageOf({tightnessTest()})).records;
+        QVERIFY(StoreTests(*m_db, records));
+        m_db->execute(QStringLiteral("UPDATE Pruefungen SET PFG_Datum = '2024-03-14T09:26:53'"));
         StoreCounts counts;
-        QVERIFY(StoreTests(*m_db, decode(imageOf({tightnessTest()})).records, &counts));
+        QVERIFY(StoreTests(*m_db, records, &counts));
         QCOMPARE(counts.skipped, 1);
+        QCOMPARE(count(*m_db), 1);
     }
 
     void failureInTheMiddleStoresNothing()
