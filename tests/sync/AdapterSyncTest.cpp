@@ -1,0 +1,189 @@
+#include "bus/client/VlmBusLibrary.h"
+#include "bus/ports/BusPortFile.h"
+#include "bus/ports/DeviceTreeBuilder.h"
+#include "bus/ports/PortMap.h"
+#include "data/StringTable.h"
+#include "simulator/FixtureReader.h"
+#include "simulator/PseudoTerminalLine.h"
+#include "sync/BusInstrumentMemory.h"
+#include "sync/BusInstrumentParameters.h"
+#include "sync/SerialPortDiagnosis.h"
+#include "sync/SerialSynchronisation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const DeviceTreeBuilder::UsbAdapter adapter{
+    QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
+    QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"),
+    QStringLiteral("ftdi_sio"), QStringLiteral("1-2")};
+
+QByteArray readAll(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The instruments' cradle on a USB serial adapter, played by the simulator on a pseudo-terminal
+// behind an adapter of a device tree of plain files: found through the COM number the program
+// gave the adapter, pulled out during a run, plugged into another socket.
+class AdapterSyncTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<DeviceTreeBuilder> tree;
+    const VlmBusFunctions *bus = nullptr;
+
+    std::unique_ptr<PseudoTerminalLine> startLine()
+    {
+        QFile fixture(QStringLiteral(LUMETRA4_FIXTURES "/bus/demo.json"));
+        if (!fixture.open(QIODevice::ReadOnly))
+            return nullptr;
+        FixtureReader::Fixture parsed = FixtureReader::parse(fixture.readAll(),
+                                                             QStringLiteral("demo"));
+        auto line = std::make_unique<PseudoTerminalLine>(
+            std::move(parsed.line), PseudoTerminalLine::Options{parsed.echo, false, 57600});
+        if (line->isValid())
+            line->start();
+        return line;
+    }
+
+    // A run as the program makes it: the adapters get their numbers, the search tries them
+    // first.
+    std::unique_ptr<SerialSynchronisation> synchronisation(BusInstrumentParameters &parameters,
+                                                           bool deleteTests = false)
+    {
+        SerialSyncSettings settings;
+        settings.autoCommPort = true;
+        settings.timeOut = 500;
+        settings.deleteSyncedPruef = deleteTests;
+        settings.searchOrder = PortMap::refresh().searchOrder();
+        return std::make_unique<SerialSynchronisation>(
+            *bus, parameters,
+            [this](uint32_t fab) { return std::make_unique<BusInstrumentMemory>(*bus, fab); },
+            settings);
+    }
+
+    QString configFile() const { return dir.filePath(QStringLiteral("vlm_bus.ini")); }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+        qputenv("LUMETRA4_VLM_MEM", VLM_MEM_FILE);
+        qputenv("VLM_BUS_CONFIG", QFile::encodeName(configFile()));
+        StringTable::setLanguage(QStringLiteral("en"));
+        VlmBusLibrary::instance().reset(QStringLiteral(VLM_BUS_FILE));
+        bus = &VlmBusLibrary::instance().functions();
+    }
+
+    void init()
+    {
+        for (int com = 1; com <= 8; ++com)
+            qunsetenv(QStringLiteral("VLM_BUS_COM%1").arg(com).toUtf8().constData());
+        QFile::remove(configFile());
+        const QString root = dir.filePath(QStringLiteral("root"));
+        QDir(root).removeRecursively();
+        qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(root));
+        tree = std::make_unique<DeviceTreeBuilder>(root);
+    }
+
+    // The simulator's pseudo-terminal given in the environment still wins, with an adapter
+    // (without instruments) plugged in beside it.
+    void simulatorGivenInTheEnvironment()
+    {
+        const auto line = startLine();
+        QVERIFY(line && line->isValid());
+        tree->plug(adapter); // a plain file: no serial device, so the library finds no port
+        qputenv("VLM_BUS_COM1", QByteArray::fromStdString(line->path()));
+        BusInstrumentParameters parameters(*bus);
+        const auto run = synchronisation(parameters);
+        QCOMPARE(run->connectAndRead(), SerialSynchronisation::Outcome::Read);
+        QCOMPARE(run->port(), 1);
+        QVERIFY(run->records().size() > 0);
+        run->finish();
+        // The adapter got the next number, written for the library; COM1 stays the variable's.
+        QCOMPARE(BusPortFile(configFile()).value("Ports", "COM2"),
+                 dir.filePath("root/dev/serial/by-id/") + DeviceTreeBuilder::stableName(adapter));
+        QVERIFY(BusPortFile(configFile()).value("Ports", "COM1").isEmpty());
+    }
+
+    void pulledOutAndPluggedIntoAnotherSocket()
+    {
+        auto line = startLine();
+        QVERIFY(line && line->isValid());
+        tree->plug(adapter, QString::fromStdString(line->path()));
+
+        // Found through the mapping alone: no variable, no setting.
+        {
+            BusInstrumentParameters parameters(*bus);
+            const auto run = synchronisation(parameters);
+            QCOMPARE(run->connectAndRead(), SerialSynchronisation::Outcome::Read);
+            QCOMPARE(run->port(), 1);
+            QCOMPARE(run->readInstruments().size(), 3);
+            run->finish();
+        }
+        const QByteArray mapping = readAll(configFile());
+        QVERIFY(mapping.contains("COM1=" + QFile::encodeName(dir.filePath("root/dev/serial/by-id/"))));
+
+        // Pulled out while the memory is read, with deletion after the run switched on.
+        const auto deletionMark = [&line] {
+            return line->withLine([](InstrumentLine &instruments) {
+                std::vector<std::vector<uint8_t>> values;
+                for (const SimulatedInstrument &instrument : instruments.instruments()) {
+                    const SimulatedParameter *mark =
+                        instrument.parameter(SimulatedInstrument::deletionParameter);
+                    values.push_back(mark ? mark->value : std::vector<uint8_t>{});
+                }
+                return values;
+            });
+        };
+        const auto before = deletionMark();
+        {
+            BusInstrumentParameters parameters(*bus);
+            const auto run = synchronisation(parameters, true);
+            bool pulled = false;
+            run->onStage = [&](int stage) {
+                if (stage == 27003 && !pulled) {
+                    pulled = true;
+                    line->unplug();
+                    tree->unplug(adapter);
+                }
+            };
+            QCOMPARE(run->connectAndRead(), SerialSynchronisation::Outcome::CommunicationError);
+            QVERIFY(pulled);
+            QCOMPARE(disconnectedAdapterText(run->port()),
+                     QStringLiteral("The adapter FTDI FT232R USB UART (A50285BI) on COM1 was "
+                                    "disconnected during the synchronisation."));
+            run->finish();
+        }
+        QCOMPARE(deletionMark(), before); // nothing deleted on the instruments
+
+        // Plugged into another socket: another ttyUSB, the same COM number, no setting changed.
+        line = startLine();
+        QVERIFY(line && line->isValid());
+        DeviceTreeBuilder::UsbAdapter moved = adapter;
+        moved.tty = QStringLiteral("ttyUSB3");
+        moved.usbPort = QStringLiteral("2-1");
+        tree->plug(moved, QString::fromStdString(line->path()));
+        {
+            BusInstrumentParameters parameters(*bus);
+            const auto run = synchronisation(parameters);
+            QCOMPARE(run->connectAndRead(), SerialSynchronisation::Outcome::Read);
+            QCOMPARE(run->port(), 1);
+            QCOMPARE(run->readInstruments().size(), 3);
+            QVERIFY(disconnectedAdapterText(run->port()).isEmpty());
+            run->finish();
+        }
+        QCOMPARE(readAll(configFile()), mapping);
+    }
+};
+
+QTEST_GUILESS_MAIN(AdapterSyncTest)
+#include "AdapterSyncTest.moc"
