@@ -27,12 +27,11 @@ const QString usageText = QStringLiteral(
     "Usage: lumetra4 sync [--port N] [--timeout MS] [--delete] [--log FILE]\n"
     "Reads the stored tests of every instrument on the serial line into the database as new\n"
     "tests; tests already stored are skipped. --port uses COM port N (1-8, as lumetra4 bus\n"
-    "ports lists them) instead of the configured port or the automatic search, which tries USB\n"
-    "serial adapters first; --timeout sets the bus time-out\n"
-    "(500-30000 ms); --delete tells the instruments to delete the tests that were read, also\n"
-    "when the setting to delete synchronised tests is off; --log writes the bus library's\n"
-    "communication log to FILE (as VLM_BUS_DEBUG_LOG=FILE does). Ctrl+C stops with nothing\n"
-    "stored.");
+    "ports lists them) instead of the configured port or the automatic search, which tries\n"
+    "the USB serial adapters first; --timeout sets the bus time-out (500-30000 ms); --delete\n"
+    "tells the instruments to delete the tests that were read, also when the setting to delete\n"
+    "synchronised tests is off; --log writes the bus library's communication log to FILE (as\n"
+    "VLM_BUS_DEBUG_LOG=FILE does). Ctrl+C stops with nothing stored.");
 
 SerialSynchronisation *runningSync = nullptr;
 

@@ -100,7 +100,13 @@ public:
         std::optional<qsizetype> gone;
         for (qsizetype i = 0; i < m_devices.size(); ++i) {
             const SerialDevice &device = m_devices[i];
-            if (m_used[i] || (device.identity != identity && device.stablePath != path))
+            // A device with a serial number is only ever itself; one without is known by its
+            // stable link.
+            const bool same = device.identity == identity
+                              || (!identity.startsWith(QLatin1String("usb:"))
+                                  && !device.identity.startsWith(QLatin1String("usb:"))
+                                  && device.stablePath == path);
+            if (m_used[i] || !same)
                 continue;
             if (device.state != SerialDevice::State::Absent) {
                 m_used[i] = true;
@@ -304,7 +310,8 @@ void PortMap::store(BusPortFile &file) const
             continue; // the variable may be set only for a while; the file's lines stay
         const PortEntry *assigned = entry(com);
         const QString before = file.value(found, comKey(com));
-        if (assigned && assigned->source == PortEntry::Source::Found) {
+        if (assigned && assigned->source == PortEntry::Source::Found
+            && assigned->device.state != SerialDevice::State::NoHardware) {
             file.setValue(ports, comKey(com), assigned->path);
             file.setValue(found, comKey(com), assigned->path);
             file.setValue(found, comKey(com, "Id"), assigned->device.identity);

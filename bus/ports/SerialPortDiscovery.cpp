@@ -35,6 +35,14 @@ bool mayReadAndWrite(const struct stat &info, const SerialPortDiscovery::User &u
     return (info.st_mode & needed) == needed;
 }
 
+// Whether a stable link's name speaks of this device: udev builds it from the maker, product
+// and serial number with blanks made underscores.
+bool namesDevice(const QString &linkName, const SerialDevice &device)
+{
+    const QString &mark = device.serialNumber.isEmpty() ? device.product : device.serialNumber;
+    return !mark.isEmpty() && linkName.contains(QString(mark).replace(u' ', u'_'));
+}
+
 // ttyUSB2 before ttyUSB10.
 bool byName(const SerialDevice &a, const SerialDevice &b)
 {
@@ -90,12 +98,11 @@ QList<SerialDevice> SerialPortDiscovery::find() const
         const QString target = QFileInfo(link.symLinkTarget()).fileName();
         const auto index = indexOfName.constFind(target);
         if (link.exists() && index != indexOfName.cend()) {
+            // udev may not have removed the link of an adapter pulled out before another took
+            // its name: the link that names the device's own serial number or product wins.
             SerialDevice &device = devices[*index];
-            if (device.stablePath.isEmpty()) {
+            if (device.stablePath.isEmpty() || namesDevice(link.fileName(), device))
                 device.stablePath = link.filePath();
-                if (device.identity.isEmpty())
-                    device.identity = QStringLiteral("by-id:") + link.fileName();
-            }
         } else if (!link.exists()) {
             SerialDevice absent;
             absent.name = target;
@@ -109,8 +116,11 @@ QList<SerialDevice> SerialPortDiscovery::find() const
         }
     }
     for (SerialDevice &device : devices) {
-        if (device.identity.isEmpty())
-            device.identity = QStringLiteral("tty:") + device.name;
+        if (!device.identity.isEmpty())
+            continue;
+        device.identity = device.stablePath.isEmpty()
+                              ? QStringLiteral("tty:") + device.name
+                              : QStringLiteral("by-id:") + QFileInfo(device.stablePath).fileName();
     }
     std::stable_sort(devices.begin(), devices.end(),
                      [](const SerialDevice &a, const SerialDevice &b) {

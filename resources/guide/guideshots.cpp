@@ -19,6 +19,7 @@
 #include "sync/ui/frmLumetra4.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
@@ -176,8 +177,12 @@ void takeShots(Program &program, WindowShots &shots)
     shots.whenModal(QStringLiteral("options"), [&shots](QWidget *dialog) {
         auto *tabs = child<QTabWidget>(dialog, "SSTab1");
         tabs->setCurrentIndex(tabs->count() - 2);
+        // The adapter chosen by hand, so that the list shows as a user works with it.
+        child<QCheckBox>(dialog, "CheckAutoCommPort")->setChecked(false);
+        auto *ports = child<QComboBox>(dialog, "cbbPort");
+        ports->setCurrentIndex(ports->findData(3));
         settle();
-        shots.dropDown(QStringLiteral("ports"), dialog, child<QComboBox>(dialog, "cbbPort"));
+        shots.dropDown(QStringLiteral("ports"), dialog, ports);
     });
     openFromMenu(main, "mnuExtrasOptionen");
     shots.check();

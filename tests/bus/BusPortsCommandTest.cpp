@@ -43,6 +43,7 @@ class BusPortsCommandTest : public QObject
         environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
         environment.insert(QStringLiteral("LUMETRA4_DEVICE_ROOT"), dir.filePath("root"));
         environment.insert(QStringLiteral("VLM_BUS_CONFIG"), dir.filePath("vlm_bus.ini"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
         for (int com = 1; com <= 8; ++com)
             environment.remove(QStringLiteral("VLM_BUS_COM%1").arg(com));
         process.setProcessEnvironment(environment);

@@ -71,7 +71,8 @@ class SerialPortDiscoveryTest : public QObject
     SerialPortDiscovery discovery() const
     {
         SerialPortDiscovery found(root);
-        found.setUser({1000, {1000, dialout}}); // a user in dialout, as the README asks
+        // A user in dialout, as the README asks; without root the tree's nodes are the user's.
+        found.setUser({::getuid() == 0 ? 1000 : ::getuid(), {1000, dialout}});
         return found;
     }
 

@@ -347,11 +347,23 @@ private slots:
         const QString path = qEnvironmentVariable("LUMETRA4_SCREENSHOT");
         if (path.isEmpty())
             QSKIP("set LUMETRA4_SCREENSHOT to write the picture");
+        // A machine with a built-in port, an adapter plugged in and one used before.
+        QTemporaryDir machine;
+        DeviceTreeBuilder tree(machine.filePath(QStringLiteral("root")));
+        tree.addBuiltIn(QStringLiteral("ttyS0"), true);
+        tree.plug({QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
+                   QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"),
+                   QStringLiteral("A50285BI"), QStringLiteral("ftdi_sio"),
+                   QStringLiteral("1-2")});
+        qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(machine.filePath("root")));
+        qputenv("VLM_BUS_CONFIG", QFile::encodeName(machine.filePath("vlm_bus.ini")));
         Settings settings;
         settings.autoCommPort = false;
-        settings.commPort = 3;
+        settings.commPort = 2;
         OptionsWorld world(settings);
-        auto dialog = world.open();
+        auto dialog = world.open(true);
+        qunsetenv("LUMETRA4_DEVICE_ROOT");
+        qunsetenv("VLM_BUS_CONFIG");
         control<QTabWidget>(dialog.get(), "SSTab1")->setCurrentIndex(4);
         dialog->resize(dialog->sizeHint().width(), 320);
         dialog->show();
