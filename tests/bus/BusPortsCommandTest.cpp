@@ -1,25 +1,15 @@
 #include "bus/ports/DeviceTreeBuilder.h"
+#include "support/CliRun.h"
+#include "support/SerialAdapters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-const DeviceTreeBuilder::UsbAdapter ftdi{
-    QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
-    QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"),
-    QStringLiteral("ftdi_sio"), QStringLiteral("1-2")};
 const DeviceTreeBuilder::UsbAdapter acm{
     QStringLiteral("ttyACM0"), QStringLiteral("2341"), QStringLiteral("0043"),
     QStringLiteral("Arduino (www.arduino.cc)"), QStringLiteral("Uno"), QStringLiteral("7563"),
@@ -35,30 +25,21 @@ class BusPortsCommandTest : public QObject
 
     QTemporaryDir dir;
 
-    Result run(const QStringList &arguments)
+    CliResult run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LUMETRA4_HOME"), dir.filePath(QStringLiteral("home")));
+        QProcessEnvironment environment;
         environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
         environment.insert(QStringLiteral("LUMETRA4_DEVICE_ROOT"), dir.filePath("root"));
         environment.insert(QStringLiteral("VLM_BUS_CONFIG"), dir.filePath("vlm_bus.ini"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        for (int com = 1; com <= 8; ++com)
-            environment.remove(QStringLiteral("VLM_BUS_COM%1").arg(com));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LUMETRA4_CLI), arguments);
-        if (!process.waitForFinished(60000))
-            qFatal("lumetra4 did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runCli(dir.filePath(QStringLiteral("home")), arguments, environment);
     }
 
 private slots:
     void initTestCase()
     {
         DeviceTreeBuilder tree(dir.filePath(QStringLiteral("root")));
-        tree.plug(ftdi);
+        tree.plug(SerialAdapters::ftdi);
         tree.plug(acm);
         tree.addBuiltIn(QStringLiteral("ttyS0"), true);
         tree.addBuiltIn(QStringLiteral("ttyS1"), false);
@@ -66,7 +47,7 @@ private slots:
 
     void table()
     {
-        const Result result = run({"bus", "ports"});
+        const CliResult result = run({"bus", "ports"});
         QCOMPARE(result.err, QString());
         QCOMPARE(result.exitCode, 0);
         const QString root = dir.filePath(QStringLiteral("root"));
@@ -77,7 +58,7 @@ private slots:
         QVERIFY(lines[1].startsWith(QStringLiteral("COM2  Arduino (www.arduino.cc) Uno (7563)")));
         QVERIFY(lines[2].startsWith(QStringLiteral("COM3  FTDI FT232R USB UART (A50285BI)")));
         QVERIFY(lines[2].contains(root + QStringLiteral("/dev/serial/by-id/")
-                                  + DeviceTreeBuilder::stableName(ftdi)));
+                                  + DeviceTreeBuilder::stableName(SerialAdapters::ftdi)));
         QVERIFY(lines[2].endsWith(QStringLiteral("ready")));
         QVERIFY(lines[3].startsWith(QStringLiteral("-     Built-in serial port")));
         QVERIFY(lines[3].endsWith(QStringLiteral("no port behind this device")));
@@ -85,7 +66,7 @@ private slots:
 
     void json()
     {
-        const Result result = run({"bus", "ports", "--format", "json"});
+        const CliResult result = run({"bus", "ports", "--format", "json"});
         QCOMPARE(result.exitCode, 0);
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8(), &error);
@@ -121,7 +102,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        const Result result = run(arguments);
+        const CliResult result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QVERIFY(!result.err.contains(QStringLiteral("ttyS-1")));

@@ -4,6 +4,7 @@
 #include "bus/ports/PortTexts.h"
 #include "bus/ports/SerialPortDiscovery.h"
 #include "data/StringTable.h"
+#include "support/SerialAdapters.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +18,7 @@ namespace {
 
 using Adapter = DeviceTreeBuilder::UsbAdapter;
 
-const Adapter ftdiA{QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
-                    QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"),
-                    QStringLiteral("A50285BI"), QStringLiteral("ftdi_sio"), QStringLiteral("1-2")};
+const Adapter &ftdiA = SerialAdapters::ftdi;
 const Adapter ftdiB{QStringLiteral("ttyUSB1"), QStringLiteral("0403"), QStringLiteral("6015"),
                     QStringLiteral("FTDI"), QStringLiteral("FT230X Basic UART"),
                     QStringLiteral("DK0AB3CD"), QStringLiteral("ftdi_sio"), QStringLiteral("1-3")};

@@ -16,6 +16,7 @@
 #include "bus/ports/SerialPortDiscovery.h"
 #include "options/PortList.h"
 #include "options/TimeOutText.h"
+#include "support/SerialAdapters.h"
 
 #include <QDir>
 #include <QImage>
@@ -78,10 +79,7 @@ private slots:
     {
         QTemporaryDir dir;
         DeviceTreeBuilder tree(dir.filePath(QStringLiteral("machine")));
-        tree.plug({QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
-                   QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"),
-                   QStringLiteral("A50285BI"), QStringLiteral("ftdi_sio"),
-                   QStringLiteral("1-2")});
+        tree.plug(SerialAdapters::ftdi);
         tree.addBuiltIn(QStringLiteral("ttyS0"), true);
         tree.addBuiltIn(QStringLiteral("ttyS1"), false);
         qputenv("VLM_BUS_COM3", "/dev/ttyUSB7");

@@ -13,6 +13,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/SerialAdapters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,18 +139,15 @@ private slots:
     {
         QTemporaryDir machine;
         DeviceTreeBuilder tree(machine.filePath(QStringLiteral("root")));
-        const DeviceTreeBuilder::UsbAdapter ftdi{
-            QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
-            QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"),
-            QStringLiteral("ftdi_sio"), QStringLiteral("1-2")};
+        const DeviceTreeBuilder::UsbAdapter &ftdi = SerialAdapters::ftdi;
         const DeviceTreeBuilder::UsbAdapter other{
             QStringLiteral("ttyUSB1"), QStringLiteral("067b"), QStringLiteral("2303"),
             QStringLiteral("Prolific"), QStringLiteral("USB-Serial Controller"),
             QStringLiteral("P1"), QStringLiteral("pl2303"), QStringLiteral("1-3")};
         tree.plug(ftdi);
         tree.plug(other);
-        // Mode 0600: only the owner may open it, never a group this user could be in.
-        tree.setAccess(other.tty, QStringLiteral("uucp"), 10, 0600);
+        // Nobody but root may open it.
+        tree.setAccess(other.tty, QStringLiteral("uucp"), 10, 0000);
         tree.addBuiltIn(QStringLiteral("ttyS0"), false);
         qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(machine.filePath("root")));
         qputenv("VLM_BUS_CONFIG", QFile::encodeName(machine.filePath("vlm_bus.ini")));
@@ -351,10 +349,7 @@ private slots:
         QTemporaryDir machine;
         DeviceTreeBuilder tree(machine.filePath(QStringLiteral("root")));
         tree.addBuiltIn(QStringLiteral("ttyS0"), true);
-        tree.plug({QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
-                   QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"),
-                   QStringLiteral("A50285BI"), QStringLiteral("ftdi_sio"),
-                   QStringLiteral("1-2")});
+        tree.plug(SerialAdapters::ftdi);
         qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(machine.filePath("root")));
         qputenv("VLM_BUS_CONFIG", QFile::encodeName(machine.filePath("vlm_bus.ini")));
         Settings settings;

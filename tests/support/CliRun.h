@@ -11,12 +11,15 @@ struct CliResult
     QString err;
 };
 
-inline CliResult runCli(const QString &home, const QStringList &arguments)
+// Variables of extra are set on top (another language, another device tree).
+inline CliResult runCli(const QString &home, const QStringList &arguments,
+                        const QProcessEnvironment &extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LUMETRA4_HOME"), home);
     environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("de"));
+    environment.insert(extra);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(LUMETRA4_CLI), arguments);
     if (!process.waitForFinished(60000))

@@ -5,6 +5,7 @@
 #include "data/StringTable.h"
 #include "simulator/FixtureReader.h"
 #include "simulator/PseudoTerminalLine.h"
+#include "support/SerialAdapters.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
 #include "sync/SerialPortDiagnosis.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-const DeviceTreeBuilder::UsbAdapter adapter{
-    QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
-    QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI"),
-    QStringLiteral("ftdi_sio"), QStringLiteral("1-2")};
+const DeviceTreeBuilder::UsbAdapter &adapter = SerialAdapters::ftdi;
 
 QByteArray readAll(const QString &file)
 {
