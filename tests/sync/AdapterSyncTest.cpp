@@ -112,6 +112,29 @@ private slots:
         QVERIFY(BusPortFile(configFile()).value("Ports", "COM1").isEmpty());
     }
 
+    // An INI written before the options refused it: no automatic search, port 0. The run
+    // searches instead of failing on "COM0"; a search that finds no port says so.
+    void portZeroSearches()
+    {
+        const auto line = startLine();
+        QVERIFY(line && line->isValid());
+        qputenv("VLM_BUS_COM3", QByteArray::fromStdString(line->path()));
+        SerialSyncSettings settings;
+        settings.autoCommPort = false;
+        settings.commPort = 0;
+        settings.timeOut = 500;
+        BusInstrumentParameters parameters(*bus);
+        SerialSynchronisation run(
+            *bus, parameters,
+            [this](uint32_t fab) { return std::make_unique<BusInstrumentMemory>(*bus, fab); },
+            settings);
+        QCOMPARE(run.connectAndRead(), SerialSynchronisation::Outcome::Read);
+        QCOMPARE(run.port(), 3);
+        run.finish();
+        QCOMPARE(portUnavailableText(0), resString(27712));
+        QVERIFY(!portUnavailableText(-1).contains(QStringLiteral("ttyS-")));
+    }
+
     void pulledOutAndPluggedIntoAnotherSocket()
     {
         auto line = startLine();
