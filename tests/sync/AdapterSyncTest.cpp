@@ -2,18 +2,29 @@
 #include "bus/ports/BusPortFile.h"
 #include "bus/ports/DeviceTreeBuilder.h"
 #include "bus/ports/PortMap.h"
+#include "data/ColumnCaptions.h"
+#include "data/DatabaseSession.h"
+#include "data/Schema.h"
+#include "data/Settings.h"
 #include "data/StringTable.h"
 #include "simulator/FixtureReader.h"
 #include "simulator/PseudoTerminalLine.h"
+#include "support/RecordingMessageBoxes.h"
 #include "support/SerialAdapters.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
 #include "sync/SerialPortDiagnosis.h"
 #include "sync/SerialSynchronisation.h"
+#include "sync/ui/frmLumetra4.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +88,7 @@ private slots:
         qputenv("LUMETRA4_VLM_MEM", VLM_MEM_FILE);
         qputenv("VLM_BUS_CONFIG", QFile::encodeName(configFile()));
         StringTable::setLanguage(QStringLiteral("en"));
+        LoadColumnCaptions();
         VlmBusLibrary::instance().reset(QStringLiteral(VLM_BUS_FILE));
         bus = &VlmBusLibrary::instance().functions();
     }
@@ -204,7 +216,62 @@ private slots:
         }
         QCOMPARE(readAll(configFile()), mapping);
     }
+
+    // The synchronisation window: the adapter pulled while the memory is read is named, and
+    // nothing of the run is stored.
+    void windowNamesThePulledAdapter()
+    {
+        QFile fixture(QStringLiteral(LUMETRA4_FIXTURES "/bus/demo.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        FixtureReader::Fixture parsed = FixtureReader::parse(fixture.readAll(),
+                                                             QStringLiteral("demo"));
+        // Paced at the line's rate, so that reading lasts well beyond the pull.
+        PseudoTerminalLine line(std::move(parsed.line),
+                                PseudoTerminalLine::Options{parsed.echo, true, 57600});
+        QVERIFY(line.isValid());
+        line.start();
+        tree->plug(adapter, QString::fromStdString(line.path()));
+
+        const QString file = dir.filePath(QStringLiteral("Lumetra4Desktop.db"));
+        QFile::remove(file);
+        Schema::createEmptyDatabase(file);
+        DatabaseSession session;
+        session.dbConnection.open(Database::BuildConnectionString(file));
+        CheckDatabaseVersion(session);
+        RecordingMessageBoxes boxes;
+        Settings settings;
+        settings.autoCommPort = true;
+        settings.timeOut = 500;
+        settings.deleteSyncedPruef = true;
+        frmLumetra4 window(frmLumetra4::Mode::Serial, settings, session);
+        // Pulled once the step label says the block headers are being read.
+        const auto reading = [&window] {
+            const QList<QLabel *> labels = window.findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+                return label->text() == resString(27003);
+            });
+        };
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (reading()) {
+                watch.stop();
+                line.unplug();
+                tree->unplug(adapter);
+            }
+        });
+        watch.start(5);
+        QVERIFY(!window.runModal());
+        QVERIFY(!watch.isActive());
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("The adapter FTDI FT232R USB UART (A50285BI) on "
+                                            "COM1 was disconnected during the synchronisation.\n")
+                             + resString(27710)});
+        QSqlQuery count = session.dbConnection.select(
+            QStringLiteral("SELECT count(*) FROM Pruefungen"));
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+    }
 };
 
-QTEST_GUILESS_MAIN(AdapterSyncTest)
+QTEST_MAIN(AdapterSyncTest)
 #include "AdapterSyncTest.moc"
