@@ -65,8 +65,18 @@ QString portUnavailableText(int port)
     if (port < 1 || port > 8)
         return resString(27712); // the automatic search found no port at all
     QString device;
-    const QString advice = SerialPortDiagnosis::advice(
-        SerialPortDiagnosis::diagnose(uint8_t(port), &device), device);
+    const SerialPortDiagnosis::Cause cause = SerialPortDiagnosis::diagnose(uint8_t(port), &device);
+    QString advice = SerialPortDiagnosis::advice(cause, device);
+    // What the program knows of the port says more: the adapter that is not plugged in, the
+    // group that may open the device.
+    const PortMap map(SerialPortDiscovery().find(), BusPortFile());
+    if (const PortEntry *entry = map.entry(port)) {
+        if (cause == SerialPortDiagnosis::Cause::NoDevice
+            && entry->source == PortEntry::Source::Found)
+            advice = PortTexts::entryText(*entry);
+        else if (!PortTexts::permissionAdvice(entry->device).isEmpty())
+            advice = PortTexts::permissionAdvice(entry->device);
+    }
     QString text = resString(27008) + QString::number(port) + resString(27009);
     if (!advice.isEmpty())
         text += QStringLiteral("\n\n") + advice;

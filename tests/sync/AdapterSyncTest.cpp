@@ -197,6 +197,9 @@ private slots:
             run->finish();
         }
         QCOMPARE(deletionMark(), before); // nothing deleted on the instruments
+        // Chosen as the fixed port while it is out, the adapter is named as not plugged in.
+        QVERIFY(portUnavailableText(1).endsWith(
+            QStringLiteral("\n\nCOM1 \u2014 FTDI FT232R USB UART (A50285BI) \u2014 not plugged in")));
 
         // Plugged into another socket: another ttyUSB, the same COM number, no setting changed.
         line = startLine();
