@@ -22,7 +22,9 @@ std::string lowered(std::string text)
     return text;
 }
 
-std::string configurationFile()
+} // namespace
+
+std::string PortConfiguration::configurationFile()
 {
     if (const char *file = std::getenv("VLM_BUS_CONFIG"); file && *file)
         return file;
@@ -33,10 +35,12 @@ std::string configurationFile()
     return {};
 }
 
+namespace {
+
 // The value of key in section [Ports]; section and key names ignore case, as in INI files.
 std::string configuredPath(const std::string &key)
 {
-    std::ifstream file(configurationFile());
+    std::ifstream file(PortConfiguration::configurationFile());
     std::string line;
     bool inPorts = false;
     while (std::getline(file, line)) {
@@ -61,6 +65,8 @@ namespace PortConfiguration {
 
 std::string devicePath(uint8_t port)
 {
+    if (port < firstPort || port > lastPort)
+        return {};
     const std::string name = "COM" + std::to_string(port);
     if (const char *path = std::getenv(("VLM_BUS_" + name).c_str()); path && *path)
         return path;

@@ -1,8 +1,10 @@
 #include "TermiosTransport.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -51,7 +53,18 @@ bool TermiosTransport::probe(const std::string &path, std::string *error)
 bool TermiosTransport::exists(const std::string &path)
 {
     struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    // The kernel keeps ttyS0..ttyS3 whether or not a UART is there; its serial core then says
+    // type 0 (unknown). Asked without opening the port.
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return true;
+    const std::string name = std::strrchr(real, '/') ? std::strrchr(real, '/') + 1 : real;
+    std::free(real);
+    std::ifstream type("/sys/class/tty/" + name + "/type");
+    int uartType = -1;
+    return !(type >> uartType) || uartType != 0;
 }
 
 bool TermiosTransport::open(const std::string &path, std::string *error)

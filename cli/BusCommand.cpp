@@ -1,6 +1,8 @@
 #include "cli/BusCommand.h"
 
 #include "bus/client/VlmBusLibrary.h"
+#include "bus/ports/PortMap.h"
+#include "bus/ports/PortTexts.h"
 #include "cli/Command.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
@@ -10,10 +12,15 @@
 #include "data/ErrorReport.h"
 #include "sync/ParameterRecord.h"
 #include "sync/ParameterValues.h"
+#include "data/StringTable.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <algorithm>
 
 namespace {
 
@@ -22,12 +29,17 @@ constexpr uint16_t infoBlockParameter = 71;
 constexpr int maxBlock = 251;
 
 const QString usage = QStringLiteral(
-    "Usage: lumetra4 bus scan [--port N]\n"
+    "Usage: lumetra4 bus ports [--format table|json]\n"
+    "       lumetra4 bus scan [--port N]\n"
     "       lumetra4 bus param FAB NR [VALUE] [--port N]\n"
     "       lumetra4 bus dump FAB --type T --address A --length L [--port N]\n"
     "       lumetra4 bus decode FAB [--port N]\n"
     "Talks to the instruments on serial port N (1-8, default 1; the device path comes from\n"
     "VLM_BUS_COMn, the bus library's vlm_bus.ini or /dev/ttyS<N-1>).\n"
+    "  ports  lists the serial ports found (USB adapters with maker, product and serial\n"
+    "         number, built-in ports, ports named in the settings) with their COM numbers\n"
+    "         and whether they can be used; records the numbers of new adapters in section\n"
+    "         [Ports] of vlm_bus.ini, so that sync and the other commands find them\n"
     "  scan   lists the attached instruments: FAB number, firmware, parameter count\n"
     "  param  prints parameter NR of instrument FAB, or writes VALUE to it first\n"
     "  dump   prints L bytes of memory type T (0-4) from address A in hex\n"
@@ -38,6 +50,7 @@ const QString usage = QStringLiteral(
     "  --port N        serial port number (default 1)\n"
     "  --timeout MS    device time-out for the run (default 500)\n"
     "  --log FILE      write the bus library's communication log to FILE\n"
+    "  --format F      ports: table (default) or json\n"
     "  --help          this text");
 
 // A failure the user can act on: the message goes to stderr, exit code 1.
@@ -64,6 +77,7 @@ public:
             if (m_call.SetDebugMode(0xFF) != 1)
                 throw BusFailure{QStringLiteral("cannot write the log file %1").arg(logFile)};
         }
+        PortMap::refresh(); // adapters plugged in since the last run get their numbers
         if (!m_call.SetCommPort(port))
             throw BusFailure{m_bus.errorText()};
         m_count = m_call.StartCommunication(timeOut);
@@ -234,6 +248,111 @@ int decode(BusRun &run, uint32_t fab)
     return 0;
 }
 
+const char *stateKey(SerialDevice::State state)
+{
+    switch (state) {
+    case SerialDevice::State::Ready: return "ready";
+    case SerialDevice::State::Absent: return "absent";
+    case SerialDevice::State::NoHardware: return "no-hardware";
+    case SerialDevice::State::NoPermission: return "no-permission";
+    }
+    return "";
+}
+
+const char *sourceKey(PortEntry::Source source)
+{
+    switch (source) {
+    case PortEntry::Source::Found: return "found";
+    case PortEntry::Source::HandWritten: return "hand-written";
+    case PortEntry::Source::Environment: return "environment";
+    case PortEntry::Source::Default: return "default";
+    }
+    return "";
+}
+
+QString comText(const PortEntry &entry)
+{
+    return entry.com ? QStringLiteral("COM%1").arg(entry.com) : QStringLiteral("-");
+}
+
+void printTable(const PortMap &map)
+{
+    QList<QStringList> rows;
+    for (const PortEntry &entry : map.entries()) {
+        QString state = PortTexts::stateText(entry.device);
+        if (entry.source == PortEntry::Source::Environment)
+            state += QStringLiteral(" (VLM_BUS_COM%1)").arg(entry.com);
+        rows << QStringList{comText(entry), PortTexts::deviceName(entry.device), entry.path,
+                            state};
+    }
+    QList<qsizetype> widths(4, 0);
+    for (const QStringList &row : rows) {
+        for (int column = 0; column < 3; ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    for (const QStringList &row : rows) {
+        printLine(row[0].leftJustified(widths[0]) + QStringLiteral("  ")
+                  + row[1].leftJustified(widths[1]) + QStringLiteral("  ")
+                  + row[2].leftJustified(widths[2]) + QStringLiteral("  ") + row[3]);
+    }
+    for (const PortEntry &entry : map.entries()) {
+        if (const QString advice = PortTexts::permissionAdvice(entry.device); !advice.isEmpty())
+            printLine(advice);
+    }
+}
+
+void printJson(const PortMap &map)
+{
+    QJsonArray ports;
+    for (const PortEntry &entry : map.entries()) {
+        const SerialDevice &device = entry.device;
+        QJsonObject port{
+            {QStringLiteral("com"), entry.com},
+            {QStringLiteral("path"), entry.path},
+            {QStringLiteral("device"), device.node},
+            {QStringLiteral("name"), PortTexts::deviceName(device)},
+            {QStringLiteral("kind"), device.kind == SerialDevice::Kind::UsbAdapter
+                                         ? QStringLiteral("usb")
+                                         : QStringLiteral("built-in")},
+            {QStringLiteral("state"), QLatin1String(stateKey(device.state))},
+            {QStringLiteral("source"), QLatin1String(sourceKey(entry.source))},
+            {QStringLiteral("vendorId"), device.vendorId},
+            {QStringLiteral("productId"), device.productId},
+            {QStringLiteral("manufacturer"), device.manufacturer},
+            {QStringLiteral("product"), device.product},
+            {QStringLiteral("serialNumber"), device.serialNumber},
+            {QStringLiteral("driver"), device.driver},
+        };
+        if (device.state == SerialDevice::State::NoPermission) {
+            port.insert(QStringLiteral("group"), device.group);
+            port.insert(QStringLiteral("advice"), PortTexts::permissionAdvice(device));
+        }
+        ports.append(port);
+    }
+    printLine(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("ports"), ports}})
+                                    .toJson(QJsonDocument::Indented))
+                  .trimmed());
+}
+
+int listPorts(const QString &format)
+{
+    if (format != QLatin1String("table") && format != QLatin1String("json"))
+        return usageError(QStringLiteral("--format must be table or json"));
+    QString fileError;
+    const PortMap map = PortMap::refresh(&fileError);
+    if (format == QLatin1String("json"))
+        printJson(map);
+    else if (map.entries().isEmpty())
+        printLine(resString(27712));
+    else
+        printTable(map);
+    if (!fileError.isEmpty()) {
+        std::fprintf(stderr, "lumetra4 bus: %s\n", fileError.toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runBusCommand(const QStringList &arguments)
@@ -248,9 +367,11 @@ int runBusCommand(const QStringList &arguments)
     const QCommandLineOption typeOption(QStringLiteral("type"), none, QStringLiteral("T"));
     const QCommandLineOption addressOption(QStringLiteral("address"), none, QStringLiteral("A"));
     const QCommandLineOption lengthOption(QStringLiteral("length"), none, QStringLiteral("L"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), none, QStringLiteral("F"),
+                                          QStringLiteral("table"));
     const QCommandLineOption helpOption(QStringLiteral("help"));
     parser.addOptions({portOption, timeOutOption, logOption, typeOption, addressOption,
-                       lengthOption, helpOption});
+                       lengthOption, formatOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("bus")} + arguments))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -261,6 +382,11 @@ int runBusCommand(const QStringList &arguments)
     if (positional.isEmpty()) {
         printLine(usage);
         return 2;
+    }
+    if (positional.first() == QLatin1String("ports")) {
+        if (positional.size() != 1)
+            return usageError(QStringLiteral("bus ports takes no arguments"));
+        return listPorts(parser.value(formatOption));
     }
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);

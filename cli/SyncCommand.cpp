@@ -1,5 +1,6 @@
 #include "cli/SyncCommand.h"
 
+#include "bus/ports/PortMap.h"
 #include "cli/Command.h"
 #include "cli/ProgressLine.h"
 #include "data/DatabaseSession.h"
@@ -25,12 +26,12 @@ namespace {
 const QString usageText = QStringLiteral(
     "Usage: lumetra4 sync [--port N] [--timeout MS] [--delete] [--log FILE]\n"
     "Reads the stored tests of every instrument on the serial line into the database as new\n"
-    "tests; tests already stored are skipped. --port uses COM port N (1-8, see VLM_BUS_COMn)\n"
-    "instead of the configured port or the automatic search; --timeout sets the bus time-out\n"
-    "(500-30000 ms); --delete tells the instruments to delete the tests that were read, also\n"
-    "when the setting to delete synchronised tests is off; --log writes the bus library's\n"
-    "communication log to FILE (as VLM_BUS_DEBUG_LOG=FILE does). Ctrl+C stops with nothing\n"
-    "stored.");
+    "tests; tests already stored are skipped. --port uses COM port N (1-8, as lumetra4 bus\n"
+    "ports lists them) instead of the configured port or the automatic search, which tries\n"
+    "the USB serial adapters first; --timeout sets the bus time-out (500-30000 ms); --delete\n"
+    "tells the instruments to delete the tests that were read, also when the setting to delete\n"
+    "synchronised tests is off; --log writes the bus library's communication log to FILE (as\n"
+    "VLM_BUS_DEBUG_LOG=FILE does). Ctrl+C stops with nothing stored.");
 
 SerialSynchronisation *runningSync = nullptr;
 
@@ -67,6 +68,10 @@ int runSyncCommand(const QStringList &arguments)
         } else if (argument == QLatin1String("--port") && i + 1 < arguments.size()) {
             sync.autoCommPort = false;
             sync.commPort = arguments[++i].toInt(&ok);
+            if (ok && (sync.commPort < 1 || sync.commPort > 8))
+                return usageError(QStringLiteral("--port takes a COM port number from 1 to 8, "
+                                                 "not '%1' (lumetra4 bus ports lists them)")
+                                      .arg(arguments[i]));
         } else if (argument == QLatin1String("--timeout") && i + 1 < arguments.size()) {
             sync.timeOut = arguments[++i].toInt(&ok);
         } else if (argument == QLatin1String("--log") && i + 1 < arguments.size()) {
@@ -83,6 +88,11 @@ int runSyncCommand(const QStringList &arguments)
             return usageError(QStringLiteral("unexpected argument '%1'").arg(argument));
         }
     }
+
+    QString portFileError;
+    sync.searchOrder = PortMap::refresh(&portFileError).searchOrder();
+    if (!portFileError.isEmpty())
+        printError(portFileError);
 
     DatabaseSession session;
     try {
@@ -118,7 +128,10 @@ int runSyncCommand(const QStringList &arguments)
             printError(resString(27006));
             return 1;
         case Outcome::CommunicationError:
-            printError(run.errorText() + u'\n' + resString(27007));
+            if (const QString pulled = disconnectedAdapterText(run.port()); !pulled.isEmpty())
+                printError(pulled + u'\n' + resString(27710));
+            else
+                printError(run.errorText() + u'\n' + resString(27007));
             run.finish();
             return 1;
         case Outcome::Stopped:
@@ -143,6 +156,8 @@ int runSyncCommand(const QStringList &arguments)
             for (const QString &line : report.notDeleted)
                 printError(line);
             if (report.communicationError) {
+                if (const QString pulled = disconnectedAdapterText(run.port()); !pulled.isEmpty())
+                    printError(pulled);
                 printError(report.libraryError + u'\n' + resString(27007));
                 succeeded = false;
             }

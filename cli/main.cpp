@@ -38,7 +38,7 @@ const Command commands[] = {
      runExportProtocolCommand},
     {"tests", "list the new tests (--new)", runTestsCommand},
     {"file", "file new tests under customers automatically (--auto)", runFileCommand},
-    {"bus", "instruments on a serial line: scan, param, dump", runBusCommand},
+    {"bus", "serial ports and instruments: ports, scan, param, dump, decode", runBusCommand},
     {"sync", "read the instruments on the serial line into the database", runSyncCommand},
     {"import-ir", "import the test files of the infrared folder", runImportIrCommand},
     {"customers", "list the customers (--search, --format table|csv|json)", runCustomersCommand},

@@ -3,6 +3,9 @@
 #include "data/ErrorReport.h"
 #include "data/IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <limits>
 
 namespace {
@@ -47,7 +50,11 @@ Settings Settings::load(const IniFile &ini)
     s.autoCommPort = readBoolean(ini, "AutoCommPort", s.autoCommPort);
     s.commPort = readInteger(ini, "CommPort", s.commPort);
     s.timeOut = readInteger(ini, "TimeOut", s.timeOut);
-    s.infrarotPath = ini.read(frmMain, QStringLiteral("InfrarotPath"), s.infrarotPath);
+    s.infrarotPath = ini.read(frmMain, QStringLiteral("InfrarotPath"), QString());
+    if (s.infrarotPath.isEmpty()) {
+        s.infrarotPath = QFileInfo(ini.path()).absolutePath() + QStringLiteral("/Infrarot/");
+        QDir().mkpath(s.infrarotPath);
+    }
     return s;
 }
 

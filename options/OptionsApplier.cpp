@@ -24,7 +24,7 @@ const QString pfade = QStringLiteral("Pfade");
 
 OptionsApplier::OptionsApplier(DatabaseSession &session, FileLocations &locations, IniFile &ini,
                                CompanyLogo &logo, OptionsQuestions &questions,
-                               PortMask availablePorts)
+                               AvailablePorts availablePorts)
     : m_locations(locations)
     , m_ini(ini)
     , m_logo(logo)
@@ -109,11 +109,21 @@ void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)
 {
     settings.deleteSyncedPruef = choices.pruefLoeschen;
     write(frmMain, QStringLiteral("DeleteSyncedPruef"), iniBool(settings.deleteSyncedPruef));
-    const std::optional<quint8> mask = m_availablePorts ? m_availablePorts() : std::nullopt;
-    if (!choices.portAuto && choices.portNr != 0 && mask
-        && !PortList::contains(*mask, choices.portNr)) {
-        m_questions.inform(resString(25640).arg(choices.portNr));
-        choices.portAuto = settings.autoCommPort;
+    // A fixed port must be one of the list: COM0 (nothing chosen) or a port that has gone would
+    // make every synchronisation fail.
+    if (!choices.portAuto && m_availablePorts) {
+        const QList<PortList::Port> ports = m_availablePorts();
+        if (!PortList::contains(ports, choices.portNr)) {
+            m_questions.inform(choices.portNr == 0 ? resString(27708)
+                                                   : resString(25640).arg(choices.portNr));
+            const bool previousUsable = settings.autoCommPort
+                                        || PortList::contains(ports, settings.commPort);
+            choices.portAuto = previousUsable ? settings.autoCommPort : true;
+            choices.portNr = settings.commPort;
+        }
+    } else if (!choices.portAuto && (choices.portNr < 1 || choices.portNr > 8)) {
+        m_questions.inform(resString(27708));
+        choices.portAuto = true;
         choices.portNr = settings.commPort;
     }
     settings.autoCommPort = choices.portAuto;

@@ -2,9 +2,9 @@
 
 #include "data/Settings.h"
 #include "options/DatabasePathChange.h"
+#include "options/PortList.h"
 
 #include <functional>
-#include <optional>
 
 class CompanyLogo;
 class DatabaseSession;
@@ -23,11 +23,12 @@ struct OptionsChoices;
 class OptionsApplier
 {
 public:
-    // The port mask of the bus library now, or nothing when the library cannot be asked.
-    using PortMask = std::function<std::optional<quint8>()>;
+    // The ports that can be chosen now; without it a fixed port is not checked.
+    using AvailablePorts = std::function<QList<PortList::Port>()>;
 
     OptionsApplier(DatabaseSession &session, FileLocations &locations, IniFile &ini,
-                   CompanyLogo &logo, OptionsQuestions &questions, PortMask availablePorts);
+                   CompanyLogo &logo, OptionsQuestions &questions,
+                   AvailablePorts availablePorts);
 
     // Changes settings to what choices say and writes them; choices afterwards show what was
     // applied (the time-out as stored, the database folder in use).
@@ -47,6 +48,6 @@ private:
     IniFile &m_ini;
     CompanyLogo &m_logo;
     OptionsQuestions &m_questions;
-    PortMask m_availablePorts;
+    AvailablePorts m_availablePorts;
     DatabasePathChange m_pathChange;
 };

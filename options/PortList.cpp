@@ -1,28 +1,35 @@
 #include "options/PortList.h"
 
-#include "bus/PortConfiguration.h"
+#include "bus/ports/PortMap.h"
+#include "bus/ports/PortTexts.h"
 
 namespace PortList {
 
-QString devicePath(qint16 number)
-{
-    return QString::fromStdString(PortConfiguration::devicePath(static_cast<uint8_t>(number)));
-}
-
-bool contains(quint8 mask, qint16 number)
-{
-    return number >= 1 && number <= 8 && (mask & (1u << (number - 1))) != 0;
-}
-
-QList<Port> fromMask(quint8 mask)
+QList<Port> fromMap(const PortMap &map)
 {
     QList<Port> ports;
-    for (qint16 number = 1; number <= 8; ++number) {
-        if (contains(mask, number))
-            ports.append({number,
-                          QStringLiteral("COM%1 (%2)").arg(number).arg(devicePath(number))});
+    for (const PortEntry &entry : map.entries()) {
+        Port port;
+        port.number = qint16(entry.com);
+        port.text = PortTexts::entryText(entry);
+        port.advice = PortTexts::permissionAdvice(entry.device);
+        port.selectable = entry.com != 0
+                          && entry.device.state != SerialDevice::State::NoHardware;
+        ports << port;
     }
     return ports;
+}
+
+QList<Port> present()
+{
+    return fromMap(PortMap::refresh());
+}
+
+bool contains(const QList<Port> &ports, qint16 number)
+{
+    return std::any_of(ports.begin(), ports.end(), [number](const Port &port) {
+        return port.selectable && port.number == number;
+    });
 }
 
 } // namespace PortList

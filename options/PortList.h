@@ -3,19 +3,26 @@
 #include <QList>
 #include <QString>
 
-// The serial ports the bus library reports present, with the device each one is.
+class PortMap;
+
+// The serial ports the options dialog offers: every COM number the program knows, with the
+// device behind it as a person recognises it.
 namespace PortList {
 
 struct Port
 {
-    qint16 number = 0; // COM number, 1..8
-    QString text;      // "COM3 (/dev/ttyUSB0)"
+    qint16 number = 0;  // COM number, 1..8; 0 for a device without one
+    QString text;       // "COM3 — FTDI FT232R USB UART (A50285BI)"
+    QString advice;     // what to do so that the port can be used, when something is needed
+    bool selectable = true;
 };
 
-// One port for every set bit of the library's port mask: bit i is COM(i + 1).
-QList<Port> fromMask(quint8 mask);
-// The device path the bus library opens for COM number.
-QString devicePath(qint16 number);
-bool contains(quint8 mask, qint16 number);
+// One item for each numbered port of the map, then the devices that got no number (shown,
+// not selectable). A port without a UART behind it cannot be selected either.
+QList<Port> fromMap(const PortMap &map);
+// Finds the devices now, records new adapters' numbers for the bus library, and lists them.
+QList<Port> present();
+// Whether number can be chosen from ports.
+bool contains(const QList<Port> &ports, qint16 number);
 
 } // namespace PortList

@@ -4,7 +4,7 @@
 #include "app/LocaleFont.h"
 #include "app/MessageBoxes.h"
 #include "app/frmMain.h"
-#include "bus/client/VlmBusLibrary.h"
+#include "bus/ports/SerialPortDiscovery.h"
 #include "data/ErrorReport.h"
 #include "data/FileLocations.h"
 #include "data/StringTable.h"
@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -22,7 +24,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,17 +62,8 @@ public:
 
 } // namespace
 
-std::optional<quint8> frmOptions::busPortMask()
-{
-    try {
-        return VlmBusLibrary::instance().functions().GetAvailableCommPorts();
-    } catch (const RuntimeErrorException &) {
-        return std::nullopt; // no library: no ports to offer, and none to check against
-    }
-}
-
 frmOptions::frmOptions(frmMain &mainWindow, FileLocations &locations, IniFile &ini,
-                       DatabaseSession &session, OptionsApplier::PortMask availablePorts)
+                       DatabaseSession &session, OptionsApplier::AvailablePorts availablePorts)
     : QDialog(&mainWindow)
     , m_main(mainWindow)
     , m_locations(locations)
@@ -110,8 +105,32 @@ frmOptions::frmOptions(frmMain &mainWindow, FileLocations &locations, IniFile &i
     showChoices();
     showLogo(m_logo.current());
     connectChanges();
+    watchDevices();
     cmdUebernehmen->setEnabled(false);
     m_loading = false;
+}
+
+void frmOptions::watchDevices()
+{
+    // An adapter plugged in or pulled out while the dialog is open shows at once; udev makes
+    // its nodes and links one after the other, so the list is read once they have settled.
+    auto *settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(500);
+    connect(settle, &QTimer::timeout, this, [this] {
+        const bool wasLoading = m_loading;
+        m_loading = true;
+        fillPortList();
+        m_loading = wasLoading;
+    });
+    auto *watcher = new QFileSystemWatcher(this);
+    const SerialPortDiscovery tree;
+    for (const char *folder : {"/dev", "/dev/serial", "/dev/serial/by-id"}) {
+        const QString path = tree.inTree(QLatin1String(folder));
+        if (QFileInfo(path).isDir())
+            watcher->addPath(path);
+    }
+    connect(watcher, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
 }
 
 QWidget *frmOptions::createLogoTab()
@@ -230,12 +249,24 @@ QWidget *frmOptions::createPortTab()
     timeOutRow->addWidget(UpDownTimeOut);
     timeOutRow->addStretch();
 
+    auto *refresh = named(new QPushButton(resString(27707)), QStringLiteral("cmdRefresh"));
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        const bool wasLoading = m_loading;
+        m_loading = true;
+        fillPortList();
+        m_loading = wasLoading;
+    });
+    lblPortAdvice = wrappedLabel(27705, QStringLiteral("lblPortAdvice"));
+    lblPortAdvice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(named(new QLabel(resString(25572)), QStringLiteral("lblPort")));
     portRow->addWidget(cbbPort, 1);
+    portRow->addWidget(refresh);
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
     layout->addLayout(portRow);
+    layout->addWidget(lblPortAdvice);
     layout->addWidget(CheckAutoCommPort);
     layout->addWidget(FrameTimeOut);
     layout->addStretch();
@@ -331,10 +362,22 @@ void frmOptions::showChoices()
 void frmOptions::fillPortList()
 {
     cbbPort->clear();
-    const std::optional<quint8> mask = m_availablePorts ? m_availablePorts() : std::nullopt;
-    for (const PortList::Port &port : PortList::fromMask(mask.value_or(0)))
+    QStringList advice;
+    const QList<PortList::Port> ports = m_availablePorts ? m_availablePorts()
+                                                         : QList<PortList::Port>();
+    auto *items = qobject_cast<QStandardItemModel *>(cbbPort->model());
+    for (const PortList::Port &port : ports) {
         cbbPort->addItem(port.text, port.number);
-    cbbPort->setCurrentIndex(m_choices.portNr != 0 ? cbbPort->findData(m_choices.portNr) : -1);
+        if (!port.selectable && items)
+            items->item(cbbPort->count() - 1)->setEnabled(false);
+        if (!port.advice.isEmpty() && !advice.contains(port.advice))
+            advice << port.advice;
+    }
+    lblPortAdvice->setText(advice.join(u'\n'));
+    lblPortAdvice->setVisible(!advice.isEmpty());
+    cbbPort->setCurrentIndex(PortList::contains(ports, m_choices.portNr)
+                                 ? cbbPort->findData(m_choices.portNr)
+                                 : -1);
 }
 
 void frmOptions::showLogo(const QString &file)

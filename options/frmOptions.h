@@ -26,14 +26,14 @@ class frmOptions : public QDialog, private OptionsQuestions
 {
     Q_OBJECT
 public:
-    // availablePorts answers the bus library's port mask; by default the library is asked.
+    // availablePorts lists the ports to offer; by default the devices of the machine are found
+    // and new adapters get their COM numbers.
     frmOptions(frmMain &mainWindow, FileLocations &locations, IniFile &ini,
-               DatabaseSession &session, OptionsApplier::PortMask availablePorts = &busPortMask);
+               DatabaseSession &session,
+               OptionsApplier::AvailablePorts availablePorts = &PortList::present);
 
     // True after the user adopted a database that another computer uses: the program ends.
     bool endsProgram() const { return m_endsProgram; }
-
-    static std::optional<quint8> busPortMask();
 
 protected:
     void reject() override;
@@ -53,6 +53,7 @@ private:
     void connectChanges();
     void showChoices();
     void fillPortList();
+    void watchDevices();
     void showLogo(const QString &file);
     void changed();
     void chooseLogo();
@@ -66,7 +67,7 @@ private:
     FileLocations &m_locations;
     CompanyLogo m_logo;
     OptionsApplier m_applier;
-    OptionsApplier::PortMask m_availablePorts;
+    OptionsApplier::AvailablePorts m_availablePorts;
     OptionsChoices m_choices;
     bool m_loading = true;
     bool m_endsProgram = false;
@@ -79,6 +80,7 @@ private:
     QLineEdit *txtIRDA;
     QCheckBox *CheckPruefLoeschen;
     QComboBox *cbbPort;
+    QLabel *lblPortAdvice;
     QCheckBox *CheckAutoCommPort;
     QLineEdit *txtTimeOut;
     QLineEdit *txtDATABASE;

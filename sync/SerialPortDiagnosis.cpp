@@ -1,9 +1,14 @@
 #include "sync/SerialPortDiagnosis.h"
 
 #include "PortConfiguration.h"
+#include "bus/ports/BusPortFile.h"
+#include "bus/ports/PortMap.h"
+#include "bus/ports/PortTexts.h"
+#include "bus/ports/SerialPortDiscovery.h"
 #include "data/StringTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,11 +62,34 @@ QString SerialPortDiagnosis::advice(Cause cause, const QString &devicePath)
 
 QString portUnavailableText(int port)
 {
+    if (port < 1 || port > 8)
+        return resString(27712); // the automatic search found no port at all
     QString device;
-    const QString advice = SerialPortDiagnosis::advice(
-        SerialPortDiagnosis::diagnose(uint8_t(port), &device), device);
+    const SerialPortDiagnosis::Cause cause = SerialPortDiagnosis::diagnose(uint8_t(port), &device);
+    QString advice = SerialPortDiagnosis::advice(cause, device);
+    // What the program knows of the port says more: the adapter that is not plugged in, the
+    // group that may open the device.
+    const PortMap map(SerialPortDiscovery().find(), BusPortFile());
+    if (const PortEntry *entry = map.entry(port)) {
+        if (cause == SerialPortDiagnosis::Cause::NoDevice
+            && entry->source == PortEntry::Source::Found)
+            advice = PortTexts::entryText(*entry);
+        else if (!PortTexts::permissionAdvice(entry->device).isEmpty())
+            advice = PortTexts::permissionAdvice(entry->device);
+    }
     QString text = resString(27008) + QString::number(port) + resString(27009);
     if (!advice.isEmpty())
         text += QStringLiteral("\n\n") + advice;
     return text;
+}
+
+QString disconnectedAdapterText(int port)
+{
+    const QString path = QString::fromStdString(PortConfiguration::devicePath(uint8_t(port)));
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return {};
+    const PortMap map(SerialPortDiscovery().find(), BusPortFile());
+    const PortEntry *entry = map.entry(port);
+    const QString name = entry ? PortTexts::deviceName(entry->device) : path;
+    return resString(27709).arg(name, QStringLiteral("COM%1").arg(port));
 }

@@ -22,9 +22,9 @@ QString advice(Cause cause, const QString &devicePath);
 
 } // namespace SerialPortDiagnosis
 
-// "The port COMn is not available!" with the advice for why, when one is found.
+// "The port COMn is not available!" with the advice for why, when one is found; for a port
+// outside 1-8 (the automatic search found none) that no serial port was found.
 QString portUnavailableText(int port);
-
-namespace SerialPortDiagnosis {
-
-} // namespace SerialPortDiagnosis
+// "The adapter FTDI FT232R USB UART (A50285BI) on COM3 was disconnected ..." when the device
+// of port has gone (an adapter pulled out during a run); empty while it is there.
+QString disconnectedAdapterText(int port);

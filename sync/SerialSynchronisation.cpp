@@ -20,6 +20,21 @@ constexpr int deviceTwice = 251; // a factory number answered twice while attach
 constexpr uint16_t firmwareParameter = 13;
 constexpr uint16_t infoBlockParameter = 71;
 
+// The given order with every port 1-8 in it once, the rest in ascending order.
+QList<int> searchOrder(const QList<int> &preferred)
+{
+    QList<int> order;
+    for (const int port : preferred) {
+        if (port >= 1 && port <= 8 && !order.contains(port))
+            order << port;
+    }
+    for (int port = 1; port <= 8; ++port) {
+        if (!order.contains(port))
+            order << port;
+    }
+    return order;
+}
+
 } // namespace
 
 SerialSynchronisation::SerialSynchronisation(const VlmBusFunctions &bus,
@@ -65,15 +80,18 @@ bool SerialSynchronisation::connect()
     m_bus.EnforceInterfaceRelease();
     m_bus.EnforceInterfaceRelease();
     const uint16_t timeOut = uint16_t(m_settings.timeOut);
-    if (m_settings.autoCommPort) {
+    // A fixed port that is no port (an old setting of 0) would only fail; search instead.
+    if (m_settings.autoCommPort || m_settings.commPort < 1 || m_settings.commPort > 8) {
         // The first present port at which instruments answer; else the last present port.
         const uint8_t present = m_bus.GetAvailableCommPorts();
         int result = 255;
         m_port = 0;
-        for (int i = 0; i < 8 && !(result >= 1 && result <= maxDevices); ++i) {
-            if (!(present & (1u << i)))
+        for (const int port : searchOrder(m_settings.searchOrder)) {
+            if (result >= 1 && result <= maxDevices)
+                break;
+            if (!(present & (1u << (port - 1))))
                 continue;
-            m_port = i + 1;
+            m_port = port;
             if (m_bus.SetCommPort(uint8_t(m_port))) {
                 result = m_bus.StartCommunication(timeOut);
                 m_bus.StopCommunication();

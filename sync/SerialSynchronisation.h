@@ -18,7 +18,10 @@ class InstrumentParameters;
 struct SerialSyncSettings
 {
     bool autoCommPort = true;
-    int commPort = 0;
+    int commPort = 0; // a number outside 1-8 means the automatic search
+    // The order in which the automatic search tries the present ports (USB adapters first);
+    // empty: COM1 to COM8.
+    QList<int> searchOrder;
     int timeOut = 3000; // milliseconds, kept within 500..30000
     bool deleteSyncedPruef = false;
     // The bus library's communication log for the run, written to the file VLM_BUS_DEBUG_LOG

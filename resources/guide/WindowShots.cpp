@@ -3,7 +3,9 @@
 #include "app/frmMain.h"
 #include "data/Localisation.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEventLoop>
@@ -15,6 +17,8 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +105,29 @@ void WindowShots::menu(const QString &name, QMenu *menu, QWidget *anchor)
     menu->hide();
     if (auto *parentMenu = qobject_cast<QMenu *>(anchor))
         parentMenu->hide();
+    settle();
+    save(name, picture);
+}
+
+void WindowShots::dropDown(const QString &name, QWidget *window, QComboBox *box)
+{
+    box->showPopup();
+    settle();
+    QWidget *list = box->view()->window();
+    QImage picture = window->grab().toImage();
+    const QPoint below = box->mapTo(window, QPoint(0, box->height()));
+    const QSize size(std::max(picture.width(), below.x() + list->width()),
+                     std::max(picture.height(), below.y() + list->height()));
+    if (size != picture.size()) {
+        QImage larger(size, picture.format());
+        larger.fill(window->palette().window().color());
+        QPainter(&larger).drawImage(0, 0, picture);
+        picture = larger;
+    }
+    QPainter painter(&picture);
+    painter.drawPixmap(below, list->grab());
+    painter.end();
+    box->hidePopup();
     settle();
     save(name, picture);
 }

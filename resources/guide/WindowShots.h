@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QMenu;
 class QWidget;
 class frmMain;
@@ -32,6 +33,8 @@ public:
     // The main window with a menu opened below its anchor (a menu bar entry's menu when the
     // anchor is empty, a toolbar button, or the parent menu of a submenu).
     void menu(const QString &name, QMenu *menu, QWidget *anchor = nullptr);
+    // window with the drop-down list of box opened below it.
+    void dropDown(const QString &name, QWidget *window, QComboBox *box);
     // Takes the next modal dialog when it has opened, after prepare has run on it, and closes
     // it; check() reports a dialog that never opened.
     void whenModal(const QString &name, std::function<void(QWidget *)> prepare);

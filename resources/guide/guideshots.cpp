@@ -10,6 +10,8 @@
 #include "app/MessageBoxes.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
+#include "bus/ports/DeviceTreeBuilder.h"
+#include "bus/ports/PortMap.h"
 #include "data/ErrorReport.h"
 #include "data/StringTable.h"
 #include "newtests/frmNeuePruefungen.h"
@@ -17,7 +19,9 @@
 #include "sync/ui/frmLumetra4.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +69,31 @@ public:
 private:
     QString m_file;
 };
+
+// The demo machine's serial ports: two built-in ports, an adapter plugged in and one that
+// was used before and is not plugged in now, as the options dialog lists them.
+void plugDemoAdapters(const QString &folder)
+{
+    const QString root = folder + QStringLiteral("/machine");
+    const QString config = folder + QStringLiteral("/vlm_bus.ini");
+    DeviceTreeBuilder tree(root);
+    tree.addBuiltIn(QStringLiteral("ttyS0"), true);
+    tree.addBuiltIn(QStringLiteral("ttyS1"), true);
+    const DeviceTreeBuilder::UsbAdapter pulled{
+        QStringLiteral("ttyUSB1"), QStringLiteral("0403"), QStringLiteral("6015"),
+        QStringLiteral("FTDI"), QStringLiteral("FT230X Basic UART"), QStringLiteral("DK0AB3CD"),
+        QStringLiteral("ftdi_sio"), QStringLiteral("1-3")};
+    tree.plug({QStringLiteral("ttyUSB0"), QStringLiteral("0403"), QStringLiteral("6001"),
+               QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"),
+               QStringLiteral("A50285BI"), QStringLiteral("ftdi_sio"), QStringLiteral("1-2")});
+    tree.plug(pulled);
+    qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(root));
+    qputenv("VLM_BUS_CONFIG", QFile::encodeName(config));
+    for (int com = 1; com <= 8; ++com)
+        qunsetenv(QStringLiteral("VLM_BUS_COM%1").arg(com).toUtf8().constData());
+    PortMap::refresh();
+    tree.unplug(pulled);
+}
 
 // Reports run-time errors on the console instead of in a box.
 class ConsolePresenter : public ErrorPresenter
@@ -144,10 +173,16 @@ void takeShots(Program &program, WindowShots &shots)
     shots.mainWindow(QStringLiteral("customers"));
     shots.closeChildren();
 
-    // The port tab: the page the guide's troubleshooting refers to.
-    shots.whenModal(QStringLiteral("options"), [](QWidget *dialog) {
+    // The port tab, and its list opened: the pictures of connecting the instrument.
+    shots.whenModal(QStringLiteral("options"), [&shots](QWidget *dialog) {
         auto *tabs = child<QTabWidget>(dialog, "SSTab1");
         tabs->setCurrentIndex(tabs->count() - 2);
+        // The adapter chosen by hand, so that the list shows as a user works with it.
+        child<QCheckBox>(dialog, "CheckAutoCommPort")->setChecked(false);
+        auto *ports = child<QComboBox>(dialog, "cbbPort");
+        ports->setCurrentIndex(ports->findData(3));
+        settle();
+        shots.dropDown(QStringLiteral("ports"), dialog, ports);
     });
     openFromMenu(main, "mnuExtrasOptionen");
     shots.check();
@@ -183,6 +218,8 @@ int main(int argc, char *argv[])
     const GuideDemo demo(QStringLiteral(LUMETRA4_GUIDE_DEMO));
     Answers answers(demo.customerFile());
     QTemporaryDir home;
+    QTemporaryDir machine;
+    plugDemoAdapters(machine.path());
     Program program(home.path());
     if (!home.isValid() || !program.Main()) {
         std::fprintf(stderr, "the program did not start on %s\n", qPrintable(home.path()));

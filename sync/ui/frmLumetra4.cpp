@@ -3,6 +3,7 @@
 #include "app/LocaleFont.h"
 #include "app/MessageBoxes.h"
 #include "bus/client/VlmBusLibrary.h"
+#include "bus/ports/PortMap.h"
 #include "data/DatabaseSession.h"
 #include "data/ErrorReport.h"
 #include "data/StringTable.h"
@@ -115,6 +116,8 @@ void frmLumetra4::runSerial()
     settings.commPort = m_settings.commPort;
     settings.timeOut = m_settings.timeOut;
     settings.deleteSyncedPruef = m_settings.deleteSyncedPruef;
+    // The adapters plugged in now get their COM numbers before the search tries them first.
+    settings.searchOrder = PortMap::refresh().searchOrder();
     try {
         VlmMemLibrary::instance().ensureLoaded();
         const VlmBusFunctions &bus = VlmBusLibrary::instance().functions();
@@ -172,6 +175,10 @@ void frmLumetra4::showOutcome(int outcome, SerialSynchronisation &run)
         break;
     case Outcome::CommunicationError:
         hide();
+        if (const QString pulled = disconnectedAdapterText(run.port()); !pulled.isEmpty()) {
+            showCritical(this, pulled + u'\n' + resString(27710));
+            break;
+        }
         showCritical(this, run.errorText(), QStringLiteral("Error"));
         MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
                                       QStringLiteral("Lumetra 4 Desktop"), resString(27007));
@@ -195,7 +202,10 @@ void frmLumetra4::storeAndDelete(SerialSynchronisation &run)
         if (report.communicationError) {
             // The tests are stored; they stay on the instruments too.
             hide();
-            showCritical(this, report.libraryError, QStringLiteral("Error"));
+            const QString pulled = disconnectedAdapterText(run.port());
+            showCritical(this, pulled.isEmpty() ? report.libraryError
+                                                : pulled + u'\n' + report.libraryError,
+                         QStringLiteral("Error"));
             MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
                                           QStringLiteral("Lumetra 4 Desktop"), resString(27007));
             m_session.RequeryRecordsets();

@@ -2,7 +2,9 @@
 #include "data/Settings.h"
 #include "support/CapturingPresenter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +55,31 @@ private slots:
         QCOMPARE(s.commPort, qint16(0));
         QCOMPARE(errors.messages.size(), 2);
         QVERIFY(errors.messages.join(u'\n').contains(QStringLiteral("TimeOut=fast")));
+    }
+
+    // Without a folder set, the infrared files go to Infrarot/ of the home folder (never "/",
+    // from which an import with deletion would take any LU4*.txt); it is made on first use.
+    void infraredFolderDefault_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("folder"); // <dir> stands for the INI file's folder
+        QTest::addColumn<bool>("made");
+        QTest::newRow("not set") << QByteArray("[frmMain]\nTimeOut=700\n") << "<dir>/Infrarot/"
+                                 << true;
+        QTest::newRow("empty") << QByteArray("[frmMain]\nInfrarotPath=\n") << "<dir>/Infrarot/"
+                               << true;
+        QTest::newRow("set") << QByteArray("[frmMain]\nInfrarotPath=/srv/ir\n") << "/srv/ir"
+                             << false;
+    }
+    void infraredFolderDefault()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, folder);
+        QFETCH(bool, made);
+        QDir(dir.filePath(QStringLiteral("Infrarot"))).removeRecursively();
+        const Settings s = Settings::load(iniWith(content));
+        QCOMPARE(s.infrarotPath, QString(folder).replace(QStringLiteral("<dir>"), dir.path()));
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("Infrarot"))).isDir(), made);
     }
 
     void saveRoundTrips()

@@ -10,8 +10,13 @@
 #include "options/CompanyLogo.h"
 #include "options/OptionsApplier.h"
 #include "options/OptionsChoices.h"
+#include "bus/ports/BusPortFile.h"
+#include "bus/ports/DeviceTreeBuilder.h"
+#include "bus/ports/PortMap.h"
+#include "bus/ports/SerialPortDiscovery.h"
 #include "options/PortList.h"
 #include "options/TimeOutText.h"
+#include "support/SerialAdapters.h"
 
 #include <QDir>
 #include <QImage>
@@ -72,16 +77,29 @@ private slots:
 
     void portList()
     {
+        QTemporaryDir dir;
+        DeviceTreeBuilder tree(dir.filePath(QStringLiteral("machine")));
+        tree.plug(SerialAdapters::ftdi);
+        tree.addBuiltIn(QStringLiteral("ttyS0"), true);
+        tree.addBuiltIn(QStringLiteral("ttyS1"), false);
         qputenv("VLM_BUS_COM3", "/dev/ttyUSB7");
-        const QList<PortList::Port> ports = PortList::fromMask(0x05);
+        const PortMap map(SerialPortDiscovery(dir.filePath(QStringLiteral("machine"))).find(),
+                          BusPortFile(dir.filePath(QStringLiteral("vlm_bus.ini"))));
+        const QList<PortList::Port> ports = PortList::fromMap(map);
         qunsetenv("VLM_BUS_COM3");
-        QCOMPARE(ports.size(), 2);
+        QCOMPARE(ports.size(), 4);
         QCOMPARE(ports[0].number, qint16(1));
-        QCOMPARE(ports[0].text.left(5), QStringLiteral("COM1 "));
-        QCOMPARE(ports[1].number, qint16(3));
-        QCOMPARE(ports[1].text, QStringLiteral("COM3 (/dev/ttyUSB7)"));
-        QVERIFY(PortList::fromMask(0).isEmpty());
-        QCOMPARE(PortList::fromMask(0xFF).size(), 8);
+        QVERIFY(ports[0].text.startsWith(QStringLiteral("COM1 \u2014 Built-in serial port")));
+        QCOMPARE(ports[1].text, QStringLiteral("COM2 \u2014 FTDI FT232R USB UART (A50285BI)"));
+        QCOMPARE(ports[2].number, qint16(3));
+        QVERIFY(ports[2].text.startsWith(
+            QStringLiteral("COM3 \u2014 /dev/ttyUSB7 (set by VLM_BUS_COM3)")));
+        // ttyS1 has no UART: listed, but neither numbered nor selectable.
+        QCOMPARE(ports[3].number, qint16(0));
+        QVERIFY(!ports[3].selectable);
+        QVERIFY(PortList::contains(ports, 2));
+        QVERIFY(!PortList::contains(ports, 0));
+        QVERIFY(!PortList::contains(ports, 4));
     }
 
     void logo_data()
@@ -142,12 +160,16 @@ private slots:
         QTest::newRow("fixed port") << "port3" << "frmMain" << "AutoCommPort" << "0";
         QTest::newRow("fixed port number") << "port3" << "frmMain" << "CommPort" << "3";
         QTest::newRow("vanished port kept") << "port2" << "frmMain" << "CommPort" << "1";
+        QTest::newRow("no port chosen: the previous one kept") << "port0" << "frmMain"
+                                                               << "CommPort" << "1";
+        QTest::newRow("no port chosen, none before: automatic") << "port0 broken" << "frmMain"
+                                                                << "AutoCommPort" << "-1";
         QTest::newRow("time-out 200") << "timeout200" << "frmMain" << "TimeOut" << "500";
         QTest::newRow("time-out 45000") << "timeout45000" << "frmMain" << "TimeOut" << "30000";
         QTest::newRow("time-out abc") << "timeoutabc" << "frmMain" << "TimeOut" << "3000";
         QTest::newRow("infrared folder") << "infrared" << "frmMain" << "InfrarotPath" << "<ir>";
         QTest::newRow("missing infrared folder kept") << "infraredMissing" << "frmMain"
-                                                      << "InfrarotPath" << "/";
+                                                      << "InfrarotPath" << "<home>/Infrarot/";
         QTest::newRow("archive in database folder") << "archive" << "Pfade" << "Archiv"
                                                      << "<db>";
         QTest::newRow("archive box cleared") << "noArchive" << "Pfade" << "Archiv" << "";
@@ -168,12 +190,14 @@ private slots:
         openProgramDatabase(session, locations.dbFile);
         ScriptedQuestions questions;
         CompanyLogo logo(locations.logoFolder());
-        OptionsApplier applier(session, locations, ini, logo, questions,
-                               [] { return std::optional<quint8>(0x05); });
+        OptionsApplier applier(session, locations, ini, logo, questions, [] {
+            return QList<PortList::Port>{{1, QStringLiteral("COM1"), {}, true},
+                                         {3, QStringLiteral("COM3"), {}, true}};
+        });
 
-        Settings settings;
+        Settings settings = Settings::load(ini);
         settings.autoCommPort = false;
-        settings.commPort = 1;
+        settings.commPort = change.endsWith(QLatin1String("broken")) ? 0 : 1;
         OptionsChoices choices = OptionsChoices::from(settings, locations);
         const QString irFolder = home.filePath(QStringLiteral("ir"));
         QDir().mkpath(irFolder);
@@ -182,7 +206,7 @@ private slots:
         if (change == QLatin1String("delete"))
             choices.pruefLoeschen = true;
         if (change.startsWith(QLatin1String("port")))
-            choices.portNr = change.right(1).toShort();
+            choices.portNr = change.mid(4, 1).toShort();
         if (change.startsWith(QLatin1String("timeout")))
             choices.timeOutText = change.mid(7);
         if (change == QLatin1String("infrared"))
@@ -195,8 +219,9 @@ private slots:
 
         QCOMPARE(int(applier.apply(choices, settings)),
                  int(DatabasePathChange::Outcome::NotChanged));
-        written.replace(QStringLiteral("<ir>"), irFolder).replace(QStringLiteral("<db>"),
-                                                                  locations.dbFolder);
+        written.replace(QStringLiteral("<ir>"), irFolder)
+            .replace(QStringLiteral("<db>"), locations.dbFolder)
+            .replace(QStringLiteral("<home>"), home.path());
         QCOMPARE(ini.read(section, key, QStringLiteral("<missing>")), written);
         // Every key of the settings is written, and reads back as what the program now uses.
         const Settings reread = Settings::load(ini);
@@ -207,9 +232,14 @@ private slots:
         QCOMPARE(reread.timeOut, settings.timeOut);
         QCOMPARE(reread.infrarotPath, settings.infrarotPath);
         QCOMPARE(choices.timeOutText, QString::number(settings.timeOut));
-        const bool refused = change == QLatin1String("port2")
+        const bool refused = change.startsWith(QLatin1String("port0"))
+                             || change == QLatin1String("port2")
                              || change == QLatin1String("infraredMissing");
         QCOMPARE(questions.informed.size(), refused ? 1 : 0);
+        if (change.startsWith(QLatin1String("port0"))) {
+            QCOMPARE(questions.informed.first(), resString(27708));
+            QVERIFY(settings.autoCommPort || settings.commPort == 1); // never COM0
+        }
         if (change == QLatin1String("port2")) {
             QCOMPARE(questions.informed.first(), resString(25640).arg(2));
             QCOMPARE(settings.commPort, before.commPort);

@@ -1,6 +1,8 @@
 #include "OptionsFixture.h"
 
 #include "app/frmMain.h"
+#include "bus/ports/BusPortFile.h"
+#include "bus/ports/DeviceTreeBuilder.h"
 #include "data/ColumnCaptions.h"
 #include "data/DatabaseSession.h"
 #include "data/FileLocations.h"
@@ -11,6 +13,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/SerialAdapters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 #include <QTest>
 
 // One program's worth of settings, database and main window around the dialog.
@@ -35,10 +40,16 @@ struct OptionsWorld
         openProgramDatabase(session, locations.dbFile);
         main = std::make_unique<frmMain>(ini, locations, settings);
     }
-    std::unique_ptr<frmOptions> open(quint8 ports = 0x05)
+    // The dialog offering COM1 and COM3, or the ports found on the device tree when asked.
+    std::unique_ptr<frmOptions> open(bool machinePorts = false)
     {
-        return std::make_unique<frmOptions>(*main, locations, ini, session,
-                                            [ports] { return std::optional<quint8>(ports); });
+        if (machinePorts)
+            return std::make_unique<frmOptions>(*main, locations, ini, session);
+        return std::make_unique<frmOptions>(*main, locations, ini, session, [] {
+            return QList<PortList::Port>{
+                {1, QStringLiteral("COM1 \u2014 Built-in serial port (/dev/ttyS0)"), {}, true},
+                {3, QStringLiteral("COM3 \u2014 FTDI FT232R USB UART (A50285BI)"), {}, true}};
+        });
     }
     QString key(const char *section, const char *name)
     {
@@ -97,7 +108,7 @@ private slots:
         QCOMPARE(ports->count(), 2);
         QCOMPARE(ports->itemData(0).toInt(), 1);
         QCOMPARE(ports->itemData(1).toInt(), 3);
-        QVERIFY(ports->itemText(1).startsWith(QStringLiteral("COM3 (")));
+        QCOMPARE(ports->itemText(1), QStringLiteral("COM3 \u2014 FTDI FT232R USB UART (A50285BI)"));
         QCOMPARE(ports->currentIndex(), 1);
         QVERIFY(!ports->isEnabled()); // automatic port search is on
         QVERIFY(control<QRadioButton>(dialog.get(), "OptGrafikmodus0")->isChecked());
@@ -120,6 +131,67 @@ private slots:
         auto *ports = control<QComboBox>(dialog.get(), "cbbPort");
         QCOMPARE(ports->currentIndex(), -1);
         QVERIFY(ports->isEnabled());
+    }
+
+    // The port tab on a machine with two adapters, one of them not usable by this user, and a
+    // built-in port without a UART; the list follows the adapters as they come and go.
+    void portListFollowsTheAdapters()
+    {
+        QTemporaryDir machine;
+        DeviceTreeBuilder tree(machine.filePath(QStringLiteral("root")));
+        const DeviceTreeBuilder::UsbAdapter &ftdi = SerialAdapters::ftdi;
+        const DeviceTreeBuilder::UsbAdapter other{
+            QStringLiteral("ttyUSB1"), QStringLiteral("067b"), QStringLiteral("2303"),
+            QStringLiteral("Prolific"), QStringLiteral("USB-Serial Controller"),
+            QStringLiteral("P1"), QStringLiteral("pl2303"), QStringLiteral("1-3")};
+        tree.plug(ftdi);
+        tree.plug(other);
+        // Nobody but root may open it.
+        tree.setAccess(other.tty, QStringLiteral("uucp"), 10, 0000);
+        tree.addBuiltIn(QStringLiteral("ttyS0"), false);
+        qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(machine.filePath("root")));
+        qputenv("VLM_BUS_CONFIG", QFile::encodeName(machine.filePath("vlm_bus.ini")));
+        Settings settings;
+        settings.autoCommPort = true;
+        OptionsWorld world(settings);
+        auto dialog = world.open(true);
+        auto *ports = control<QComboBox>(dialog.get(), "cbbPort");
+        QCOMPARE(ports->count(), 3);
+        QCOMPARE(ports->itemText(0), QStringLiteral("COM1 \u2014 FTDI FT232R USB UART (A50285BI)"));
+        QVERIFY(ports->itemText(1).startsWith(
+            QStringLiteral("COM2 \u2014 Prolific USB-Serial Controller (P1)")));
+        QVERIFY(ports->itemText(2).endsWith(resString(27703)));
+        QVERIFY(!ports->itemData(2).toInt());
+        auto *advice = control<QLabel>(dialog.get(), "lblPortAdvice");
+        if (::getuid() != 0) {
+            QVERIFY(!advice->isHidden());
+            QVERIFY(advice->text().contains(machine.filePath("root/dev/ttyUSB1")));
+        }
+        // The adapter is pulled: after a refresh it is listed as absent, still on COM1.
+        tree.unplug(ftdi);
+        click(dialog.get(), "cmdRefresh");
+        QCOMPARE(ports->itemText(0), QStringLiteral("COM1 \u2014 FTDI FT232R USB UART (A50285BI)")
+                                         + QStringLiteral(" \u2014 ") + resString(27702));
+        // Unticking the automatic search and applying without choosing keeps it on.
+        RecordingMessageBoxes boxes;
+        control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
+        QCOMPARE(ports->currentIndex(), -1);
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(boxes.texts(), QStringList{resString(27708)});
+        QCOMPARE(world.key("frmMain", "AutoCommPort"), QStringLiteral("-1"));
+        QVERIFY(control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->isChecked());
+        // The absent adapter can be chosen: it will be back on COM1.
+        control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
+        ports->setCurrentIndex(0);
+        emit ports->activated(0);
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(world.key("frmMain", "AutoCommPort"), QStringLiteral("0"));
+        QCOMPARE(world.key("frmMain", "CommPort"), QStringLiteral("1"));
+        QCOMPARE(BusPortFile(machine.filePath("vlm_bus.ini")).value("Ports", "COM1"),
+                 machine.filePath("root/dev/serial/by-id/")
+                     + DeviceTreeBuilder::stableName(ftdi));
+        qunsetenv("LUMETRA4_DEVICE_ROOT");
+        qunsetenv("VLM_BUS_CONFIG");
     }
 
     void applies_data()
@@ -273,11 +345,20 @@ private slots:
         const QString path = qEnvironmentVariable("LUMETRA4_SCREENSHOT");
         if (path.isEmpty())
             QSKIP("set LUMETRA4_SCREENSHOT to write the picture");
+        // A machine with a built-in port, an adapter plugged in and one used before.
+        QTemporaryDir machine;
+        DeviceTreeBuilder tree(machine.filePath(QStringLiteral("root")));
+        tree.addBuiltIn(QStringLiteral("ttyS0"), true);
+        tree.plug(SerialAdapters::ftdi);
+        qputenv("LUMETRA4_DEVICE_ROOT", QFile::encodeName(machine.filePath("root")));
+        qputenv("VLM_BUS_CONFIG", QFile::encodeName(machine.filePath("vlm_bus.ini")));
         Settings settings;
         settings.autoCommPort = false;
-        settings.commPort = 3;
+        settings.commPort = 2;
         OptionsWorld world(settings);
-        auto dialog = world.open();
+        auto dialog = world.open(true);
+        qunsetenv("LUMETRA4_DEVICE_ROOT");
+        qunsetenv("VLM_BUS_CONFIG");
         control<QTabWidget>(dialog.get(), "SSTab1")->setCurrentIndex(4);
         dialog->resize(dialog->sizeHint().width(), 320);
         dialog->show();
