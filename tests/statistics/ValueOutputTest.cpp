@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/InfraredFiles.h"
 #include "support/PdfText.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
@@ -211,6 +212,7 @@ private slots:
                  "MESSDAUER: 1.5 min\r\nVOLUMEN: <200 l\r\nVP952LECKRATE: 1.1 l/h\r\n"
                  "REFDRUCK: 23 mbar\r\nANLAGE: OK\r\nEND:\r\n");
         ir.close();
+        QVERIFY(InfraredFiles::settle(ir.fileName()));
         const CliResult import = lumetra4(home, {}, {"import-ir", "--folder", folder},
                                           QStringLiteral("de_DE.UTF-8"));
         QVERIFY2(import.exitCode == 0, qPrintable(import.err));
