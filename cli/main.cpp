@@ -13,6 +13,7 @@
 #include "cli/StringsCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/TemplateCheckCommand.h"
+#include "data/ErrorReport.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -89,8 +90,15 @@ int main(int argc, char *argv[])
     }
     const QString name = arguments.takeFirst();
     for (const Command &command : commands) {
-        if (name == QLatin1String(command.name))
+        if (name != QLatin1String(command.name))
+            continue;
+        try {
             return command.run(arguments);
+        } catch (const RuntimeErrorException &e) {
+            // What no command handles itself, such as a settings file that cannot be read.
+            ErrorReport::ShowError(e.error());
+            return 1;
+        }
     }
     return usageError(QStringLiteral("unknown command '%1'; see lumetra4 --help").arg(name));
 }
