@@ -123,7 +123,12 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
         fail(resString(26182).arg(dbFile));
     const QString target = compactionTarget(dbFile);
     QFile::remove(target); // left over from an interrupted run
-    session.dbConnection.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    try {
+        session.dbConnection.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    } catch (const RuntimeErrorException &) {
+        QFile::remove(target); // a full disk leaves a cut-off copy behind
+        throw;
+    }
     {
         Database check;
         check.open(Database::BuildConnectionString(target));

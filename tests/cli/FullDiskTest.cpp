@@ -37,7 +37,7 @@ truncate -s -"$free" "$disk/filler"
 set +e
 "$@"
 status=$?
-ls -A "$disk" | grep -v '^filler$' > "$out/listing"
+find "$disk" -type f -printf '%P\n' | grep -v '^filler$' | sort > "$out/listing"
 for file in Lumetra4Desktop.db Lumetra4Desktop.ini; do
     if [ -f "$disk/$file" ]; then cp "$disk/$file" "$out/$file"; fi
 done
@@ -110,6 +110,14 @@ private slots:
         QVERIFY(runCli(home, {"import-customers", csv.fileName(), "--map",
                               "Kunden-Nr=Nr,Name1=Name"}).exitCode == 0);
         QVERIFY(QFile::remove(csv.fileName()));
+        // A test the database does not hold yet, for the infrared import.
+        QFile demo(QStringLiteral(LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo/LU4_0001.TXT"));
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        QVERIFY(QDir().mkpath(m_sources.filePath(QStringLiteral("ir"))));
+        QFile newTest(m_sources.filePath(QStringLiteral("ir/LU4_0100.TXT")));
+        QVERIFY(newTest.open(QIODevice::WriteOnly));
+        newTest.write(demo.readAll().replace("START: 14.3.24", "START: 15.3.24"));
+        newTest.close();
         QFile big(m_sources.filePath(QStringLiteral("customers.csv")));
         QVERIFY(big.open(QIODevice::WriteOnly));
         big.write("Nr;Name\n");
@@ -143,6 +151,13 @@ private slots:
             << int(HomeOnTheDisk) << 8192 << "kein Platz mehr frei";
         QTest::newRow("file") << QStringList{"file", "--auto"} << int(HomeOnTheDisk) << 0
                               << "kein Platz mehr frei";
+        QTest::newRow("import-ir")
+            << QStringList{"import-ir", "--folder", m_sources.filePath(QStringLiteral("ir"))}
+            << int(HomeOnTheDisk) << 0 << "kein Platz mehr frei";
+        QTest::newRow("archive") << QStringList{"archive", "--force-with-new-tests"}
+                                 << int(HomeOnTheDisk) << 4096 << "disk is full";
+        QTest::newRow("compact") << QStringList{"compact"} << int(HomeOnTheDisk) << 4096
+                                 << "kein Platz mehr frei";
         QTest::newRow("config") << QStringList{"config", "TimeOut", "4000"}
                                 << int(HomeOnTheDisk) << 0 << "@/Lumetra4Desktop.ini";
         QTest::newRow("init") << QStringList{"init"} << int(EmptyHomeOnTheDisk) << 0
