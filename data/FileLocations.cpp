@@ -39,11 +39,14 @@ QString FileLocations::iniFile() const
 void FileLocations::readPaths(const IniFile &ini)
 {
     const QString database = ini.read(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), m_home);
-    // The defaults would put the tests into another database than the one the user set.
+    // The defaults, or a path cut short, would put the tests into another database than the
+    // one the user set.
     if (!ini.lastError().isEmpty())
         throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
     setDbFolder(database);
     const QString archive = ini.read(QStringLiteral("Pfade"), QStringLiteral("Archiv"), QString());
+    if (!ini.lastError().isEmpty())
+        throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
     if (!archive.isEmpty())
         archiveFolder = archive;
 }

@@ -97,8 +97,13 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
         }
         QString lineKey, value;
         if (inSection && splitKeyLine(line, &lineKey, &value)
-            && lineKey.compare(key, Qt::CaseInsensitive) == 0)
-            return unquote(value).left(maxValueLength);
+            && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
+            const QString whole = unquote(value);
+            // Cut as the profile functions cut it; a path cut short names another folder.
+            if (whole.size() > maxValueLength)
+                m_lastError = resString(27658).arg(key, m_path).arg(maxValueLength);
+            return whole.left(maxValueLength);
+        }
     }
     return defaultValue.left(maxValueLength);
 }

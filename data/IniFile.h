@@ -20,7 +20,8 @@ public:
     const QString &path() const { return m_path; }
 
     // The value of key in section, or defaultValue when the file, the section or the key is
-    // missing. An unreadable file also answers the default and leaves lastError() set.
+    // missing. An unreadable file also answers the default and leaves lastError() set; so does
+    // a value cut at maxValueLength, which is returned cut.
     QString read(const QString &section, const QString &key, const QString &defaultValue) const;
 
     // Sets key in section; appends the key to its section, or the section to the file, when

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr qint32 typeMismatch = 13; // the run-time error of a non-numeric conversion
+constexpr qint32 fileAccessError = 75;
 
 const QString frmMain = QLatin1String(Settings::section);
 
@@ -47,7 +48,11 @@ Settings Settings::load(const IniFile &ini)
     s.autoCommPort = readBoolean(ini, "AutoCommPort", s.autoCommPort);
     s.commPort = readInteger(ini, "CommPort", s.commPort);
     s.timeOut = readInteger(ini, "TimeOut", s.timeOut);
-    s.infrarotPath = ini.read(frmMain, QStringLiteral("InfrarotPath"), s.infrarotPath);
+    const QString infrared = ini.read(frmMain, QStringLiteral("InfrarotPath"), s.infrarotPath);
+    // A folder cut short is another folder, whose files an import would delete: none is used.
+    s.infrarotPath = ini.lastError().isEmpty() ? infrared : QString();
+    if (!ini.lastError().isEmpty())
+        ErrorReport::ShowError({fileAccessError, QStringLiteral("Settings"), ini.lastError()});
     return s;
 }
 

@@ -13,6 +13,8 @@ class CliRefusalTest : public QObject
 {
     Q_OBJECT
 
+    static constexpr int IniFileLimit = 511; // characters of a value the settings file gives back
+
     static QByteArray bytesOf(const QString &path)
     {
         QFile file(path);
@@ -175,6 +177,41 @@ private slots:
         QCOMPARE(bytesOf(home.filePath(QStringLiteral("Lumetra4Desktop.ini"))), ini);
         QCOMPARE(runCli(home.path(), {"config", "InfrarotPath"}).out.trimmed(),
                  QStringLiteral("InfrarotPath=") + kept);
+    }
+
+    // A folder written by hand longer than the settings file gives back is not used cut
+    // short: the folder its first 511 characters name keeps its files.
+    void settingReadCutShortIsNotUsed()
+    {
+        QTemporaryDir home;
+        QVERIFY(runCli(home.path(), {"init"}).exitCode == 0);
+        // A folder of exactly the characters the settings file gives back, in parts a file
+        // system takes.
+        QString cut = home.path();
+        while (IniFileLimit - cut.size() > 201)
+            cut += u'/' + QString(200, u'a');
+        if (IniFileLimit - cut.size() == 1) {
+            cut.chop(1);
+            cut += QStringLiteral("/b");
+        } else {
+            cut += u'/' + QString(IniFileLimit - cut.size() - 1, u'b');
+        }
+        QCOMPARE(cut.size(), IniFileLimit);
+        const QString configured = cut + u'/' + QString(100, u'c');
+        QVERIFY(QDir().mkpath(configured));
+        const QString demo = QStringLiteral(LUMETRA4_SOURCE_DIR
+                                            "/tests/fixtures/infrared/demo/LU4_0001.TXT");
+        QVERIFY(QFile::copy(demo, cut + QStringLiteral("/LU4_0001.TXT")));
+        writeFile(home.filePath(QStringLiteral("Lumetra4Desktop.ini")),
+                  "[frmMain]\nInfrarotPath=" + configured.toUtf8() + "\n");
+
+        const CliResult result = runCli(home.path(), {"import-ir", "--delete"});
+        QVERIFY2(result.exitCode != 0, qPrintable(result.out));
+        QVERIFY2(result.err.contains(QStringLiteral("InfrarotPath"))
+                     && result.err.contains(QStringLiteral("gekürzt")),
+                 qPrintable(result.err));
+        QVERIFY(QFile::exists(cut + QStringLiteral("/LU4_0001.TXT")));
+        QVERIFY(!result.out.contains(QStringLiteral("1 Prüfungen gespeichert")));
     }
 
     // A criterion the option check lets through is one the filter can use: the user hears

@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(fileContent(), QByteArray("[Pfade]\nDatenbank=/keep\n"));
     }
 
+    // A database folder written by hand too long to read back whole names another folder.
+    void pathReadCutShortIsRefused()
+    {
+        writeFile("[Pfade]\nDatenbank=/" + QByteArray(600, 'd') + "\n");
+        FileLocations locations(dir.path());
+        QString said;
+        try {
+            locations.readPaths(IniFile(path()));
+        } catch (const RuntimeErrorException &error) {
+            said = error.error().description;
+        }
+        QVERIFY2(said.contains(QStringLiteral("Datenbank")) && said.contains(path()),
+                 qPrintable(said));
+        QCOMPARE(locations.dbFolder, dir.path());
+    }
+
     // Settings that exist but cannot be read are not taken for missing ones.
     void unreadableSettingsAreNotTakenForDefaults()
     {
