@@ -29,6 +29,17 @@ class IniFileTest : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // What readPaths refuses the settings file with; empty when it takes it.
+    QString refusalOfReadPaths(FileLocations &locations) const
+    {
+        try {
+            locations.readPaths(IniFile(path()));
+        } catch (const RuntimeErrorException &error) {
+            return error.error().description;
+        }
+        return {};
+    }
+
 private slots:
     void cleanup() { QFile::remove(path()); }
 
@@ -103,12 +114,7 @@ private slots:
     {
         writeFile("[Pfade]\nDatenbank=/" + QByteArray(600, 'd') + "\n");
         FileLocations locations(dir.path());
-        QString said;
-        try {
-            locations.readPaths(IniFile(path()));
-        } catch (const RuntimeErrorException &error) {
-            said = error.error().description;
-        }
+        const QString said = refusalOfReadPaths(locations);
         QVERIFY2(said.contains(QStringLiteral("Datenbank")) && said.contains(path()),
                  qPrintable(said));
         QCOMPARE(locations.dbFolder, dir.path());
@@ -119,12 +125,7 @@ private slots:
     {
         QVERIFY(QDir().mkpath(path())); // a folder in its place cannot be read, even by root
         FileLocations locations(dir.path());
-        QString said;
-        try {
-            locations.readPaths(IniFile(path()));
-        } catch (const RuntimeErrorException &error) {
-            said = error.error().description;
-        }
+        const QString said = refusalOfReadPaths(locations);
         QVERIFY2(said.contains(path()), qPrintable(said));
         QVERIFY(QDir().rmdir(path()));
     }
