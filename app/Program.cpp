@@ -29,6 +29,7 @@ constexpr int splashMilliseconds = 500;
 
 Program::Program(const QString &homeFolder)
     : m_locations(homeFolder)
+    , m_homeLock(homeFolder)
     , m_databaseCommands(*this)
 {}
 
@@ -50,11 +51,19 @@ bool Program::Main()
                                 resString(26176).arg(m_locations.homeFolder(), resString(26180))});
         return false;
     }
+    if (!m_homeLock.tryLock()) {
+        showInformation(nullptr,
+                        resString(27656).arg(QDir::toNativeSeparators(m_locations.homeFolder())));
+        return false;
+    }
     FileDialogs::setStartFolder(m_locations.homeFolder());
     m_ini = std::make_unique<IniFile>(m_locations.iniFile());
-    m_locations.readPaths(*m_ini);
-    if (!m_ini->lastError().isEmpty())
-        ErrorReport::ShowError({75, QStringLiteral("Main"), m_ini->lastError()});
+    try {
+        m_locations.readPaths(*m_ini);
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
+        return false;
+    }
     if (!ensureDatabaseFile(firstStart))
         return false;
 
@@ -113,14 +122,15 @@ bool Program::openDatabase()
 
 bool Program::upgradeDatabase()
 {
-    UpdatePruefartenNames(m_session.dbConnection); // reports its own failure
+    // The version is checked first: a database the program cannot know is refused unchanged.
     try {
         CheckDatabaseVersion(m_session);
-        return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
         return false;
     }
+    UpdatePruefartenNames(m_session.dbConnection); // reports its own failure
+    return true;
 }
 
 bool Program::refuseWhenOpenElsewhere()

@@ -3,6 +3,7 @@
 #include "app/DatabaseCommands.h"
 #include "data/DatabaseSession.h"
 #include "data/FileLocations.h"
+#include "data/HomeFolderLock.h"
 #include "data/IniFile.h"
 #include "data/Settings.h"
 #include "sync/ui/frmLumetra4.h"
@@ -38,6 +39,7 @@ private:
     bool databaseWithoutTests();
 
     FileLocations m_locations;
+    HomeFolderLock m_homeLock;
     std::unique_ptr<IniFile> m_ini;
     DatabaseSession m_session;
     std::unique_ptr<frmMain> m_mainWindow;

@@ -3,7 +3,31 @@
 #include "data/ColumnCaptions.h"
 #include "data/DatabaseSession.h"
 #include "data/Recordset.h"
+#include "data/RecordsetFilter.h"
+#include "data/RuntimeError.h"
 #include "data/SelectLists.h"
+
+namespace {
+
+// Whether the filter that the criteria make can be read. A value the option check lets
+// through must not fail later inside the filter with a message about its syntax.
+bool filterAccepts(const QueryCriteria &criteria)
+{
+    LoadColumnCaptions();
+    const ColumnCaptions &c = columnCaptions();
+    using Type = RecordsetField::Type;
+    const QList<RecordsetField> fields{RecordsetField::named(c.capNeuePruefung, Type::Bool),
+                                       RecordsetField::named(c.capDatum, Type::DateTime),
+                                       RecordsetField::named(c.capFluss, Type::Real)};
+    try {
+        const RecordsetFilter filter(criteria.filterText(), fields);
+        return true;
+    } catch (const RuntimeErrorException &) {
+        return false;
+    }
+}
+
+} // namespace
 
 QString TestSelection::criteriaHelp()
 {
@@ -46,10 +70,22 @@ bool TestSelection::take(const QStringList &arguments, int &i, QString *error)
         (option == QLatin1String("--kind") ? kind : finding) = code;
     } else if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
         const QDate date = QDate::fromString(value, Qt::ISODate);
-        ok = date.isValid();
+        QueryCriteria probe;
+        (option == QLatin1String("--from") ? probe.from : probe.to) = date;
+        if (!date.isValid() || !filterAccepts(probe)) {
+            *error = QStringLiteral("%1: '%2' is not a date the criteria can use (YYYY-MM-DD, "
+                                    "from 0001-01-01 to 9999-12-30)").arg(option, value);
+            return true;
+        }
         (option == QLatin1String("--from") ? from : to) = date;
     } else if (option.startsWith(QLatin1String("--flow"))) {
-        ok = !QueryCriteria::flowValue(value).isEmpty();
+        QueryCriteria probe;
+        probe.flowMin = value;
+        if (QueryCriteria::flowValue(value).isEmpty() || !filterAccepts(probe)) {
+            *error = QStringLiteral("%1: '%2' is not a flow in l/h (digits with one decimal "
+                                    "separator, such as 1.5)").arg(option, value);
+            return true;
+        }
         (option == QLatin1String("--flow-min") ? flowMin : flowMax) = value;
     } else {
         (option == QLatin1String("--customer")     ? customer

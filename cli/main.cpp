@@ -13,6 +13,7 @@
 #include "cli/StringsCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/TemplateCheckCommand.h"
+#include "data/ErrorReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,5 +135,11 @@ int main(int argc, char *argv[])
             QStringLiteral("unknown command '%1'; see lumetra4 --help").arg(arguments.first()));
     }
     arguments.removeFirst();
-    return command->run(arguments);
+    try {
+        return command->run(arguments);
+    } catch (const RuntimeErrorException &e) {
+        // What no command handles itself, such as a settings file that cannot be read.
+        ErrorReport::ShowError(e.error());
+        return 1;
+    }
 }

@@ -147,7 +147,7 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
     try {
         session.dbConnection.execute(QStringLiteral("VACUUM INTO ?"), {target});
     } catch (const RuntimeErrorException &) {
-        QFile::remove(target);
+        QFile::remove(target); // a full disk leaves a cut-off copy behind
         throw;
     }
     reached(Step::CopyWritten, target);

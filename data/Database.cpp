@@ -209,6 +209,11 @@ void Database::rollbackTrans()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    // SQLite ends the transaction itself after some failures (a full disk, an I/O error); a
+    // ROLLBACK then would only replace the real cause with "no transaction is active".
+    sqlite3 *handle = nativeHandle();
+    if (handle && sqlite3_get_autocommit(handle))
+        return;
     execute(QStringLiteral("ROLLBACK"));
 }
 

@@ -24,6 +24,8 @@ RuntimeErrorException fromSql(const QSqlError &error, const QString &source,
     case 8: // SQLITE_READONLY
         return make(ReadOnly, source,
                     resString(26174).arg(filePath));
+    case 13: // SQLITE_FULL
+        return make(DiskFull, source, resString(27651).arg(filePath));
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         return make(NotADatabase, source,

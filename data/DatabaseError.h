@@ -22,6 +22,7 @@ enum Number : qint32 {
     NewerVersion = 3447,
     AlreadyExists = 3204,
     TransactionState = 3034,
+    DiskFull = 3026,            // no space left on the disk of the file
 };
 
 // The exception for a failed statement, with a description a user can act on.

@@ -11,8 +11,8 @@
 //   LoadColumnCaptions();                       // before any select text is built
 //   session.dbConnection.open(Database::BuildConnectionString(locations.dbFile));
 //   roster = OpenUserRoster(session.dbConnection);   // refuse when another computer is listed
-//   UpdatePruefartenNames(session.dbConnection);
 //   CheckDatabaseVersion(session);              // upgrades, then opens the shared recordsets
+//   UpdatePruefartenNames(session.dbConnection);
 // Windows work on clones of the shared recordsets; after changes made by statements the owner
 // calls RequeryRecordsets(). Shut-down closes the recordsets, then the connection.
 class DatabaseSession

@@ -1,6 +1,7 @@
 #include "data/FileLocations.h"
 
 #include "data/IniFile.h"
+#include "data/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr int englishLanguageNo = 2;
+constexpr qint32 fileAccessError = 75; // the run-time error "Path/File access error"
 }
 
 QString FileLocations::resolveHomeFolder(const QString &executableFolder)
@@ -36,8 +38,15 @@ QString FileLocations::iniFile() const
 
 void FileLocations::readPaths(const IniFile &ini)
 {
-    setDbFolder(ini.read(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), m_home));
+    const QString database = ini.read(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), m_home);
+    // The defaults, or a path cut short, would put the tests into another database than the
+    // one the user set.
+    if (!ini.lastError().isEmpty())
+        throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
+    setDbFolder(database);
     const QString archive = ini.read(QStringLiteral("Pfade"), QStringLiteral("Archiv"), QString());
+    if (!ini.lastError().isEmpty())
+        throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
     if (!archive.isEmpty())
         archiveFolder = archive;
 }

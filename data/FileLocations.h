@@ -25,7 +25,8 @@ public:
     const QString &homeFolder() const { return m_home; }
     QString iniFile() const;
 
-    // Reads [Pfade] "Datenbank" and "Archiv" as start-up does.
+    // Reads [Pfade] "Datenbank" and "Archiv" as start-up does. A settings file that exists
+    // but cannot be read throws RuntimeErrorException naming it: nothing goes on with defaults.
     void readPaths(const IniFile &ini);
 
     QString dbFolder;

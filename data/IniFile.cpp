@@ -1,5 +1,7 @@
 #include "data/IniFile.h"
 
+#include "data/StringTable.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -49,10 +51,14 @@ bool IniFile::load(QStringList &lines) const
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("%1: %2").arg(m_path, file.errorString());
+        m_lastError = resString(27652).arg(m_path, file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_lastError = resString(27652).arg(m_path, file.errorString());
+        return false;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) // an INI written by an 8-bit editor
@@ -62,6 +68,17 @@ bool IniFile::load(QStringList &lines) const
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return true;
+}
+
+QString IniFile::valueProblem(const QString &key, const QString &value)
+{
+    // Either would come back as another value than the one written: a longer one cut short, a
+    // line break as the end of the value.
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return resString(27654).arg(key);
+    if (value.trimmed().size() > maxValueLength)
+        return resString(27653).arg(key).arg(maxValueLength).arg(value.trimmed().size());
+    return {};
 }
 
 QString IniFile::read(const QString &section, const QString &key, const QString &defaultValue) const
@@ -80,23 +97,27 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
         }
         QString lineKey, value;
         if (inSection && splitKeyLine(line, &lineKey, &value)
-            && lineKey.compare(key, Qt::CaseInsensitive) == 0)
-            return unquote(value).left(maxValueLength);
+            && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
+            const QString whole = unquote(value);
+            // Cut as the profile functions cut it; a path cut short names another folder.
+            if (whole.size() > maxValueLength)
+                m_lastError = resString(27658).arg(key, m_path).arg(maxValueLength);
+            return whole.left(maxValueLength);
+        }
     }
     return defaultValue.left(maxValueLength);
 }
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value)
 {
-    m_lastError.clear();
+    m_lastError = valueProblem(key, value);
+    if (!m_lastError.isEmpty())
+        return false;
     QStringList lines;
     if (!load(lines))
         return false;
 
-    // A line break in a value would split it into two lines of the file.
-    QString cleanValue = value;
-    cleanValue.replace(u'\r', u' ').replace(u'\n', u' ');
-    const QString newLine = key + u'=' + cleanValue;
+    const QString newLine = key + u'=' + value;
 
     int sectionStart = -1;
     int lastContentLine = -1; // last non-blank line of the section
@@ -119,7 +140,7 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         QString lineKey, oldValue;
         if (splitKeyLine(lines[i], &lineKey, &oldValue)
             && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
-            lines[i] = lineKey + u'=' + cleanValue;
+            lines[i] = lineKey + u'=' + value;
             sectionStart = -2; // replaced
             break;
         }
@@ -135,9 +156,10 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         m_lastError = QStringLiteral("%1: %2").arg(m_path, file.errorString());
         return false;
     }
-    file.write(lines.join(u'\n').toUtf8());
-    file.write("\n");
-    if (!file.commit()) {
+    const QByteArray content = lines.join(u'\n').toUtf8() + '\n';
+    // A full disk may take part of a write without an error, and a failed flush inside
+    // commit() does not stop the rename: every byte is counted and flushed first.
+    if (file.write(content) != content.size() || !file.flush() || !file.commit()) {
         m_lastError = QStringLiteral("%1: %2").arg(m_path, file.errorString());
         return false;
     }

@@ -20,12 +20,18 @@ public:
     const QString &path() const { return m_path; }
 
     // The value of key in section, or defaultValue when the file, the section or the key is
-    // missing. An unreadable file also answers the default and leaves lastError() set.
+    // missing. An unreadable file also answers the default and leaves lastError() set; so does
+    // a value cut at maxValueLength, which is returned cut.
     QString read(const QString &section, const QString &key, const QString &defaultValue) const;
 
     // Sets key in section; appends the key to its section, or the section to the file, when
-    // missing. Returns false with lastError() set when the file cannot be read or written.
+    // missing. Returns false with lastError() set when the file cannot be read or written, or
+    // when the value could not be read back as it is (see valueProblem).
     bool write(const QString &section, const QString &key, const QString &value);
+
+    // Why value cannot be stored under key faithfully (longer than maxValueLength, or with a
+    // line break), or empty text when it can.
+    static QString valueProblem(const QString &key, const QString &value);
 
     QString lastError() const { return m_lastError; }
 

@@ -44,6 +44,6 @@ void openProgramDatabase(DatabaseSession &session, const QString &dbFile)
         throw DatabaseError::make(DatabaseError::Locked, QStringLiteral("Main"),
                                   otherComputerMessage(other));
     }
-    UpdatePruefartenNames(session.dbConnection);
     CheckDatabaseVersion(session);
+    UpdatePruefartenNames(session.dbConnection);
 }

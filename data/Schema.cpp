@@ -95,6 +95,37 @@ void requireVersionTable(Database &database)
     }
 }
 
+const Step *stepFrom(const QString &version)
+{
+    const auto step = std::find_if(steps().begin(), steps().end(), [&](const Step &s) {
+        return version == QLatin1String(s.from);
+    });
+    return step == steps().end() ? nullptr : &*step;
+}
+
+// The version in the first row of versions. Refuses, before anything is written, a version
+// newer than the program's and a text that is no version at all: the program cannot know
+// what such a file holds.
+QString knownVersion(Database &database, const Recordset &versions)
+{
+    if (versions.eof()) {
+        throw DatabaseError::make(DatabaseError::NotADatabase, source,
+                                  resString(26171).arg(database.filePath()));
+    }
+    const QString version = versions.value(0).toString();
+    const qint64 number = versionNumber(version);
+    if (number < 0) {
+        throw DatabaseError::make(DatabaseError::NewerVersion, source,
+                                  resString(27650).arg(database.filePath(), version));
+    }
+    if (number > versionNumber(Schema::currentVersion)) {
+        throw DatabaseError::make(
+            DatabaseError::NewerVersion, source,
+            resString(26178).arg(database.filePath(), version, Schema::currentVersion));
+    }
+    return version;
+}
+
 [[noreturn]] void createFailed(const QString &path, const QString &detail)
 {
     throw DatabaseError::make(DatabaseError::General, source,
@@ -193,27 +224,23 @@ std::unique_ptr<Recordset> Schema::upgrade(Database &database)
     while (true) {
         auto versions = std::make_unique<Recordset>(database, SqlDatenbankVersion(),
                                                     LockType::Optimistic);
-        if (versions->eof()) {
-            throw DatabaseError::make(DatabaseError::NotADatabase, source,
-                                      resString(26171).arg(database.filePath()));
-        }
-        const QString version = versions->value(0).toString();
-        if (versionNumber(version) > versionNumber(currentVersion)) {
-            throw DatabaseError::make(
-                DatabaseError::NewerVersion, source,
-                resString(26178).arg(database.filePath(), version, currentVersion));
-        }
-        const auto step = std::find_if(steps().begin(), steps().end(), [&](const Step &s) {
-            return version == QLatin1String(s.from);
-        });
-        if (step == steps().end())
+        const QString version = knownVersion(database, *versions);
+        const Step *step = stepFrom(version);
+        if (!step)
             return versions;
+        versions.reset();
         {
+            // Read again under the write lock: another program starting on the same file may
+            // have taken this step meanwhile, and its columns must not be added twice.
             Transaction transaction(database);
-            for (const QString &statement : step->statements)
-                database.execute(statement);
-            versions->setValue(0, QString::fromLatin1(step->to));
-            versions->update();
+            versions = std::make_unique<Recordset>(database, SqlDatenbankVersion(),
+                                                   LockType::Optimistic);
+            if (knownVersion(database, *versions) == version) {
+                for (const QString &statement : step->statements)
+                    database.execute(statement);
+                versions->setValue(0, QString::fromLatin1(step->to));
+                versions->update();
+            }
             transaction.commit();
         }
         versions.reset();
@@ -232,11 +259,14 @@ void UpdatePruefartenNames(Database &database)
 {
     try {
         Transaction transaction(database);
+        // Names already right are not written again: a start in the same language leaves the
+        // file untouched, which a full disk or a read-only copy would refuse.
         for (int kind = 0; kind < 4; ++kind) {
             database.execute(QStringLiteral("Update Pruefarten Set "
                                             "Pruefarten.PRF_Pruefbezeichnung = ? Where "
-                                            "Pruefarten.PRF_Pruefart = ?"),
-                             {resString(203 + kind), kind});
+                                            "Pruefarten.PRF_Pruefart = ? And "
+                                            "Pruefarten.PRF_Pruefbezeichnung IS NOT ?"),
+                             {resString(203 + kind), kind, resString(203 + kind)});
         }
         transaction.commit();
     } catch (const RuntimeErrorException &exception) {

@@ -26,9 +26,11 @@ const QStringList &tableNames();
 void createEmptyDatabase(const QString &path);
 
 // Brings the database to the current version, one step per transaction, and returns the open
-// version recordset (rsDatenbankINI). A version text the program does not know is left alone;
-// a version newer than the program's is refused with error 3447 before anything is written.
-// A file without the version table is refused as no database of this program (3343).
+// version recordset (rsDatenbankINI). Each step reads the version again inside its
+// transaction, so two programs upgrading one file at once take every step once. An unknown
+// version of the form "Vn.nn.nn" below the program's is left alone; a newer version and a text
+// of any other form are refused with error 3447 before anything is written. A file without
+// the version table is refused as no database of this program (3343).
 std::unique_ptr<Recordset> upgrade(Database &database);
 
 // The version text stored in the database.
@@ -37,7 +39,8 @@ QString storedVersion(Database &database);
 } // namespace Schema
 
 // Brings the database behind the session's dbConnection to the current version and opens the
-// shared recordsets. Throws RuntimeErrorException: start-up reports it and ends.
+// shared recordsets. Throws RuntimeErrorException: start-up reports it and ends. Runs before
+// anything else writes to the file, so a refused database stays as it was.
 void CheckDatabaseVersion(DatabaseSession &session);
 
 // Writes the names of the four test kinds in the running language in one transaction. A failure

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr qint32 typeMismatch = 13; // the run-time error of a non-numeric conversion
+constexpr qint32 fileAccessError = 75;
 
 const QString frmMain = QLatin1String(Settings::section);
 
@@ -50,10 +51,16 @@ Settings Settings::load(const IniFile &ini)
     s.autoCommPort = readBoolean(ini, "AutoCommPort", s.autoCommPort);
     s.commPort = readInteger(ini, "CommPort", s.commPort);
     s.timeOut = readInteger(ini, "TimeOut", s.timeOut);
-    s.infrarotPath = ini.read(frmMain, QStringLiteral("InfrarotPath"), QString());
-    if (s.infrarotPath.isEmpty()) {
+    const QString infrared = ini.read(frmMain, QStringLiteral("InfrarotPath"), QString());
+    if (!ini.lastError().isEmpty()) {
+        // A folder cut short is another folder, whose files an import would delete: none is used.
+        s.infrarotPath.clear();
+        ErrorReport::ShowError({fileAccessError, QStringLiteral("Settings"), ini.lastError()});
+    } else if (infrared.isEmpty()) {
         s.infrarotPath = QFileInfo(ini.path()).absolutePath() + QStringLiteral("/Infrarot/");
         QDir().mkpath(s.infrarotPath);
+    } else {
+        s.infrarotPath = infrared;
     }
     return s;
 }

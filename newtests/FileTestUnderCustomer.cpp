@@ -2,6 +2,7 @@
 
 #include "data/ColumnCaptions.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/ErrorReport.h"
 #include "data/Recordset.h"
 #include "data/StringTable.h"
@@ -43,6 +44,21 @@ bool meterNumberCounts(const QString &measured)
 
 } // namespace
 
+void ClaimNewTest(Database &connection, const Recordset &test)
+{
+    const qint64 key = test.rowKey(QStringLiteral("Pruefungen"));
+    if (key == 0)
+        return; // not a row of the table; writing it back refuses it
+    const int claimed = connection.execute(
+        QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = ? WHERE rowid = ? "
+                       "AND PFG_NeuePruefung <> ?"),
+        {false, key, false});
+    if (claimed == 0) {
+        throw DatabaseError::make(DatabaseError::RowNotFound,
+                                  QStringLiteral("FileTestUnderCustomer"), resString(27655));
+    }
+}
+
 QString MeterNumberQuestion(const Recordset &test, const Recordset &customer,
                             FilingVariant variant)
 {
@@ -65,6 +81,7 @@ bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &cus
         const QString current = customerMeterNumber(customer, variant);
 
         Transaction transaction(connection);
+        ClaimNewTest(connection, test);
         if (replace) {
             customer.setValue(c.capAdsZaehlerNrAlt, current);
             customer.setValue(c.capAdsZaehlerNr, measured);

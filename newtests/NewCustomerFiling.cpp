@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/ErrorReport.h"
 #include "data/Recordset.h"
+#include "newtests/FileTestUnderCustomer.h"
 
 QString WithoutLeadingZeros(const QString &typed)
 {
@@ -19,6 +20,7 @@ bool CreateCustomerAndFile(Database &connection, Recordset &customers, Recordset
     const ColumnCaptions &c = columnCaptions();
     try {
         Transaction transaction(connection);
+        ClaimNewTest(connection, tests);
         customers.addNew();
         for (int i = 0; i < customers.fieldCount() && i < columnTexts.size(); ++i)
             customers.setValue(i, columnTexts.at(i).trimmed());

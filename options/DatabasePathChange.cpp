@@ -74,6 +74,9 @@ QString DatabasePathChange::changeQuestion(const QString &target) const
 
 void DatabasePathChange::checkFolder(const QString &folder) const
 {
+    const QString unstorable = IniFile::valueProblem(QStringLiteral("Datenbank"), folder);
+    if (!unstorable.isEmpty())
+        throw RuntimeErrorException(fileAccessError, source, unstorable);
     const QFileInfo info(folder);
     if (!info.exists())
         throw RuntimeErrorException(pathNotFound, source, resString(25631).arg(native(folder)));

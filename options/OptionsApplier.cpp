@@ -75,6 +75,12 @@ void OptionsApplier::applyInfrared(OptionsChoices &choices, Settings &settings)
         m_questions.inform(resString(25631).arg(QDir::toNativeSeparators(choices.infrarotPath)));
         choices.infrarotPath = settings.infrarotPath;
     }
+    const QString unstorable = IniFile::valueProblem(QStringLiteral("InfrarotPath"),
+                                                     choices.infrarotPath);
+    if (!unstorable.isEmpty()) {
+        m_questions.inform(unstorable);
+        choices.infrarotPath = settings.infrarotPath;
+    }
     settings.infrarotPath = choices.infrarotPath;
     write(frmMain, QStringLiteral("InfrarotPath"), settings.infrarotPath);
 }

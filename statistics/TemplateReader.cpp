@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace {
 
 // Attribute reading that reports what is wrong with a value, in the reader's words.
@@ -29,7 +31,7 @@ public:
             return fallback;
         bool ok = false;
         const double value = text(name).trimmed().toDouble(&ok);
-        if (!ok || value < minimum) {
+        if (!ok || !std::isfinite(value) || value < minimum) {
             *m_faults << QStringLiteral("attribute %1=\"%2\" is not a number of at least %3")
                              .arg(QLatin1String(name), text(name)).arg(minimum);
             return fallback;
@@ -246,6 +248,15 @@ std::optional<WorkbookTemplate> TemplateReader::read(const QByteArray &content,
                                      attributes.number("bottom", page.margins.bottom(), 0));
             page.header = attributes.number("header", page.header, 0);
             page.footer = attributes.number("footer", page.footer, 0);
+            const QSizeF paperSize = page.orientedPaper();
+            if (page.margins.left() + page.margins.right() >= paperSize.width()
+                || page.margins.top() + page.margins.bottom() >= paperSize.height()) {
+                faults << QStringLiteral("the margins leave no room on the %1 x %2 mm paper")
+                              .arg(paperSize.width()).arg(paperSize.height());
+            }
+            if (page.header >= paperSize.height() || page.footer >= paperSize.height())
+                faults << QStringLiteral("the header or footer lies beyond the %1 mm paper")
+                              .arg(paperSize.height());
             xml.skipCurrentElement();
         } else if (element == u"header" || element == u"footer") {
             const bool header = element == u"header";

@@ -109,13 +109,41 @@ TextFileSource::TextFileSource(const QString &filePath)
 QString TextFileSource::decode(const QByteArray &content)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
-    if (content.startsWith(bom))
-        return QString::fromUtf8(content.sliced(bom.size()));
+    const QByteArray bytes = content.startsWith(bom) ? content.sliced(bom.size()) : content;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(content);
+    const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return CodePage::decode(content, CodePage::Id::Windows1252);
+    // Not UTF-8 throughout, whatever mark it starts with: an 8-bit file.
+    return CodePage::decode(bytes, CodePage::Id::Windows1252);
+}
+
+qsizetype TextFileSource::mixedEncodingAt(const QByteArray &content)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const auto byte = [&content](qsizetype i) { return quint8(content.at(i)); };
+    bool utf8Sequence = false;
+    qsizetype firstInvalid = -1;
+    for (qsizetype i = content.startsWith(bom) ? bom.size() : 0; i < content.size();) {
+        const quint8 lead = byte(i);
+        const int length = lead < 0x80                 ? 1
+                           : lead >= 0xC2 && lead <= 0xDF ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+        bool valid = length > 0 && i + length <= content.size();
+        for (int k = 1; valid && k < length; ++k)
+            valid = (byte(i + k) & 0xC0) == 0x80;
+        if (!valid) {
+            if (firstInvalid < 0)
+                firstInvalid = i;
+            ++i;
+            continue;
+        }
+        utf8Sequence = utf8Sequence || length > 1;
+        i += length;
+    }
+    return utf8Sequence ? firstInvalid : -1;
 }
 
 QChar TextFileSource::detectSeparator(QStringView text)
@@ -154,6 +182,10 @@ ImportTable TextFileSource::parse(const QByteArray &content) const
 {
     if (content.contains('\0'))
         fail(resString(25336).arg(QStringLiteral("Text")));
+    // Neither reading would give every name right; one of them would be changed silently.
+    const qsizetype mixed = mixedEncodingAt(content);
+    if (mixed >= 0)
+        fail(resString(27657), int(content.first(mixed).count('\n')) + 1);
     const QString text = decode(content);
     RecordReader reader(text, detectSeparator(text));
     ImportTable table;
@@ -169,9 +201,12 @@ ImportTable TextFileSource::parse(const QByteArray &content) const
         if (header) {
             table.fields = FieldNames::fromHeader(fields);
             header = false;
-        } else if (fields.size() != table.fields.size()) {
+        } else if (fields.size() > table.fields.size()) {
             fail(resString(25333).arg(fields.size()).arg(table.fields.size()), line);
         } else {
+            // Spreadsheets leave out the separators of empty fields at the end of a row.
+            while (fields.size() < table.fields.size())
+                fields << QString();
             table.rows << fields;
         }
     }

@@ -7,8 +7,10 @@
 // A delimited text file (.txt, .csv) as one table named by the file's title. The separator is
 // the one of ";", tab and "," that the first line holds most often; fields may be quoted with
 // '"' (a doubled quote inside stands for one, line breaks inside are kept). The text is UTF-8
-// when it starts with the byte order mark or is valid UTF-8 throughout, else Windows-1252.
-// Blank lines are skipped; a row with more or fewer fields than the header line is refused.
+// when it is valid UTF-8 throughout (after a byte order mark, if any), else Windows-1252; a
+// file that mixes UTF-8 sequences with other 8-bit bytes is refused, naming the line.
+// Blank lines are skipped; a row with fewer fields than the header line gets empty fields for
+// the missing ones, a row with more is refused, naming the line.
 class TextFileSource : public ImportSource
 {
 public:
@@ -21,5 +23,8 @@ public:
     ImportTable parse(const QByteArray &content) const;
 
     static QString decode(const QByteArray &content);
+    // The offset of the first byte that is not UTF-8 in content that also holds UTF-8
+    // sequences beyond a byte order mark; -1 when the content is one encoding or the other.
+    static qsizetype mixedEncodingAt(const QByteArray &content);
     static QChar detectSeparator(QStringView text);
 };

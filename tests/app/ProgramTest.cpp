@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,15 +148,82 @@ private slots:
         QVERIFY(!program.mainWindow());
     }
 
+    // Two programs of one computer share a database, each with its own home folder.
     void twoProgramsOnThisComputerShareTheDatabase()
     {
         RecordingMessageBoxes boxes;
         const QString home = newHome();
         Program first(home);
         QVERIFY(first.Main());
-        Program second(home);
+        const QString otherHome = newHome();
+        writeIni(otherHome, "[Pfade]\nDatenbank=" + home.toUtf8() + "\n");
+        Program second(otherHome);
         QVERIFY(second.Main());
+        QCOMPARE(second.locations().dbFile, first.locations().dbFile);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A second start on the same home folder would file the same tests twice and overwrite
+    // the first one's settings: it says where the program runs already and ends. A program
+    // that ended, or was killed, leaves the folder free.
+    void secondStartOnOneHomeFolderIsRefused()
+    {
+        RecordingMessageBoxes boxes;
+        const QString home = newHome();
+        {
+            Program first(home);
+            QVERIFY(first.Main());
+            Program second(home);
+            QVERIFY(!second.Main());
+            QVERIFY(!second.mainWindow());
+            QCOMPARE(boxes.shown.size(), 1);
+            QCOMPARE(boxes.shown[0].icon, MessageBoxes::Icon::Information);
+            QCOMPARE(boxes.shown[0].text,
+                     QStringLiteral("Lumetra 4 Desktop läuft bereits mit dem Ordner %1. Bitte "
+                                    "verwenden Sie das geöffnete Fenster.").arg(home));
+            QVERIFY(first.mainWindow()->isVisible());
+        }
+        Program afterTheFirstEnded(home);
+        QVERIFY(afterTheFirstEnded.Main());
+    }
+
+    void killedProgramLeavesTheHomeFolderFree()
+    {
+        RecordingMessageBoxes boxes;
+        const QString home = newHome();
+        QDir().mkpath(home);
+        QProcess holder;
+        holder.start(QStringLiteral(HOLD_HOME_FOLDER), {home});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+        {
+            Program program(home);
+            QVERIFY(!program.Main());
+        }
+        holder.kill(); // SIGKILL: no chance to clean anything up
+        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(QFile::exists(home + QStringLiteral("/Lumetra4Desktop.lock")));
+        Program program(home);
+        QVERIFY(program.Main());
+        QCOMPARE(boxes.shown.size(), 1);
+    }
+
+    // Settings that exist but cannot be read end the start with their name, rather than a
+    // start with the default database in which tests would land in the wrong place.
+    void unreadableSettingsEndTheStart()
+    {
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const QString home = newHome();
+        const QString ini = home + QStringLiteral("/Lumetra4Desktop.ini");
+        QVERIFY(QDir().mkpath(ini)); // a folder in its place: unreadable even for root
+        Program program(home);
+        QVERIFY(!program.Main());
+        QVERIFY(!program.mainWindow());
+        const QString said = (boxes.texts() + errors.messages).join(u'\n');
+        QVERIFY2(said.contains(ini) && said.contains(QStringLiteral("kann nicht gelesen werden")),
+                 qPrintable(said));
+        QVERIFY(!QFile::exists(home + QStringLiteral("/Lumetra4Desktop.db")));
     }
 
     void archiveAndCompactFromTheFileMenu()
@@ -320,8 +388,15 @@ private slots:
         QVERIFY(errors.messages.isEmpty());
     }
 
+    void newerDatabaseIsRefusedUnchanged_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("newer") << "V9.00.00";
+        QTest::newRow("no version of the known form") << "V4.0";
+    }
     void newerDatabaseIsRefusedUnchanged()
     {
+        QFETCH(QString, version);
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
         const QString home = newHome();
@@ -331,13 +406,16 @@ private slots:
         {
             Database database;
             database.open(Database::BuildConnectionString(db));
-            database.execute(QStringLiteral("UPDATE DatenbankINI SET Datenbankversion = 'V9.00.00'"));
+            database.execute(QStringLiteral("UPDATE DatenbankINI SET Datenbankversion = ?"),
+                             {version});
+            // Names the start would write in its language, were the version not checked first.
+            database.execute(QStringLiteral("UPDATE Pruefarten SET PRF_Pruefbezeichnung = 'x'"));
         }
         const QByteArray before = digest(db);
         Program program(home);
         QVERIFY(!program.Main());
         QCOMPARE(errors.messages.size(), 1);
-        QVERIFY(errors.messages[0].contains(QLatin1String("V9.00.00")));
+        QVERIFY(errors.messages[0].contains(version));
         QVERIFY(!program.mainWindow());
         QCOMPARE(digest(db), before);
     }

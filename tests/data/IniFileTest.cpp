@@ -1,7 +1,9 @@
 #include "data/FileLocations.h"
 #include "data/FormPosition.h"
 #include "data/IniFile.h"
+#include "data/RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -25,6 +27,17 @@ class IniFileTest : public QObject
     {
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What readPaths refuses the settings file with; empty when it takes it.
+    QString refusalOfReadPaths(FileLocations &locations) const
+    {
+        try {
+            locations.readPaths(IniFile(path()));
+        } catch (const RuntimeErrorException &error) {
+            return error.error().description;
+        }
+        return {};
     }
 
 private slots:
@@ -62,10 +75,59 @@ private slots:
 
     void valuesAreCutAt511Characters()
     {
+        writeFile("[S]\nLong=" + QByteArray(600, 'x') + "\n");
         IniFile ini(path());
-        QVERIFY(ini.write(QStringLiteral("S"), QStringLiteral("Long"), QString(600, u'x')));
         QCOMPARE(ini.read(QStringLiteral("S"), QStringLiteral("Long"), {}).size(), 511);
         QCOMPARE(ini.read(QStringLiteral("S"), QStringLiteral("No"), QString(600, u'y')).size(), 511);
+    }
+
+    // A value that would come back as another one is refused, and the file stays as it was:
+    // a cut path would point at another folder.
+    void valuesThatCannotComeBackAreRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("511 characters") << QString(511, u'p') << true;
+        QTest::newRow("512 characters") << QString(512, u'p') << false;
+        QTest::newRow("line feed") << "/srv/a\nb" << false;
+        QTest::newRow("carriage return") << "/srv/a\rb" << false;
+        QTest::newRow("umlauts count as characters") << QString(511, u'\u00fc') << true;
+    }
+    void valuesThatCannotComeBackAreRefused()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, stored);
+        writeFile("[Pfade]\nDatenbank=/keep\n");
+        IniFile ini(path());
+        QCOMPARE(ini.write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), value), stored);
+        if (stored) {
+            QVERIFY(ini.lastError().isEmpty());
+            QCOMPARE(ini.read(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), {}), value);
+            return;
+        }
+        QVERIFY(ini.lastError().contains(QStringLiteral("Datenbank")));
+        QCOMPARE(fileContent(), QByteArray("[Pfade]\nDatenbank=/keep\n"));
+    }
+
+    // A database folder written by hand too long to read back whole names another folder.
+    void pathReadCutShortIsRefused()
+    {
+        writeFile("[Pfade]\nDatenbank=/" + QByteArray(600, 'd') + "\n");
+        FileLocations locations(dir.path());
+        const QString said = refusalOfReadPaths(locations);
+        QVERIFY2(said.contains(QStringLiteral("Datenbank")) && said.contains(path()),
+                 qPrintable(said));
+        QCOMPARE(locations.dbFolder, dir.path());
+    }
+
+    // Settings that exist but cannot be read are not taken for missing ones.
+    void unreadableSettingsAreNotTakenForDefaults()
+    {
+        QVERIFY(QDir().mkpath(path())); // a folder in its place cannot be read, even by root
+        FileLocations locations(dir.path());
+        const QString said = refusalOfReadPaths(locations);
+        QVERIFY2(said.contains(path()), qPrintable(said));
+        QVERIFY(QDir().rmdir(path()));
     }
 
     void writeKeepsOtherLines()
@@ -85,8 +147,8 @@ private slots:
     {
         IniFile ini(path());
         QVERIFY(ini.write(QString(), QStringLiteral("State"), QStringLiteral("0")));
-        QVERIFY(ini.write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("two\nlines")));
-        QCOMPARE(fileContent(), QByteArray("[]\nState=0\n[S]\nk=two lines\n"));
+        QVERIFY(ini.write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("one line")));
+        QCOMPARE(fileContent(), QByteArray("[]\nState=0\n[S]\nk=one line\n"));
         QCOMPARE(ini.read(QString(), QStringLiteral("State"), {}), QStringLiteral("0"));
     }
 

@@ -4,11 +4,16 @@
 #include "data/ColumnCaptions.h"
 #include "data/DatabaseError.h"
 #include "data/DatabaseSession.h"
+#include "data/ProgramDatabase.h"
 #include "data/Schema.h"
 #include "data/StringTable.h"
 
 #include <QFile>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -59,7 +64,7 @@ private slots:
         QTest::addColumn<QString>("versionAfter");
         QTest::newRow("V1") << 1 << "V1.00.00" << v3Columns << "V3.00.00";
         QTest::newRow("V2") << 2 << "V2.00.00" << v3Columns << "V3.00.00";
-        QTest::newRow("unknown") << 3 << "Vx-Test" << v3Columns << "Vx-Test";
+        QTest::newRow("unknown of the known form") << 3 << "V2.50.00" << v3Columns << "V2.50.00";
     }
     void upgrade()
     {
@@ -102,6 +107,101 @@ private slots:
         QCOMPARE(errorNumber([&] { CheckDatabaseVersion(session); }),
                  int(DatabaseError::NewerVersion));
         QCOMPARE(DbFixture::columns(path, QStringLiteral("Pruefungen")), v2Columns);
+    }
+
+    // A version text of no known form, or a newer version: the program cannot know what the
+    // file holds, so start-up refuses it before anything, the test-kind names included, is
+    // written.
+    void unknownVersionIsRefusedByteIdentical_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("number");
+        QTest::newRow("newer") << "V4.00.00" << int(DatabaseError::NewerVersion);
+        QTest::newRow("short form") << "V4.0" << int(DatabaseError::NewerVersion);
+        QTest::newRow("no V") << "3.00.00" << int(DatabaseError::NewerVersion);
+        QTest::newRow("suffix") << "V3.00.00-beta" << int(DatabaseError::NewerVersion);
+        QTest::newRow("other text") << "Vx-Test" << int(DatabaseError::NewerVersion);
+        QTest::newRow("empty") << "" << int(DatabaseError::NewerVersion);
+    }
+    void unknownVersionIsRefusedByteIdentical()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const QString path = DbFixture::v3(dir);
+        DbFixture::run(path, {QStringLiteral("UPDATE DatenbankINI SET Datenbankversion = '%1'")
+                                  .arg(version)});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        CapturingPresenter box;
+        DatabaseSession session;
+        int raised = 0;
+        try {
+            openProgramDatabase(session, path);
+        } catch (const RuntimeErrorException &error) {
+            raised = error.error().number;
+            QVERIFY2(error.error().description.contains(path), qPrintable(error.error().description));
+        }
+        QCOMPARE(raised, number);
+        session.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        QVERIFY(box.messages.isEmpty());
+    }
+
+    // Two programs starting on one old database at once: the second waits for the first's
+    // step and then finds the version moved on, instead of adding the columns again.
+    void twoProgramsUpgradeOneDatabaseAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = DbFixture::legacy(dir, 2, QStringLiteral("V2.00.00"));
+        std::atomic<bool> locked = false;
+        std::atomic<bool> upgrading = false;
+        QString firstError;
+        std::thread first([&] {
+            try {
+                // The first program is in the middle of its step, holding the write lock.
+                Database db;
+                db.open(Database::BuildConnectionString(path));
+                Transaction transaction(db);
+                db.execute(QStringLiteral("UPDATE DatenbankINI SET Datenbankversion = "
+                                          "Datenbankversion"));
+                locked = true;
+                while (!upgrading)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                // Let the second program read the old version and wait for the lock.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                for (const char *column : {"PFG_LeitungsVol", "PFG_Messzeit", "PFG_RefDruck",
+                                           "PFG_Leckrate"})
+                    db.execute(QStringLiteral("ALTER TABLE Pruefungen ADD %1 CHAR(50) NULL")
+                                   .arg(QLatin1String(column)));
+                db.execute(QStringLiteral("UPDATE DatenbankINI SET Datenbankversion = "
+                                          "'V3.00.00'"));
+                transaction.commit();
+            } catch (const RuntimeErrorException &error) {
+                firstError = error.error().description;
+                locked = true;
+            }
+        });
+        while (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        DatabaseSession session;
+        session.dbConnection.open(Database::BuildConnectionString(path));
+        upgrading = true;
+        int raised = 0;
+        try {
+            CheckDatabaseVersion(session);
+        } catch (const RuntimeErrorException &error) {
+            raised = error.error().number;
+            qWarning() << error.error().description;
+        }
+        first.join();
+        QVERIFY2(firstError.isEmpty(), qPrintable(firstError));
+        QCOMPARE(raised, 0);
+        QCOMPARE(Schema::storedVersion(session.dbConnection), QStringLiteral("V3.00.00"));
+        QCOMPARE(DbFixture::columns(path, QStringLiteral("Pruefungen")), v3Columns);
     }
 
     void failedStepLeavesTheOldVersion()

@@ -247,6 +247,60 @@ private slots:
         QCOMPARE(WithoutLeadingZeros(typed), number);
     }
 
+    // Two copies of the program on one database: the second, with a list read before the
+    // first filed the test, must not file it again elsewhere. It says so and changes nothing.
+    void secondCopyCannotRefileATest_data()
+    {
+        QTest::addColumn<bool>("newCustomer");
+        QTest::newRow("under a customer") << false;
+        QTest::newRow("under a new customer") << true;
+    }
+    void secondCopyCannotRefileATest()
+    {
+        QFETCH(bool, newCustomer);
+        FixtureDb db;
+        CapturingPresenter errors;
+        db.addCustomer({"000101", "Erste"});
+        db.addCustomer({"000103", "Zweite", {}, {}, {}, {}, {}, {}, "1111"});
+        db.addTest({.kundenNr = "M5", .zaehlerNr = "00000000"});
+        db.reload();
+        DatabaseSession other;
+        other.dbConnection.open(Database::BuildConnectionString(db.path));
+        CheckDatabaseVersion(other);
+        auto otherList = OpenNewTestsList(*other.rsPruefungen);
+        auto otherCustomers = other.rsKunden->clone();
+        QCOMPARE(otherList->recordCount(), 1);
+
+        auto list = OpenNewTestsList(*db.session.rsPruefungen);
+        auto customers = db.session.rsKunden->clone();
+        customers->moveFirst();
+        const auto yes = [](const QString &) { return true; };
+        QVERIFY(FileTestUnderCustomer(db.session.dbConnection, *list, *customers,
+                                      FilingVariant::FilingWindow, yes));
+        QCOMPARE(db.column("PFG_KundenNr"), QVariantList{"000101"});
+
+        otherCustomers->moveLast();
+        const bool filedAgain =
+            newCustomer ? CreateCustomerAndFile(other.dbConnection, *otherCustomers, *otherList,
+                                                {"000777", "Neu"})
+                        : FileTestUnderCustomer(other.dbConnection, *otherList, *otherCustomers,
+                                                FilingVariant::FilingWindow, yes);
+        QVERIFY(!filedAgain);
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("inzwischen von einer anderen Kopie")),
+                 qPrintable(errors.messages[0]));
+        QCOMPARE(db.column("PFG_KundenNr"), QVariantList{"000101"});
+        QCOMPARE(db.column("PFG_NeuePruefung"), QVariantList{0});
+        QCOMPARE(db.scalar("SELECT count(*) FROM Kunden").toInt(), 2);
+        QCOMPARE(db.scalar("SELECT ADS_ZaehlerNr FROM Kunden WHERE ADS_KundenNr = '000103'")
+                     .toString(),
+                 QStringLiteral("1111"));
+        QVERIFY(!other.dbConnection.inTransaction());
+        // Read again, the second copy's list no longer holds the test.
+        other.RequeryRecordsets();
+        QCOMPARE(OpenNewTestsList(*other.rsPruefungen)->recordCount(), 0);
+    }
+
     void createCustomerAndFile()
     {
         FixtureDb db;

@@ -4,6 +4,7 @@
 #include "data/IniFile.h"
 #include "data/Recordset.h"
 #include "statistics/TestDataView.h"
+#include "newtests/FileTestUnderCustomer.h"
 #include "newtests/frmEinpflegen.h"
 #include "newtests/frmNeuePruefungen.h"
 #include "newtests/frmPruefungen.h"
@@ -223,6 +224,42 @@ private slots:
         QCOMPARE(db.column("PFG_NeuePruefung"), QVariantList{0});
         QCOMPARE(w.window->adoPruef().recordCount(), 0);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Another copy of the program filed the test after this window read its list: filing it
+    // by hand here is refused with the reason, and the list drops the test.
+    void testFiledMeanwhileByAnotherCopy()
+    {
+        FixtureDb db;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        db.addCustomer({"42", "Hier"});
+        db.addCustomer({"7", "Dort"});
+        db.addTest({.kundenNr = "42"});
+        db.reload();
+        Windows w(db);
+        QCOMPARE(w.window->adoPruef().recordCount(), 1);
+
+        DatabaseSession other;
+        other.dbConnection.open(Database::BuildConnectionString(db.path));
+        CheckDatabaseVersion(other);
+        auto otherTests = other.rsPruefungen->clone();
+        otherTests->setFilter(QStringLiteral("[%1] = TRUE").arg(columnCaptions().capNeuePruefung));
+        auto otherCustomers = other.rsKunden->clone();
+        otherCustomers->moveLast();
+        QVERIFY(FileTestUnderCustomer(other.dbConnection, *otherTests, *otherCustomers,
+                                      FilingVariant::FilingWindow,
+                                      [](const QString &) { return false; }));
+
+        w.window->setDialogRunner([&](QDialog &dialog) {
+            static_cast<frmEinpflegen &>(dialog).cmdEinpflegenZuordnen();
+        });
+        w.window->CLICK_EINPFLEGEN_MANUELL();
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("inzwischen von einer anderen Kopie")),
+                 qPrintable(errors.messages[0]));
+        QCOMPARE(db.column("PFG_KundenNr"), QVariantList{"7"});
+        QCOMPARE(w.window->adoPruef().recordCount(), 0);
     }
 
     void fileByHandUnderNewCustomer()

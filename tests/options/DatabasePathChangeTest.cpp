@@ -82,6 +82,8 @@ private slots:
                                                 << "old" << "there" << "" << 3447;
         QTest::newRow("copy blocked") << "partBlocked" << yes << false << notChanged << "old"
                                       << "" << "" << 3204;
+        QTest::newRow("folder too long to store") << "long" << yes << false << notChanged
+                                                  << "old" << "" << "" << 75;
         QTest::newRow("settings not writable, copy") << "empty" << yes << true << notChanged
                                                      << "old" << "" << "" << 75;
         QTest::newRow("settings not writable, replace") << "own" << yesNo << true << notChanged
@@ -147,6 +149,11 @@ private slots:
         }
         if (target == QLatin1String("same"))
             newFolder = oldFolder + u'/';
+        if (target == QLatin1String("long")) {
+            // The settings file would give back only its first 511 characters.
+            newFolder += u'/' + QString(250, u'a') + u'/' + QString(250, u'b');
+            QVERIFY(QDir().mkpath(newFolder));
+        }
 
         DatabaseSession session;
         openProgramDatabase(session, locations.dbFile);

@@ -170,6 +170,8 @@ private slots:
         QTest::newRow("infrared folder") << "infrared" << "frmMain" << "InfrarotPath" << "<ir>";
         QTest::newRow("missing infrared folder kept") << "infraredMissing" << "frmMain"
                                                       << "InfrarotPath" << "<home>/Infrarot/";
+        QTest::newRow("infrared folder too long to store kept")
+            << "infraredLong" << "frmMain" << "InfrarotPath" << "<home>/Infrarot/";
         QTest::newRow("archive in database folder") << "archive" << "Pfade" << "Archiv"
                                                      << "<db>";
         QTest::newRow("archive box cleared") << "noArchive" << "Pfade" << "Archiv" << "";
@@ -213,6 +215,10 @@ private slots:
             choices.infrarotPath = irFolder;
         if (change == QLatin1String("infraredMissing"))
             choices.infrarotPath = home.filePath(QStringLiteral("nowhere"));
+        if (change == QLatin1String("infraredLong")) {
+            choices.infrarotPath = home.filePath(QString(250, u'a') + u'/' + QString(250, u'b'));
+            QVERIFY(QDir().mkpath(choices.infrarotPath));
+        }
         if (change == QLatin1String("noArchive"))
             choices.archiveInDbFolder = false;
         const Settings before = settings;
@@ -234,7 +240,8 @@ private slots:
         QCOMPARE(choices.timeOutText, QString::number(settings.timeOut));
         const bool refused = change.startsWith(QLatin1String("port0"))
                              || change == QLatin1String("port2")
-                             || change == QLatin1String("infraredMissing");
+                             || change == QLatin1String("infraredMissing")
+                             || change == QLatin1String("infraredLong");
         QCOMPARE(questions.informed.size(), refused ? 1 : 0);
         if (change.startsWith(QLatin1String("port0"))) {
             QCOMPARE(questions.informed.first(), resString(27708));

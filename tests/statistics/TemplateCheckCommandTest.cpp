@@ -59,6 +59,21 @@ private slots:
             << QByteArray("<workbook-template version=\"1\">\n<column width=\"10\">\n"
                           "</workbook-template>\n")
             << ":3: ";
+        // Margins that leave no paper, or are no finite length, cannot give a page.
+        const auto page = [](const char *attributes) {
+            return QByteArray("<workbook-template version=\"1\">\n<page ") + attributes
+                   + "/>\n<column width=\"10\"/>\n<row height=\"5\"/>\n</workbook-template>\n";
+        };
+        QTest::newRow("huge margin") << page("left=\"1e308\"")
+                                     << ":2: the margins leave no room on the 210 x 297 mm paper";
+        QTest::newRow("infinite margin") << page("top=\"inf\"") << ":2: attribute top=\"inf\"";
+        QTest::newRow("margins wider than the paper")
+            << page("left=\"120\" right=\"100\"") << ":2: the margins leave no room";
+        QTest::newRow("margins higher than landscape paper")
+            << page("orientation=\"landscape\" top=\"110\" bottom=\"100\"")
+            << ":2: the margins leave no room on the 297 x 210 mm paper";
+        QTest::newRow("header below the paper") << page("header=\"400\"")
+                                                << ":2: the header or footer lies beyond";
     }
     void reportsFaultsWithFileAndLine()
     {

@@ -58,6 +58,34 @@ private slots:
         QCOMPARE(customers(db), (Rows{{"1002", "Alt"}}));
         QVERIFY(!db.session.dbConnection.inTransaction());
     }
+
+    // No room left for the file: the user hears that, not a fault of the rollback, and the
+    // table stays as it was.
+    void fullDiskIsReportedAsSuch()
+    {
+        FixtureDb db;
+        db.addCustomer({"1002", "Alt"});
+        Database &connection = db.session.dbConnection;
+        QSqlQuery pages = connection.select(QStringLiteral("PRAGMA page_count"));
+        QVERIFY(pages.next());
+        // The file may grow by a few pages only, as on a disk that is nearly full.
+        connection.execute(QStringLiteral("PRAGMA max_page_count = %1")
+                               .arg(pages.value(0).toInt() + 3));
+        ImportTable table{{"K", "N"}, {}};
+        for (int i = 0; i < 2000; ++i)
+            table.rows << QStringList{QString::number(5000 + i), QString(200, u'n')};
+        QString said;
+        try {
+            CustomerImport(connection, numberAndName(), UpdateMethod::Update).run(table);
+        } catch (const RuntimeErrorException &e) {
+            said = e.error().description;
+        }
+        QVERIFY2(said.contains(QStringLiteral("kein Platz mehr frei"))
+                     && said.contains(db.path),
+                 qPrintable(said));
+        QCOMPARE(customers(db), (Rows{{"1002", "Alt"}}));
+        QVERIFY(!connection.inTransaction());
+    }
 };
 
 QTEST_GUILESS_MAIN(CustomerImportRollbackTest)

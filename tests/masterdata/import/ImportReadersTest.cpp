@@ -155,6 +155,18 @@ private slots:
         QTest::newRow("header only: an empty table") << QByteArray("KNR;NAME\r\n")
             << QStringList{"KNR", "NAME"} << QList<QStringList>();
         QTest::newRow("empty file") << QByteArray() << QStringList() << QList<QStringList>();
+        QTest::newRow("short rows get empty fields")
+            << QByteArray("A;B;C\r\n1;2;3\r\n4;5\r\n6\r\n") << QStringList{"A", "B", "C"}
+            << QList<QStringList>{{"1", "2", "3"}, {"4", "5", ""}, {"6", "", ""}};
+        // A byte order mark in front of 8-bit text: the bytes say Windows-1252, never a
+        // replacement character.
+        QTest::newRow("byte order mark and Latin-1")
+            << QByteArray("\xEF\xBB\xBFKNR;NAME\n1;M\xFCller\n2;Stra\xDF" "e \x80\n")
+            << QStringList{"KNR", "NAME"}
+            << QList<QStringList>{{"1", "Müller"}, {"2", "Straße €"}};
+        QTest::newRow("byte order mark and UTF-8")
+            << QByteArray("\xEF\xBB\xBFKNR;NAME\n1;M\xC3\xBCller\n")
+            << QStringList{"KNR", "NAME"} << QList<QStringList>{{"1", "Müller"}};
     }
 
     void oddText()
@@ -205,9 +217,15 @@ private slots:
             return truncated(d, [](const QTemporaryDir &e) {
                 const QString p = e.filePath("kunden.dbf"); writeDbf(p); return p; }); })
             << QStringList{"kunden.dbf", "cut short"};
-        QTest::newRow("csv with a short row") << Maker([](const QTemporaryDir &d) {
-            return written(d, "kunden.csv", "A;B;C\r\n1;2;3\r\n4;5\r\n"); })
-            << QStringList{"kunden.csv", "line 3: the row has 2 fields, the header line 3."};
+        QTest::newRow("csv mixing UTF-8 and Latin-1 after a byte order mark")
+            << Maker([](const QTemporaryDir &d) {
+                   return written(d, "kunden.csv", "\xEF\xBB\xBFKNR;NAME\n1;Gr\xC3\xBC\xC3\x9F"
+                                                   "\n2;M\xFCller\n"); })
+            << QStringList{"kunden.csv", "line 3: it mixes UTF-8 text with another character "
+                                         "encoding."};
+        QTest::newRow("csv mixing encodings without a mark") << Maker([](const QTemporaryDir &d) {
+            return written(d, "kunden.csv", "KNR;NAME\r\n1;M\xFCller\r\n2;Gr\xC3\xBC\xC3\x9F\r\n"); })
+            << QStringList{"kunden.csv", "line 2: it mixes UTF-8"};
         QTest::newRow("csv with a long row") << Maker([](const QTemporaryDir &d) {
             return written(d, "kunden.csv", "A;B\n1;2;3\n"); })
             << QStringList{"kunden.csv", "line 2: the row has 3 fields"};
