@@ -254,8 +254,12 @@ void frmMain::createToolbar()
     for (QToolButton *button : buttons)
         captions << button->text();
     captions = centreCaptions(captions);
-    for (int i = 0; i < buttons.size(); ++i)
+    for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setText(captions[i]);
+        // The active window's commands own the Alt letters: a button holding the same letter
+        // would make both ambiguous, and Qt would only move the focus.
+        buttons[i]->setShortcut(QKeySequence());
+    }
 
     const QHash<QString, QStyle::StandardPixmap> icons{
         {"Ende", QStyle::SP_DialogCloseButton}, {"Speichern", QStyle::SP_DialogSaveButton},
