@@ -17,6 +17,18 @@ double dpiOf(const QWidget *window)
 
 void SaveFormPosition(IniFile &ini, const QWidget *window)
 {
+    SaveFormPosition(ini, window, window->objectName());
+}
+
+void RestoreFormPosition(const IniFile &ini, QWidget *window, qint16 defaultHeight,
+                         qint16 defaultWidth, qint16 defaultState)
+{
+    RestoreFormPosition(ini, window, window->objectName(), defaultHeight, defaultWidth,
+                        defaultState);
+}
+
+void SaveFormPosition(IniFile &ini, const QWidget *window, const QString &tag)
+{
     FormPlacement placement;
     if (window->isMinimized())
         placement.state = FormPlacement::Minimised;
@@ -28,15 +40,15 @@ void SaveFormPosition(IniFile &ini, const QWidget *window)
     placement.top = static_cast<qint16>(pixelsToTwips(g.y(), dpi));
     placement.height = static_cast<qint16>(pixelsToTwips(g.height(), dpi));
     placement.width = static_cast<qint16>(pixelsToTwips(g.width(), dpi));
-    if (!SaveFormPosition(ini, window->objectName(), placement))
+    if (!SaveFormPosition(ini, tag, placement))
         ErrorReport::ShowError({75, QStringLiteral("SaveFormPosition"), ini.lastError()});
 }
 
-void RestoreFormPosition(const IniFile &ini, QWidget *window, qint16 defaultHeight,
-                         qint16 defaultWidth, qint16 defaultState)
+void RestoreFormPosition(const IniFile &ini, QWidget *window, const QString &tag,
+                         qint16 defaultHeight, qint16 defaultWidth, qint16 defaultState)
 {
     const FormPlacement p =
-        RestoreFormPosition(ini, window->objectName(), defaultHeight, defaultWidth, defaultState);
+        RestoreFormPosition(ini, tag, defaultHeight, defaultWidth, defaultState);
     const double dpi = dpiOf(window);
     window->setGeometry(twipsToPixels(p.left, dpi), twipsToPixels(p.top, dpi),
                         twipsToPixels(p.width, dpi), twipsToPixels(p.height, dpi));

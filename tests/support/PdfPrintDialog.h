@@ -4,8 +4,8 @@
 
 #include <QPrinter>
 
-// Answers the print dialog with a PDF file and a number of copies, or cancels when the path is
-// empty; counts how often it was asked. Installs itself for its lifetime.
+// Answers the print dialog with a PDF file, a number of copies and an orientation, or cancels
+// when the path is empty; counts how often it was asked. Installs itself for its lifetime.
 class PdfPrintDialog : public PrintDialog
 {
 public:
@@ -24,10 +24,13 @@ public:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setCopyCount(copies);
+        if (landscape)
+            printer.setPageOrientation(QPageLayout::Landscape);
         return true;
     }
 
     QString path;
     int copies;
+    bool landscape = false;
     int asked = 0;
 };
