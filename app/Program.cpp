@@ -13,6 +13,7 @@
 #include "masterdata/frmListen.h"
 #include "masterdata/import/ImportCommands.h"
 #include "newtests/frmNeuePruefungen.h"
+#include "newtests/frmPruefungen.h"
 #include "options/frmOptions.h"
 #include "statistics/frmAbfragen.h"
 
@@ -181,6 +182,11 @@ void Program::registerWindows()
         auto *window = new frmAbfragen(m_session.dbConnection, WindowKind::Statistics, *m_ini,
                                        main);
         window->setTestsDeletedHandler([this] { m_session.RequeryRecordsets(); });
+        window->setTestEditing({[this]() -> Recordset & { return *m_session.rsPruefungen; },
+                                [this, window](Recordset &test) {
+                                    frmPruefungen dialog(m_session, test, window);
+                                    dialog.exec();
+                                }});
         window->setLocations(m_locations);
         return window; });
     m_mainWindow->setChildFactory(WindowKind::ArchiveStatistics, [this](frmMain &main) {

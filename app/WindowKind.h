@@ -13,4 +13,5 @@ enum class WindowKind : qint16 {
     ArchiveStatistics = 6,
     SerialSync = 7,
     InfraredSync = 8,
+    ProtocolPreview = 9,
 };

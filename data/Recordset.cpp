@@ -145,6 +145,17 @@ std::unique_ptr<Recordset> Recordset::clone()
     return std::unique_ptr<Recordset>(new Recordset(m_data));
 }
 
+std::unique_ptr<Recordset> Recordset::cloneView()
+{
+    std::unique_ptr<Recordset> view = clone();
+    view->m_filter = m_filter;
+    view->m_filterText = m_filterText;
+    view->m_sortKeys = m_sortKeys;
+    view->m_sortText = m_sortText;
+    view->rebuildView();
+    return view;
+}
+
 void Recordset::requery()
 {
     RecordsetData &d = data();

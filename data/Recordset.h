@@ -44,7 +44,11 @@ public:
     Recordset(const QList<RecordsetField> &fields, const QList<QVariantList> &rows);
     ~Recordset() override;
 
+    // A clone starts without filter and order, on its first row.
     std::unique_ptr<Recordset> clone();
+    // A clone that shows the rows this recordset shows, in its order (the same filter and
+    // sort, however the filter's dates were read), on its first row.
+    std::unique_ptr<Recordset> cloneView();
     void requery();
     void close();
     bool isOpen() const { return m_data != nullptr; }

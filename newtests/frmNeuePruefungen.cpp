@@ -19,6 +19,7 @@
 #include "statistics/TestDataView.h"
 #include "newtests/frmEinpflegen.h"
 #include "newtests/frmPruefungen.h"
+#include "statistics/ListCountLabel.h"
 #include "statistics/CurveChartView.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ frmNeuePruefungen::frmNeuePruefungen(DatabaseSession &session, IniFile &ini,
     DataGrid2->horizontalHeader()->setSectionsClickable(true);
     DataGrid2->installEventFilter(new DeleteKeyFilter(this));
     SSTab1->addTab(DataGrid2, resString(27154));
+    m_countLabel = new ListCountLabel(SSTab1);
+    SSTab1->setCornerWidget(m_countLabel, Qt::TopRightCorner);
 
     auto *dataTab = new QWidget;
     m_data = new TestDataView(dataTab);
@@ -158,6 +161,7 @@ void frmNeuePruefungen::loadList()
     m_gridModel = new NewTestsGridModel(this);
     m_gridModel->setSourceModel(m_recordsetModel);
     DataGrid2->setModel(m_gridModel);
+    m_countLabel->setModel(m_gridModel);
     delete m_gridSupport;
     m_gridSupport = new clsGrid(this);
     m_gridSupport->setGrid(DataGrid2);
@@ -254,14 +258,12 @@ void frmNeuePruefungen::showCurrentTest()
         lblNoData->setVisible(pressure.isEmpty());
         if (pressure.isEmpty())
             return;
-        ChartDruck->setChart(DrawCurve(pressure, dauer, resString(25753), kind,
-                                       m_adoPruef->value(c.capEndDruck).toFloat()));
+        ChartDruck->setChart(PressureChart(pressure, dauer, resString(25753), kind,
+                                           m_adoPruef->value(c.capEndDruck).toFloat()));
         ChartDruck->show();
         if (!flow.isEmpty()) {
-            CurveChartData chart = DrawCurve(flow, dauer, resString(25754), kind,
-                                             m_adoPruef->value(c.capFluss).toFloat());
-            chart.valueAxisTitle = resString(26955);
-            ChartFluss->setChart(chart);
+            ChartFluss->setChart(FlowChart(flow, dauer, resString(25754), kind,
+                                           m_adoPruef->value(c.capFluss).toFloat()));
             ChartFluss->show();
         }
     } catch (const RuntimeErrorException &e) {

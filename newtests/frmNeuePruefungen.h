@@ -11,6 +11,7 @@ class IniFile;
 class NewTestsGridModel;
 class QDialog;
 class QLabel;
+class ListCountLabel;
 class QTabWidget;
 class QTableView;
 class Recordset;
@@ -67,6 +68,7 @@ private:
     QString m_sortDirection;
 
     QTabWidget *SSTab1;
+    ListCountLabel *m_countLabel;
     QTableView *DataGrid2;
     RecordsetModel *m_recordsetModel = nullptr;
     NewTestsGridModel *m_gridModel = nullptr;

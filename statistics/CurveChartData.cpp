@@ -1,5 +1,6 @@
 #include "statistics/CurveChartData.h"
 
+#include "data/StringTable.h"
 #include "statistics/CurveDecoder.h"
 
 #include <algorithm>
@@ -51,4 +52,30 @@ CurveChartData DrawCurve(const QString &curveText, qint16 measuringTime, const Q
     chart.timeAxisMinutes = std::max(chart.timeKnown ? measuringTime / 60.0 : 1.0,
                                      chart.points.last().x());
     return chart;
+}
+
+namespace {
+
+CurveChartData chartWithUnits(CurveChartData chart, int valueUnitString)
+{
+    chart.valueAxisTitle = resString(valueUnitString);
+    if (chart.timeKnown)
+        chart.timeAxisTitle = resString(26957);
+    return chart;
+}
+
+} // namespace
+
+CurveChartData PressureChart(const QString &curveText, qint16 measuringTime, const QString &title,
+                             int testKind, float endPressure, const QLocale &locale)
+{
+    return chartWithUnits(
+        DrawCurve(curveText, measuringTime, title, testKind, endPressure, locale), 26953);
+}
+
+CurveChartData FlowChart(const QString &curveText, qint16 measuringTime, const QString &title,
+                         int testKind, float endFlow, const QLocale &locale)
+{
+    return chartWithUnits(DrawCurve(curveText, measuringTime, title, testKind, endFlow, locale),
+                          26955);
 }

@@ -13,7 +13,8 @@
 struct CurveChartData
 {
     QString title;
-    QString valueAxisTitle;      // "l / h" on a flow chart, else empty
+    QString valueAxisTitle;      // the unit of the values ("mbar", "l / h"); empty: none shown
+    QString timeAxisTitle;       // the unit of the time axis ("min"); empty: none shown
     QList<QPointF> points;
     CurveAxis axis;
     double xStep = 0;            // minutes between points, four decimals
@@ -36,3 +37,11 @@ struct CurveChartData
 // number) spreads the points evenly instead of dividing by zero.
 CurveChartData DrawCurve(const QString &curveText, qint16 measuringTime, const QString &title,
                          int testKind, float endValue, const QLocale &locale = programLocale());
+
+// The pressure and the flow curve of a test as their charts show them: DrawCurve with the
+// unit of the values on the value axis ("mbar", "l / h") and minutes on the time axis.
+CurveChartData PressureChart(const QString &curveText, qint16 measuringTime, const QString &title,
+                             int testKind, float endPressure,
+                             const QLocale &locale = programLocale());
+CurveChartData FlowChart(const QString &curveText, qint16 measuringTime, const QString &title,
+                         int testKind, float endFlow, const QLocale &locale = programLocale());

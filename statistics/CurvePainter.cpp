@@ -52,8 +52,10 @@ void paintCurve(QPainter &painter, const QRectF &target, const CurveChartData &c
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(chart.valueLabel(value)));
     }
     const double axisTitleWidth = chart.valueAxisTitle.isEmpty() ? 0 : lineHeight * 1.2;
+    const double timeTitleHeight = chart.timeAxisTitle.isEmpty() ? 0 : lineHeight;
     const QRectF plot = target.adjusted(axisTitleWidth + labelWidth + lineHeight * 0.6,
-                                        titleHeight, -lineHeight, -lineHeight * 1.6);
+                                        titleHeight, -lineHeight,
+                                        -lineHeight * 1.6 - timeTitleHeight);
     if (plot.width() <= 0 || plot.height() <= 0) {
         painter.restore();
         return;
@@ -109,6 +111,11 @@ void paintCurve(QPainter &painter, const QRectF &target, const CurveChartData &c
         }
     }
     painter.setPen(QPen(Qt::black, pen));
+    if (!chart.timeAxisTitle.isEmpty()) {
+        painter.drawText(QRectF(plot.left(), plot.bottom() + lineHeight * 1.3, plot.width(),
+                                lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, chart.timeAxisTitle);
+    }
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
@@ -122,4 +129,12 @@ void paintCurve(QPainter &painter, const QRectF &target, const CurveChartData &c
         painter.drawPath(path);
     }
     painter.restore();
+}
+
+std::pair<QRectF, QRectF> sideBySide(const QRectF &area)
+{
+    const double gap = area.width() / 50;
+    const double half = (area.width() - gap) / 2;
+    return {QRectF(area.left(), area.top(), half, area.height()),
+            QRectF(area.right() - half, area.top(), half, area.height())};
 }

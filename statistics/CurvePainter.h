@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+#include <utility>
+
 class QPainter;
 struct CurveChartData;
 
@@ -9,3 +11,7 @@ struct CurveChartData;
 // PDF (as vectors). Fonts and lines scale with the rectangle, so the same chart reads alike on
 // screen and paper.
 void paintCurve(QPainter &painter, const QRectF &target, const CurveChartData &chart);
+
+// Two charts side by side in one area (the pressure and the flow chart of a protocol): the two
+// halves, equally large, with a small gap between them.
+std::pair<QRectF, QRectF> sideBySide(const QRectF &area);

@@ -12,6 +12,7 @@
 namespace {
 
 const double padding = PageUnits::fromMm(1);
+constexpr double headerGapMm = 4;
 
 } // namespace
 
@@ -36,7 +37,17 @@ PageSetup ListDocument::listPageSetup()
 QRectF ListDocument::contentRect() const
 {
     const QSizeF sheet = m_setup.orientedPaper() * PageUnits::perMm;
-    return QRectF(QPointF(0, 0), sheet).marginsRemoved(m_setup.margins * PageUnits::perMm);
+    QRectF content =
+        QRectF(QPointF(0, 0), sheet).marginsRemoved(m_setup.margins * PageUnits::perMm);
+    // The table follows the header closely; the top margin is only the most the header gets.
+    if (!m_setup.headerText.isEmpty()) {
+        const double headerBottom =
+            PageUnits::fromMm(m_setup.header)
+            + HeaderFooterText(m_setup.headerText, m_font).height(PageContext())
+            + PageUnits::fromMm(headerGapMm);
+        content.setTop(std::min(content.top(), headerBottom));
+    }
+    return content;
 }
 
 void ListDocument::layout()

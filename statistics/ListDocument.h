@@ -15,9 +15,10 @@ public:
     ListDocument(QStringList headings, QList<QStringList> rows,
                  const PageSetup &setup = listPageSetup());
 
-    // A4 portrait; 6.5 cm at the top leave room for a header block of thirteen lines; 2.5 cm
-    // left, 2 cm right, 2.5 cm at the bottom with the footer 2 cm above the edge, the header
-    // 1 cm below it.
+    // A4 portrait; 6.5 cm at the top leave room for a header block of thirteen lines (a
+    // shorter header lets the table start 4 mm below its last line); 2.5 cm left, 2 cm
+    // right, 2.5 cm at the bottom with the footer 2 cm above the edge, the header 1 cm below
+    // the top edge.
     static PageSetup listPageSetup();
 
     const QStringList &headings() const { return m_headings; }

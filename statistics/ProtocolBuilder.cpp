@@ -11,6 +11,10 @@
 #include "statistics/TemplateReader.h"
 
 #include <QDir>
+#include <QPainter>
+
+#include <algorithm>
+#include <optional>
 #include <QFileInfo>
 
 namespace {
@@ -128,17 +132,36 @@ void ProtocolBuilder::placeCharts(FilledTemplate &protocol, const ProtocolTest &
                                   const ProtocolTemplateChoice &choice) const
 {
     const int kind = choice.kind;
+    std::optional<CurveChartData> pressure;
+    std::optional<CurveChartData> flow;
     if (choice.pressureChart && !test.druckkurve.isEmpty()) {
-        const CurveChartData chart = DrawCurve(test.druckkurve, test.dauer, resString(25904),
-                                               kind, test.endDruck.toFloat(), m_locale);
-        protocol.placeDrawing(*choice.pressureChart, chartDrawing(chart));
+        pressure = PressureChart(test.druckkurve, test.dauer, resString(25904), kind,
+                                 test.endDruck.toFloat(), m_locale);
     }
     if (choice.flowChart && !test.flusskurve.isEmpty()) {
-        CurveChartData chart = DrawCurve(test.flusskurve, test.dauer, resString(25905), kind,
-                                         test.fluss.toFloat(), m_locale);
-        chart.valueAxisTitle = resString(26955);
-        protocol.placeDrawing(*choice.flowChart, chartDrawing(chart));
+        flow = FlowChart(test.flusskurve, test.dauer, resString(25905), kind,
+                         test.fluss.toFloat(), m_locale);
     }
+    if (!choice.flowChart) {
+        if (pressure)
+            protocol.placeDrawing(*choice.pressureChart, chartDrawing(*pressure));
+        return;
+    }
+    if (!pressure && !flow)
+        return;
+    // Side by side, the two charts share the width of both areas in equal halves, so they are
+    // drawn at one size whatever the template's column widths.
+    const CellRectangle &left = *choice.pressureChart;
+    const CellRectangle &right = *choice.flowChart;
+    const CellRectangle both{left.left, std::min(left.top, right.top), right.right,
+                             std::max(left.bottom, right.bottom)};
+    protocol.placeDrawing(both, [pressure, flow](QPainter &painter, const QRectF &target) {
+        const auto [pressureArea, flowArea] = sideBySide(target);
+        if (pressure)
+            paintCurve(painter, pressureArea, *pressure);
+        if (flow)
+            paintCurve(painter, flowArea, *flow);
+    });
 }
 
 void ProtocolBuilder::tell(const QString &key, const QString &message)

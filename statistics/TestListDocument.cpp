@@ -50,9 +50,7 @@ std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QStringList &
                                             const QString &header, bool landscape,
                                             const QLocale &locale)
 {
-    std::unique_ptr<Recordset> clone = list.clone();
-    clone->setFilter(list.filter(), locale);
-    clone->setSort(list.sort());
+    std::unique_ptr<Recordset> clone = list.cloneView();
     QList<int> fields;
     for (const QString &column : columns) {
         const int index = clone->fieldIndex(column);
@@ -73,6 +71,6 @@ std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QStringList &
     PageSetup setup = ListDocument::listPageSetup();
     setup.landscape = landscape;
     setup.headerText = header;
-    setup.footerText = resString(25059) + QStringLiteral("&C&P/&N");
+    setup.footerText = QStringLiteral("&C") + resString(25059) + QStringLiteral("&P/&N");
     return std::make_unique<ListDocument>(headings, rows, setup);
 }

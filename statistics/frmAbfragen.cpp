@@ -1,5 +1,6 @@
 #include "statistics/frmAbfragen.h"
 
+#include "app/AltLetters.h"
 #include "app/FileDialogs.h"
 #include "app/LocaleFont.h"
 #include "app/MessageBoxes.h"
@@ -23,6 +24,7 @@
 #include "statistics/ExportCriteria.h"
 #include "statistics/ExportFile.h"
 #include "statistics/ExportGrid.h"
+#include "statistics/ListCountLabel.h"
 #include "statistics/ListExport.h"
 #include "statistics/ProtocolExport.h"
 #include "statistics/ListHeader.h"
@@ -33,10 +35,13 @@
 #include "statistics/StatisticsColumns.h"
 #include "statistics/StatisticsGridModel.h"
 #include "statistics/StatisticsTests.h"
+#include "statistics/StatisticsToolbar.h"
+#include "statistics/TestIdentity.h"
 #include "statistics/TestDataView.h"
 #include "statistics/TestListDocument.h"
 #include "statistics/frmVorschau.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -48,10 +53,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -63,19 +72,6 @@ constexpr int twipsPerPixel = 15;
 constexpr qint16 defaultHeight = 7450;
 constexpr qint16 defaultWidth = 10100;
 constexpr int noChoice = 999;
-
-// Alt letters of delete and close per language number (language 3 has none).
-struct Shortcuts
-{
-    int languageNo;
-    Qt::Key loeschMess, ende;
-};
-
-constexpr Shortcuts shortcutTable[] = {
-    {1, Qt::Key_L, Qt::Key_E}, {2, Qt::Key_T, Qt::Key_X}, {4, Qt::Key_C, Qt::Key_F},
-    {5, Qt::Key_W, Qt::Key_Y}, {6, Qt::Key_V, Qt::Key_K}, {7, Qt::Key_R, Qt::Key_H},
-    {8, Qt::Key_B, Qt::Key_L}, {9, Qt::Key_M, Qt::Key_K},
-};
 
 // Forwards a few events of a control to the window: Enter, leaving the control, Delete.
 class EventHook : public QObject
@@ -104,6 +100,35 @@ private:
     QEvent::Type m_type;
     int m_key;
     std::function<bool()> m_action;
+};
+
+// Reports a double click on a row of a grid. The grid's own double-click signal needs the
+// first press, which the multi-selection support takes for itself.
+class RowDoubleClick : public QObject
+{
+public:
+    RowDoubleClick(QTableView *grid, std::function<void(int row)> action)
+        : QObject(grid), m_grid(grid), m_action(std::move(action))
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick
+            || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        const QModelIndex index =
+            m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index.isValid())
+            m_action(index.row());
+        return true;
+    }
+
+private:
+    QTableView *m_grid;
+    std::function<void(int row)> m_action;
 };
 
 void onKey(QWidget *widget, int key, std::function<bool()> action)
@@ -173,6 +198,8 @@ frmAbfragen::frmAbfragen(Database &connection, WindowKind mode, IniFile &ini,
     DataGrid2->horizontalHeader()->setMinimumHeight(
         int(DataGrid2->fontMetrics().height() * 1.3 * 2));
     SSTab1->addTab(DataGrid2, resString(25025));
+    m_countLabel = new ListCountLabel(SSTab1);
+    SSTab1->setCornerWidget(m_countLabel, Qt::TopRightCorner);
     auto *dataTab = new QWidget;
     buildDataTab(dataTab);
     SSTab1->addTab(dataTab, resString(25026));
@@ -208,6 +235,7 @@ frmAbfragen::frmAbfragen(Database &connection, WindowKind mode, IniFile &ini,
     m_gridModel = new StatisticsGridModel(this);
     m_gridModel->setSourceModel(m_recordsetModel);
     DataGrid2->setModel(m_gridModel);
+    m_countLabel->setModel(m_gridModel);
     m_columnVisible = QList<bool>(m_data->tests().fieldCount(), true);
     m_gridSupport = new clsGrid(this);
     m_gridSupport->setGrid(DataGrid2);
@@ -226,15 +254,19 @@ frmAbfragen::frmAbfragen(Database &connection, WindowKind mode, IniFile &ini,
             CLICK_LOESCHMESS();
         return true;
     });
+    new RowDoubleClick(DataGrid2, [this](int row) {
+        if (row >= m_data->tests().recordCount())
+            return;
+        m_data->tests().move(row);
+        editCurrentTest();
+    });
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmAbfragen::tabChanged);
     connect(cbbKunden, &QComboBox::currentIndexChanged, this, &frmAbfragen::switchDataBase);
-    addShortcuts();
+    addCommandActions();
+    connect(this, &ChildWindow::toolbarStateChanged, this, &frmAbfragen::updateCommandActions);
 
     setMinimumSize(15000 / twipsPerPixel, 10000 / twipsPerPixel);
-    if (m_fastGraphics)
-        RestoreFormPosition(m_ini, this, defaultHeight, defaultWidth, 0);
-    else
-        resize(defaultWidth / twipsPerPixel, defaultHeight / twipsPerPixel);
+    resize(defaultWidth / twipsPerPixel, defaultHeight / twipsPerPixel);
     ApplyLocaleFont(this, true);
 
     // The window always opens on the new tests.
@@ -456,6 +488,113 @@ void frmAbfragen::closeEvent(QCloseEvent *event)
     ChildWindow::closeEvent(event);
 }
 
+void frmAbfragen::showEvent(QShowEvent *event)
+{
+    ChildWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_fastGraphics)
+        RestoreFormPosition(m_ini, this, defaultHeight, defaultWidth, 0);
+    if (!frame || !frame->mdiArea())
+        return;
+    m_lastActiveFrame = frame;
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this, frame](QMdiSubWindow *window) {
+                // A modal dialog or another program taking the focus is no activation.
+                if (!window || window == m_lastActiveFrame)
+                    return;
+                m_lastActiveFrame = window;
+                if (window == frame)
+                    activated();
+            });
+}
+
+void frmAbfragen::activated()
+{
+    // Tests filed, edited or deleted in another window since this one was last active.
+    if (m_mode != WindowKind::Statistics)
+        return;
+    requeryKeepingCurrent();
+    SSTab1->setCurrentIndex(0);
+}
+
+void frmAbfragen::requeryKeepingCurrent()
+{
+    Recordset &tests = m_data->tests();
+    const QString table = QStringLiteral("Pruefungen");
+    const qint64 current = tests.bof() || tests.eof() ? 0 : tests.rowKey(table);
+    // The user's column widths, order and visibility stay as they are.
+    const QByteArray columns = DataGrid2->horizontalHeader()->saveState();
+    try {
+        m_data->requery();
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
+    }
+    DataGrid2->horizontalHeader()->restoreState(columns);
+    ApplyColumnVisibility();
+    FormatColumns();
+    int row = 0;
+    for (int r = 0; current != 0 && r < tests.recordCount(); ++r) {
+        tests.move(r);
+        if (tests.rowKey(table) == current) {
+            row = r;
+            break;
+        }
+    }
+    setCurrentRow(row);
+    emit toolbarStateChanged();
+}
+
+void frmAbfragen::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_data->tests().recordCount())
+        return;
+    // After a requery the grid has no current cell; the first shown column takes it.
+    int column = DataGrid2->currentIndex().column();
+    for (int c = 0; column < 0 && c < m_gridModel->columnCount(); ++c) {
+        if (!DataGrid2->isColumnHidden(c))
+            column = c;
+    }
+    DataGrid2->setCurrentIndex(m_gridModel->index(row, qMax(0, column)));
+}
+
+void frmAbfragen::editCurrentTest()
+{
+    Recordset &tests = m_data->tests();
+    if (m_mode != WindowKind::Statistics || !m_testEditing.allTests || !m_testEditing.edit
+        || tests.recordCount() == 0 || tests.bof() || tests.eof())
+        return;
+    SSTab1->setCurrentIndex(0);
+    const TestIdentity identity = TestIdentity::ofCurrent(tests);
+    try {
+        Recordset &all = m_testEditing.allTests();
+        // Another program may have changed or deleted the test since the list was read.
+        all.requery();
+        std::unique_ptr<Recordset> test = all.clone();
+        test->setFilter(identity.filterText());
+        if (test->recordCount() == 0) {
+            all.moveFirst();
+            showCritical(this, resString(25075));
+            return;
+        }
+        test->moveFirst();
+        m_testEditing.edit(*test);
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
+        return;
+    }
+    requeryKeepingCurrent();
+    const int row = identity.findIn(tests);
+    setCurrentRow(row >= 0 ? row : 0);
+}
+
+int frmAbfragen::listedCount() const
+{
+    return m_countLabel->count();
+}
+
 Recordset &frmAbfragen::rstPruefungen1() const
 {
     return m_data->tests();
@@ -466,38 +605,43 @@ Recordset &frmAbfragen::rstKunden1() const
     return m_data->customers();
 }
 
-void frmAbfragen::addShortcuts()
+void frmAbfragen::addCommandActions()
 {
-    const int languageNo = StringTable::instance().languageNo();
-    for (const Shortcuts &letters : shortcutTable) {
-        if (letters.languageNo != languageNo)
-            continue;
-        const auto add = [this](Qt::Key key, bool ToolbarState::*flag,
-                                void (frmAbfragen::*operation)()) {
-            auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, flag, operation] {
-                if (toolbarState().*flag)
-                    (this->*operation)();
-            });
-        };
-        add(letters.loeschMess, &ToolbarState::LoeschMess, &frmAbfragen::CLICK_LOESCHMESS);
-        add(letters.ende, &ToolbarState::Ende, &frmAbfragen::CLICK_ENDE);
-    }
+    const auto add = [this](const char *name, int caption, std::function<void()> run) {
+        auto *action = new QAction(resString(caption), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, std::move(run));
+        addAction(action);
+        m_commandActions << action;
+    };
+    add("actLoeschMess", 557, [this] { CLICK_LOESCHMESS(); });
+    // The letter of Drucken opens the print menu below the toolbar button, as a click does.
+    add("actDrucken", 553, [this] {
+        if (QToolButton *button = m_main.toolButton(QStringLiteral("Drucken")))
+            button->click();
+    });
+    add("actVorschau", 554, [this] { CLICK_VORSCHAU(); });
+    add("actEnde", 552, [this] { CLICK_ENDE(); });
+    AltLetters::assign(m_commandActions, AltLetters::ofMenuBar(m_main.menuBar()));
+}
+
+void frmAbfragen::updateCommandActions()
+{
+    const ToolbarState state = toolbarState();
+    const bool enabled[] = {state.LoeschMess, state.Drucken, state.Vorschau, state.Ende};
+    for (int i = 0; i < m_commandActions.size(); ++i)
+        m_commandActions[i]->setEnabled(enabled[i]);
 }
 
 ToolbarState frmAbfragen::toolbarState() const
 {
-    ToolbarState state;
-    state.Ende = true;
-    const bool testsListed = !m_customerSearch && m_data->tests().recordCount() > 0;
-    state.Drucken = testsListed;
-    state.DruckenStyle = ToolbarState::DropDown;
-    state.Vorschau = testsListed;
-    state.Exportieren = testsListed;
-    state.LoeschMess = !m_customerSearch && SSTab1->currentIndex() == 0
-                       && m_mode == WindowKind::Statistics;
-    return state;
+    StatisticsSituation situation;
+    situation.archive = m_mode != WindowKind::Statistics;
+    situation.dataTab = SSTab1->currentIndex() == 1;
+    situation.customerSearch = m_customerSearch;
+    situation.testsListed = m_data->tests().recordCount() > 0;
+    return StatisticsToolbarState(situation);
 }
 
 void frmAbfragen::switchDataBase()
@@ -652,8 +796,8 @@ void frmAbfragen::SetFilter()
         ErrorReport::ShowError(e.error());
     }
     m_gridSupport->ClearGridSelection();
-    if (m_data->tests().recordCount() > 0)
-        DataGrid2->setCurrentIndex(m_gridModel->index(0, DataGrid2->currentIndex().column()));
+    setCurrentRow(0);
+    emit toolbarStateChanged(); // an empty list offers nothing to print
 }
 
 void frmAbfragen::ResetCriteria()
@@ -789,15 +933,13 @@ void frmAbfragen::ShowTestData()
             return;
         const auto dauer = qint16(tests.value(c.capDauer).toInt());
         const int kind = tests.value(c.capPruefart).toInt();
-        ChartDruck->setChart(DrawCurve(pressure, dauer, resString(25753), kind,
-                                       tests.value(c.capEndDruck).toFloat()));
+        ChartDruck->setChart(PressureChart(pressure, dauer, resString(25753), kind,
+                                           tests.value(c.capEndDruck).toFloat()));
         ChartDruck->show();
         const QString flow = tests.value(c.capFlusskurve).toString();
         if (!flow.isEmpty()) {
-            CurveChartData chart = DrawCurve(flow, dauer, resString(25754), kind,
-                                             tests.value(c.capFluss).toFloat());
-            chart.valueAxisTitle = resString(26955);
-            ChartFluss->setChart(chart);
+            ChartFluss->setChart(FlowChart(flow, dauer, resString(25754), kind,
+                                           tests.value(c.capFluss).toFloat()));
             ChartFluss->show();
         }
     } catch (const RuntimeErrorException &e) {
@@ -829,6 +971,7 @@ void frmAbfragen::CLICK_LOESCHMESS()
         ErrorReport::ShowError(*failure);
     if (m_testsDeleted)
         m_testsDeleted();
+    emit toolbarStateChanged();
 }
 
 QString frmAbfragen::caption() const
@@ -980,14 +1123,24 @@ void frmAbfragen::CLICK_VORSCHAU()
     Recordset &tests = m_data->tests();
     if (tests.bof() || tests.eof())
         return;
+    if (SSTab1->currentIndex() != 1)
+        return;
     auto *preview = new frmVorschau(m_ini, logoFile(), ProtocolTest::fromRecordset(tests));
+    preview->assignAltLetters(AltLetters::ofMenuBar(m_main.menuBar()));
     m_main.openChild(preview, nullptr);
+    // Closing the preview returns to this window, not to whichever window was active before.
+    const QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    connect(preview, &QObject::destroyed, this, [frame] {
+        if (frame && frame->isVisible() && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+    });
 }
 
 void frmAbfragen::CLICK_PROTOKOLLDRUCK()
 {
+    // Exactly the listed tests, in the list's order.
     QList<ProtocolTest> protocols;
-    const std::unique_ptr<Recordset> tests = m_data->tests().clone();
+    const std::unique_ptr<Recordset> tests = m_data->tests().cloneView();
     for (tests->moveFirst(); !tests->eof(); tests->moveNext())
         protocols << ProtocolTest::fromRecordset(*tests);
     if (protocols.isEmpty())
@@ -1000,6 +1153,8 @@ void frmAbfragen::CLICK_PROTOKOLLDRUCK()
 
 void frmAbfragen::CLICK_LISTDRUCK()
 {
+    if (m_data->tests().recordCount() == 0)
+        return;
     ListHeaderCriteria header;
     header.newTests = newTestsBase;
     header.testKind = cbbPruefart->currentIndex() > 0 ? cbbPruefart->currentText() : QString();

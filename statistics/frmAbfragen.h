@@ -12,7 +12,10 @@ class FileLocations;
 struct ExportCriteria;
 class Database;
 class IniFile;
+class ListCountLabel;
+class QAction;
 class QCalendarWidget;
+class QMdiSubWindow;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -77,8 +80,25 @@ public:
         m_testsDeleted = std::move(handler);
     }
 
+    // How a double click on a test edits it: allTests gives the list of every stored test
+    // (rsPruefungen), edit opens the test edit window modally on the current row of the
+    // recordset it is given. Without it (an opened archive) a double click does nothing.
+    struct TestEditing
+    {
+        std::function<Recordset &()> allTests;
+        std::function<void(Recordset &test)> edit;
+    };
+    void setTestEditing(TestEditing editing) { m_testEditing = std::move(editing); }
+    // Edits the current test of the list (the double click on it).
+    void editCurrentTest();
+    // How many tests the list shows, as the window says it.
+    int listedCount() const;
+    // The window's commands with their Alt letters.
+    QList<QAction *> commandActions() const { return m_commandActions; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString logoFile() const;
@@ -113,7 +133,12 @@ private:
     void flowEntered(QLineEdit *box);
     bool acceptFlow(QLineEdit *box);
     void openCalendar(QLineEdit *box);
-    void addShortcuts();
+    void addCommandActions();
+    void updateCommandActions();
+    void activated();
+    void requeryKeepingCurrent();
+    void setCurrentRow(int row);
+    void filterApplied();
     QDate dateOf(const QLineEdit *box) const;
 
     std::unique_ptr<StatisticsTests> m_data;
@@ -128,6 +153,11 @@ private:
     int m_sortColumn = -1;
     QString m_sortDirection = QStringLiteral("ASC");
     std::function<void()> m_testsDeleted;
+    TestEditing m_testEditing;
+    QList<QAction *> m_commandActions;
+    bool m_placed = false;
+    QMdiSubWindow *m_lastActiveFrame = nullptr;
+    ListCountLabel *m_countLabel = nullptr;
     FileLocations *m_locations = nullptr;
 
     QComboBox *cbbKunden;

@@ -1,30 +1,33 @@
 #include "statistics/frmVorschau.h"
 
+#include "app/AltLetters.h"
 #include "app/LocaleFont.h"
 #include "app/MessageBoxes.h"
 #include "app/WindowPlacement.h"
 #include "data/ErrorReport.h"
+#include "data/FormPosition.h"
 #include "data/IniFile.h"
 #include "data/StringTable.h"
 #include "statistics/ProtocolPrinting.h"
 #include "statistics/ProtocolView.h"
+#include "statistics/ZoomSteps.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 const QString tag = QStringLiteral("frmVorschau");
 constexpr int defaultScale = 65;
-constexpr int scaleStep = 5;
-constexpr int largest = 100;
-constexpr int smallest = 25;
+constexpr qint16 defaultSizeTwips = 10000;
 } // namespace
 
 frmVorschau::frmVorschau(IniFile &ini, const QString &logoFile, const ProtocolTest &test,
                          QWidget *parent, const QString &templateFolder)
-    : ChildWindow(WindowKind::Statistics, parent), m_ini(ini), m_test(test),
+    : ChildWindow(WindowKind::ProtocolPreview, parent), m_ini(ini), m_test(test),
       m_builder(templateFolder, StringTable::instance().languageNo(), logoFile),
-      Fb1(new ProtocolView), m_scroll(new QScrollArea(this))
+      Fb1(new ProtocolView), m_scroll(new QScrollArea(this)), m_zoomLabel(new QLabel(this))
 {
     setObjectName(tag);
     setWindowTitle(resString(564));
@@ -33,14 +36,20 @@ frmVorschau::frmVorschau(IniFile &ini, const QString &logoFile, const ProtocolTe
     m_scroll->setWidget(Fb1);
     m_scroll->setWidgetResizable(true);
     m_scroll->setAlignment(Qt::AlignHCenter);
+    m_zoomLabel->setObjectName(QStringLiteral("lblZoom"));
+    m_zoomLabel->setContentsMargins(6, 2, 6, 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->setSpacing(0);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_zoomLabel);
     buildProtocol();
     bool ok = false;
-    const int scale = m_ini.read(tag, QStringLiteral("ViewScale"), QString::number(defaultScale))
-                          .toInt(&ok);
-    Fb1->setViewScale(ok ? qBound(smallest, scale, largest) : defaultScale);
+    const int scale =
+        ReadIniValue(m_ini, tag, QStringLiteral("ViewScale"), QString::number(defaultScale))
+            .toInt(&ok);
+    setViewScale(ok ? qBound(ZoomSteps::smallest, scale, ZoomSteps::largest) : defaultScale);
+    addCommandActions();
 }
 
 frmVorschau::~frmVorschau() = default;
@@ -53,6 +62,46 @@ void frmVorschau::buildProtocol()
         ErrorReport::ShowError(e.error());
     }
     Fb1->setProtocol(m_protocol.get());
+}
+
+void frmVorschau::addCommandActions()
+{
+    const auto add = [this](const char *name, int caption, void (frmVorschau::*command)()) {
+        auto *action = new QAction(resString(caption), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, command);
+        addAction(action);
+        m_commandActions << action;
+    };
+    add("actVergroessern", 560, &frmVorschau::CLICK_VERGROESSERN);
+    add("actVerkleinern", 559, &frmVorschau::CLICK_VERKLEINERN);
+    add("actDrucken", 553, &frmVorschau::CLICK_DRUCKEN);
+    add("actEnde", 552, &frmVorschau::CLICK_ENDE);
+    assignAltLetters({});
+}
+
+void frmVorschau::assignAltLetters(const QString &taken)
+{
+    AltLetters::assign(m_commandActions, taken);
+}
+
+void frmVorschau::showEvent(QShowEvent *event)
+{
+    ChildWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The page needs room: without a size of its own the preview opens maximised.
+    RestoreFormPosition(m_ini, this, defaultSizeTwips, defaultSizeTwips,
+                             FormPlacement::Maximised);
+}
+
+void frmVorschau::closeEvent(QCloseEvent *event)
+{
+    SaveFormPosition(m_ini, this);
+    WriteIniValue(m_ini, tag, QStringLiteral("Viewscale"), QString::number(Fb1->viewScale()));
+    ChildWindow::closeEvent(event);
 }
 
 ToolbarState frmVorschau::toolbarState() const
@@ -70,27 +119,24 @@ int frmVorschau::viewScale() const
     return Fb1->viewScale();
 }
 
+void frmVorschau::setViewScale(int percent)
+{
+    Fb1->setViewScale(percent);
+    m_zoomLabel->setText(resString(27450).arg(percent));
+}
+
 void frmVorschau::CLICK_VERGROESSERN()
 {
-    if (Fb1->viewScale() < largest)
-        Fb1->setViewScale(Fb1->viewScale() + scaleStep);
+    setViewScale(ZoomSteps::larger(Fb1->viewScale()));
 }
 
 void frmVorschau::CLICK_VERKLEINERN()
 {
-    if (Fb1->viewScale() > smallest)
-        Fb1->setViewScale(Fb1->viewScale() - scaleStep);
+    setViewScale(ZoomSteps::smaller(Fb1->viewScale()));
 }
 
 void frmVorschau::CLICK_DRUCKEN()
 {
     if (m_protocol)
         PrintProtocols(this, m_builder, {m_test});
-}
-
-void frmVorschau::CLICK_ENDE()
-{
-    SaveFormPosition(m_ini, this);
-    m_ini.write(tag, QStringLiteral("Viewscale"), QString::number(Fb1->viewScale()));
-    ChildWindow::CLICK_ENDE();
 }

@@ -8,10 +8,13 @@
 
 class IniFile;
 class ProtocolView;
+class QAction;
+class QLabel;
 class QScrollArea;
 
-// The protocol preview of one test: the page as it prints, zoomed in steps of 5 % between 25
-// and 100 % (kept in the window's INI section as "Viewscale"), printed with CLICK_DRUCKEN.
+// The protocol preview of one test: the page as it prints, zoomed in the usual steps between
+// 25 and 400 % (kept in the window's INI section as "Viewscale", with the window's state,
+// position and size, however the window is closed), printed with CLICK_DRUCKEN.
 class frmVorschau : public ChildWindow
 {
     Q_OBJECT
@@ -25,14 +28,22 @@ public:
     int viewScale() const;
     // The protocol shown; nullptr when the test kind has none or its template failed.
     const FilledTemplate *protocol() const { return m_protocol.get(); }
+    // The window's commands with their Alt letters, avoiding the letters in taken.
+    QList<QAction *> commandActions() const { return m_commandActions; }
+    void assignAltLetters(const QString &taken);
 
-    void CLICK_ENDE() override;
     void CLICK_DRUCKEN() override;
     void CLICK_VERGROESSERN() override;
     void CLICK_VERKLEINERN() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildProtocol();
+    void addCommandActions();
+    void setViewScale(int percent);
 
     IniFile &m_ini;
     ProtocolTest m_test;
@@ -40,4 +51,7 @@ private:
     std::unique_ptr<FilledTemplate> m_protocol;
     ProtocolView *Fb1;
     QScrollArea *m_scroll;
+    QLabel *m_zoomLabel;
+    QList<QAction *> m_commandActions;
+    bool m_placed = false;
 };

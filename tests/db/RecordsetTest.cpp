@@ -86,6 +86,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RuntimeErrorException, rs.setSort(QStringLiteral("[Prüfdatum] UP")));
     }
 
+    // Printing and lists work on a view clone: exactly the rows shown, in their order, also
+    // when the original's filter or order changes afterwards.
+    void cloneViewShowsTheSameRowsInTheSameOrder()
+    {
+        Recordset &rs = *m_session->rsPruefungen;
+        rs.setFilter(QStringLiteral("[Prüfdatum] >= #01.03.2024#"), QLocale(QLocale::German));
+        rs.setSort(QStringLiteral("[Prüfdatum] DESC, [Bemerkung]"));
+        QStringList shown;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            shown << rs.value(c.capBemerkung).toString();
+        QVERIFY(shown.size() > 1 && shown.size() < 5);
+        auto view = rs.cloneView();
+        rs.setFilter(QString());
+        rs.setSort(QString());
+        QCOMPARE(view->filter(), QStringLiteral("[Prüfdatum] >= #01.03.2024#"));
+        QCOMPARE(view->position(), 0);
+        QStringList viewed;
+        for (view->moveFirst(); !view->eof(); view->moveNext())
+            viewed << view->value(c.capBemerkung).toString();
+        QCOMPARE(viewed, shown);
+        QCOMPARE(rs.clone()->recordCount(), 5); // a plain clone starts unfiltered
+    }
+
     void changesAreWrittenByKeyInsideTheCallersTransaction_data()
     {
         QTest::addColumn<bool>("commit");

@@ -406,7 +406,8 @@ private slots:
         QCOMPARE(document->headings().first(), QStringLiteral("Kunden-Nr"));
         QCOMPARE(document->headings().size(), 10);
         QCOMPARE(document->pageSetup().headerText, QStringLiteral("&LListe aller Kunden &R&D"));
-        QCOMPARE(document->pageSetup().footerText, QStringLiteral("Seite &C&P/&N"));
+        // One centred "Seite 1/2", not the word at the left edge and the numbers apart.
+        QCOMPARE(document->pageSetup().footerText, QStringLiteral("&CSeite &P/&N"));
         QCOMPARE(document->pageCount(), 1);
     }
 };

@@ -7,6 +7,7 @@
 #include "masterdata/frmListen.h"
 #include "masterdata/frmNeukunden.h"
 #include "newtests/NewTestsFixture.h"
+#include "support/PdfPrintDialog.h"
 #include "support/PdfText.h"
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
@@ -72,30 +73,6 @@ QStringList column(frmListen *window, int column)
         texts << model->index(row, column).data().toString();
     return texts;
 }
-
-// Answers the printer dialog with a PDF file, or cancels.
-class PdfPrintDialog : public PrintDialog
-{
-public:
-    explicit PdfPrintDialog(QString path) : m_path(std::move(path)) { install(this); }
-    ~PdfPrintDialog() override { install(nullptr); }
-    bool choose(QWidget *, QPrinter &printer) override
-    {
-        ++asked;
-        if (m_path.isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        if (landscape)
-            printer.setPageOrientation(QPageLayout::Landscape);
-        return true;
-    }
-    int asked = 0;
-    bool landscape = false;
-
-private:
-    QString m_path;
-};
 
 void addCustomers(FixtureDb &db)
 {

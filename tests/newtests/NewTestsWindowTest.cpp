@@ -192,6 +192,8 @@ private slots:
         db.addTest({.kundenNr = "M5"});
         db.reload();
         Windows w(db);
+        auto *counted = w.window->findChild<QLabel *>(QStringLiteral("lblAnzahl"));
+        QCOMPARE(counted->text(), QStringLiteral("Prüfungen: 3"));
         w.select({0, 1});
         w.window->CLICK_EINPFLEGEN_AUTOMATISCH();
         QCOMPARE(boxes.questions.size(), 1);
@@ -200,6 +202,7 @@ private slots:
                      .toString(), meterAfter);
         // The list shows what remains new.
         QCOMPARE(w.column(columnCaptions().capKundenNr), (QStringList{"123", "M5"}));
+        QCOMPARE(counted->text(), QStringLiteral("Prüfungen: 2"));
     }
 
     void fileByHandUnderFoundCustomer()

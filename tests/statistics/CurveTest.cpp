@@ -1,3 +1,4 @@
+#include "data/StringTable.h"
 #include "statistics/CurveChartData.h"
 #include "statistics/CurveDecoder.h"
 #include "statistics/CurvePainter.h"
@@ -239,6 +240,27 @@ private slots:
         const QByteArray content = file.readAll();
         QVERIFY(content.startsWith("%PDF"));
         QVERIFY(content.size() > 2000);
+    }
+
+    // Both curves carry their units: the values' on the value axis, minutes on the time axis.
+    void chartsCarryTheirUnits()
+    {
+        StringTable::setLanguage(QStringLiteral("de"));
+        const QString curve = QStringLiteral("254:240:3:240:247:254:");
+        const CurveChartData pressure = PressureChart(curve, 120, QStringLiteral("P"), 0, 25.0f);
+        QCOMPARE(pressure.valueAxisTitle, QStringLiteral("mbar"));
+        QCOMPARE(pressure.timeAxisTitle, QStringLiteral("min"));
+        const CurveChartData flow = FlowChart(curve, 120, QStringLiteral("F"), 0, 2.0f);
+        QCOMPARE(flow.valueAxisTitle, QStringLiteral("l / h"));
+        QCOMPARE(flow.timeAxisTitle, QStringLiteral("min"));
+        // Without a measuring time the time axis has no numbers, so no unit either.
+        QVERIFY(PressureChart(curve, 0, QStringLiteral("P"), 0, 25.0f).timeAxisTitle.isEmpty());
+
+        const auto [left, right] = sideBySide(QRectF(10, 20, 1010, 300));
+        QCOMPARE(left.size(), right.size());
+        QCOMPARE(left.left(), 10.0);
+        QCOMPARE(right.right(), 1020.0);
+        QVERIFY(left.right() < right.left());
     }
 
     void tinyTargetsDrawNothing()

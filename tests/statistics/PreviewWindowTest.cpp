@@ -3,40 +3,17 @@
 #include "data/ColumnCaptions.h"
 #include "data/IniFile.h"
 #include "data/StringTable.h"
-#include "app/PrintDialog.h"
 #include "statistics/frmVorschau.h"
 #include "support/CapturingPresenter.h"
+#include "support/PdfPrintDialog.h"
 #include "support/RecordingMessageBoxes.h"
 
+#include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// Answers the print dialog with a PDF file and a number of copies, or cancels.
-class PdfDialog : public PrintDialog
-{
-public:
-    PdfDialog(QString path, int copies) : m_path(std::move(path)), m_copies(copies)
-    {
-        install(this);
-    }
-    ~PdfDialog() override { install(nullptr); }
-    bool choose(QWidget *, QPrinter &printer) override
-    {
-        if (m_path.isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        printer.setCopyCount(m_copies);
-        return true;
-    }
-
-private:
-    QString m_path;
-    int m_copies;
-};
 
 ProtocolTest regulatorTest()
 {
@@ -73,19 +50,24 @@ private slots:
             QCOMPARE(preview.protocol()->value(QStringLiteral("Ruhedruck")), QStringLiteral("---"));
             QCOMPARE(preview.windowTitle(), QStringLiteral("Druckvorschau Prüfprotokoll"));
             QCOMPARE(preview.viewScale(), 65);
-            for (int i = 0; i < 20; ++i)
+            // The usual steps, not 5 % a click; the level is shown.
+            const QList<int> up{67, 75, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400, 400};
+            for (int expected : up) {
                 preview.CLICK_VERGROESSERN();
-            QCOMPARE(preview.viewScale(), 100);
+                QCOMPARE(preview.viewScale(), expected);
+            }
+            QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("lblZoom"))->text(),
+                     QStringLiteral("Zoom: 400 %"));
             for (int i = 0; i < 30; ++i)
                 preview.CLICK_VERKLEINERN();
             QCOMPARE(preview.viewScale(), 25);
             preview.CLICK_VERGROESSERN();
-            preview.CLICK_ENDE();
+            preview.close(); // however it is closed, the zoom is kept
         }
         QCOMPARE(ini.read(QStringLiteral("frmVorschau"), QStringLiteral("ViewScale"), {}),
-                 QStringLiteral("30"));
+                 QStringLiteral("33"));
         frmVorschau again(ini, QString(), regulatorTest());
-        QCOMPARE(again.viewScale(), 30);
+        QCOMPARE(again.viewScale(), 33);
     }
 
     void printsTheCopiesOnce_data()
@@ -107,7 +89,7 @@ private slots:
         IniFile ini(dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
         RecordingMessageBoxes boxes;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        PdfDialog dialog(cancel ? QString() : pdf, copies);
+        PdfPrintDialog dialog(cancel ? QString() : pdf, copies);
         frmVorschau preview(ini, QString(), regulatorTest());
         preview.CLICK_DRUCKEN();
         if (cancel) {

@@ -3,6 +3,7 @@
 #include "data/ColumnCaptions.h"
 #include "data/RuntimeError.h"
 #include "data/StringTable.h"
+#include "statistics/CurvePainter.h"
 #include "statistics/DocumentPrinter.h"
 #include "statistics/ProtocolBatch.h"
 #include "statistics/ProtocolBuilder.h"
@@ -172,6 +173,24 @@ double inkShare(const QImage &page, const FilledTemplate &protocol, const CellRe
         for (int x = area.left(); x <= area.right(); ++x)
             ink += page.pixelColor(x, y).lightness() < 240;
     return double(ink) / double(area.width() * area.height());
+}
+
+// Width of the inked part of a rectangle of the sheet, in pixels.
+int inkWidth(const QImage &page, const QRectF &sheet, int dpi)
+{
+    const double scale = dpi / 72.0 / PageUnits::perPoint;
+    const QRect area = QRectF(sheet.topLeft() * scale, sheet.size() * scale).toAlignedRect();
+    int left = area.right();
+    int right = area.left();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (page.pixelColor(x, y).lightness() < 240) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right - left;
 }
 
 } // namespace
@@ -385,6 +404,17 @@ private slots:
             QVERIFY(inkShare(page, *protocol, *choice.pressureChart, dpi) > 0.01);
         if (choice.flowChart)
             QVERIFY(inkShare(page, *protocol, *choice.flowChart, dpi) > 0.01);
+        if (choice.flowChart && !test.flusskurve.isEmpty()) {
+            // Pressure and flow chart at one size, side by side over both areas.
+            const QRectF both = protocol->sheetRect(*choice.pressureChart)
+                                    .united(protocol->sheetRect(*choice.flowChart));
+            const auto [pressureArea, flowArea] = sideBySide(both);
+            const int pressureWidth = inkWidth(page, pressureArea, dpi);
+            QVERIFY(pressureWidth > pressureArea.width() * dpi / 720.0 * 0.8);
+            QVERIFY2(std::abs(pressureWidth - inkWidth(page, flowArea, dpi)) <= 2,
+                     qPrintable(QStringLiteral("%1 %2").arg(pressureWidth)
+                                    .arg(inkWidth(page, flowArea, dpi))));
+        }
     }
 
     void logoKeepsItsAspect()

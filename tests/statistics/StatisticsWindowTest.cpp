@@ -164,8 +164,8 @@ private slots:
         QCOMPARE(w.window->grid()->model()->headerData(column, Qt::Horizontal).toString(),
                  columnCaptions().capMessNrKundenNr);
         QVERIFY(w.window->toolbarState().LoeschMess);
-        QVERIFY(w.window->toolbarState().Drucken && w.window->toolbarState().Vorschau
-                && w.window->toolbarState().Exportieren);
+        QVERIFY(w.window->toolbarState().Drucken && w.window->toolbarState().Exportieren);
+        QVERIFY(!w.window->toolbarState().Vorschau); // the preview is offered on the data tab
         QCOMPARE(w.window->toolbarState().DruckenStyle, int(ToolbarState::DropDown));
     }
 
@@ -335,6 +335,10 @@ private slots:
         tab->setCurrentIndex(1);
         QVERIFY(!w.child<CurveChartView>("ChartDruck")->isHidden());
         QVERIFY(!w.child<CurveChartView>("ChartFluss")->isHidden());
+        QCOMPARE(w.child<CurveChartView>("ChartDruck")->chart().valueAxisTitle,
+                 QStringLiteral("mbar"));
+        QCOMPARE(w.child<CurveChartView>("ChartFluss")->chart().valueAxisTitle,
+                 QStringLiteral("l / h"));
         QVERIFY(w.child<QLabel>("lblNoData")->isHidden());
         QVERIFY(!w.child<QWidget>("FrameKunde")->isHidden());
         QVERIFY(!w.window->toolbarState().LoeschMess);

@@ -122,11 +122,25 @@ private slots:
             QVERIFY(text.contains(c.capKundenNr));
             QVERIFY(text.contains(c.capBefund));
             QVERIFY(text.contains(QStringLiteral("Eingepflegte Prüfungen")));
-            QVERIFY(text.contains(QStringLiteral("Seite")));
-            QVERIFY2(text.contains(QStringLiteral("%1/%2").arg(page).arg(pages)),
+            // One centred "Seite 2/3", not the word at the left edge and the numbers apart.
+            QVERIFY2(text.contains(QStringLiteral("Seite %1/%2").arg(page).arg(pages)),
                      qPrintable(text.right(200)));
             QVERIFY(!text.contains(QStringLiteral("hidden")));
         }
+        // The table follows the header closely: no empty band under the title.
+        const QStringList lines = pdfText(pdf, 1).split(u'\n');
+        qsizetype title = -1;
+        qsizetype heading = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (title < 0 && lines.at(i).contains(QStringLiteral("Eingepflegte Prüfungen")))
+                title = i;
+            if (heading < 0 && lines.at(i).contains(c.capBefund))
+                heading = i;
+        }
+        QVERIFY(title >= 0 && heading > title);
+        // The title, its two empty lines and a small gap; the old band was thirteen lines.
+        QVERIFY2(heading - title <= 6,
+                 qPrintable(lines.mid(title, heading - title + 1).join(u'|')));
         const QString all = pdfText(pdf);
         QVERIFY(all.indexOf(QStringLiteral("K0119")) < all.indexOf(QStringLiteral("K0000")));
         for (const QString &id : {QStringLiteral("K0000"), QStringLiteral("K0077")})

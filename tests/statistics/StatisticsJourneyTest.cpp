@@ -1,0 +1,542 @@
+#include "StatisticsFixture.h"
+#include "app/AltLetters.h"
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "data/IniFile.h"
+#include "data/Recordset.h"
+#include "newtests/frmNeuePruefungen.h"
+#include "newtests/frmPruefungen.h"
+#include "statistics/frmAbfragen.h"
+#include "statistics/frmVorschau.h"
+#include "support/PdfPrintDialog.h"
+#include "support/LanguageRows.h"
+#include "support/PdfText.h"
+#include "support/RecordingMessageBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace StatisticsFixture;
+
+namespace {
+
+// Four filed tests of two customers and one new test, named by their remarks.
+void fill(Database &db)
+{
+    addCustomer(db, QStringLiteral("4711"), QStringLiteral("Bäckerei Huber"),
+                QStringLiteral("München"));
+    addCustomer(db, QStringLiteral("4712"), QStringLiteral("Weber"), QStringLiteral("Passau"));
+    TestRow alpha{QStringLiteral("Alphaprobe")};
+    alpha.kundenNr = QStringLiteral("4711");
+    alpha.datum = QDateTime(QDate(2009, 3, 1), QTime(8, 15));
+    alpha.druckkurve = pressureCurve;
+    alpha.flusskurve = flowCurve;
+    addTest(db, alpha);
+    TestRow bravo{QStringLiteral("Bravoprobe")};
+    bravo.kundenNr = QStringLiteral("4711");
+    bravo.pruefart = 2;
+    bravo.datum = QDateTime(QDate(2009, 3, 2), QTime(16, 45));
+    bravo.fabNr = QStringLiteral("063 01 00043");
+    addTest(db, bravo);
+    TestRow charlie{QStringLiteral("Charlieprobe")};
+    charlie.kundenNr = QStringLiteral("4712");
+    charlie.pruefart = 1;
+    charlie.datum = QDateTime(QDate(2009, 2, 20), QTime(10, 0));
+    addTest(db, charlie);
+    TestRow delta{QStringLiteral("Deltaprobe")};
+    delta.kundenNr = QStringLiteral("4712");
+    delta.datum = QDateTime(QDate(2009, 2, 21), QTime(11, 30));
+    addTest(db, delta);
+    TestRow echo{QStringLiteral("Echoprobe")};
+    echo.neu = true;
+    echo.kundenNr = QStringLiteral("4712");
+    echo.datum = QDateTime(QDate(2009, 4, 1), QTime(9, 0));
+    addTest(db, echo);
+}
+
+// The program as the user starts it, on a home folder holding the tests above.
+struct Run
+{
+    explicit Run(const QString &language = QStringLiteral("de"))
+    {
+        StringTable::setLanguage(language);
+        program = std::make_unique<Program>(home.path());
+        if (!program->Main())
+            qFatal("the program did not start");
+        fill(program->session().dbConnection);
+        program->session().RequeryRecordsets();
+        main().show();
+        QApplication::setActiveWindow(&main());
+    }
+
+    frmMain &main() { return *program->mainWindow(); }
+    QMdiArea &area() { return *main().mdiArea(); }
+
+    frmAbfragen *openStatistics()
+    {
+        main().menuItem(QStringLiteral("mnuAbfragen"))->trigger();
+        return statistics();
+    }
+
+    frmAbfragen *statistics()
+    {
+        const auto windows = area().findChildren<frmAbfragen *>();
+        return windows.size() == 1 ? windows.first() : nullptr;
+    }
+
+    int statisticsWindows() { return int(area().findChildren<frmAbfragen *>().size()); }
+
+    frmVorschau *preview()
+    {
+        const auto windows = area().findChildren<frmVorschau *>();
+        return windows.isEmpty() ? nullptr : windows.first();
+    }
+
+    template<typename T>
+    T *child(QWidget *window, const char *name)
+    {
+        T *widget = window->findChild<T *>(QString::fromUtf8(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    void choose(QWidget *window, const char *combo, const QString &text)
+    {
+        auto *box = child<QComboBox>(window, combo);
+        const int index = box->findText(text);
+        if (index < 0)
+            qFatal("no entry %s in %s", qPrintable(text), combo);
+        box->setCurrentIndex(index);
+    }
+
+    void enter(QWidget *window, const char *box, const QString &text)
+    {
+        auto *edit = child<QLineEdit>(window, box);
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    // The remarks of the listed tests, in the grid's order.
+    QStringList listed(frmAbfragen *window)
+    {
+        QStringList texts;
+        const int column = window->rstPruefungen1().fieldIndex(columnCaptions().capBemerkung);
+        auto *model = window->grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data().toString();
+        return texts;
+    }
+
+    int rowOf(frmAbfragen *window, const QString &remark)
+    {
+        const int row = int(listed(window).indexOf(remark));
+        if (row < 0)
+            qFatal("no test %s", qPrintable(remark));
+        return row;
+    }
+
+    QString currentRemark(frmAbfragen *window)
+    {
+        const QModelIndex current = window->grid()->currentIndex();
+        return current.isValid() ? listed(window).value(current.row()) : QString();
+    }
+
+    // Whether the toolbar shows the button and lets it be clicked.
+    bool offered(const char *key)
+    {
+        for (QAction *action : main().findChild<QToolBar *>(QStringLiteral("tbToolBarNeu"))
+                                   ->actions()) {
+            if (action->objectName() == QString::fromUtf8(key))
+                return action->isVisible() && main().toolButton(QString::fromUtf8(key))
+                                                  ->isEnabled();
+        }
+        return false;
+    }
+
+    // Clicks the toolbar's Drucken button and chooses an entry of the menu it opens.
+    void printFromToolbar(const char *item)
+    {
+        QTest::mouseClick(main().toolButton(QStringLiteral("Drucken")), Qt::LeftButton);
+        auto *menu = main().findChild<QMenu *>(QStringLiteral("mnuPop"));
+        if (!menu->isVisible())
+            qFatal("the print menu did not open");
+        main().menuItem(QString::fromUtf8(item))->trigger();
+        menu->close();
+    }
+
+    void doubleClick(frmAbfragen *window, int row)
+    {
+        QTableView *grid = window->grid();
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<Program> program;
+};
+
+// Runs action on the next modal dialog as soon as it is open (inside its exec()); gives up
+// after a few seconds, so a dialog that never opens fails the test instead of hanging it.
+void onNextDialog(QObject *context, std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer(context);
+    auto *tries = new int(0);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, tries, action] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog && ++*tries < 250)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete tries;
+        if (dialog)
+            action(dialog);
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+// The statistics window and its preview, driven as the user drives them through the program's
+// main window: menus, toolbar, keys, grid.
+class StatisticsJourneyTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void batchPrintPrintsTheListedTestsInTheirOrder()
+    {
+        if (!havePdfText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        RecordingMessageBoxes boxes;
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(25038));
+        run.enter(window, "txtKunde", QStringLiteral("4712"));
+        run.choose(window, "cbbPruefart", resString(204)); // one test of four
+        QCOMPARE(run.listed(window), QStringList{"Charlieprobe"});
+
+        const QString one = run.home.filePath(QStringLiteral("one.pdf"));
+        PdfPrintDialog dialog(one);
+        run.printFromToolbar("mnuPopProtokollDruck");
+        QCOMPARE(dialog.asked, 1);
+        QVERIFY(pdfText(one, 1).contains(QStringLiteral("Charlieprobe")));
+        QVERIFY(pdfText(one, 2).trimmed().isEmpty());
+        for (const char *other : {"Alphaprobe", "Bravoprobe", "Deltaprobe", "Echoprobe"})
+            QVERIFY(!pdfText(one).contains(QLatin1String(other)));
+
+        // Two tests, the later one first: the protocols come in that order.
+        run.choose(window, "cbbPruefart", QString());
+        run.enter(window, "txtKunde", QStringLiteral("4711"));
+        const int date = window->rstPruefungen1().fieldIndex(columnCaptions().capDatum);
+        QHeaderView *header = window->grid()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(date) + 5, 5));
+        if (run.listed(window).first() != QLatin1String("Bravoprobe"))
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(date) + 5, 5));
+        QCOMPARE(run.listed(window), (QStringList{"Bravoprobe", "Alphaprobe"}));
+        const QString two = run.home.filePath(QStringLiteral("two.pdf"));
+        dialog.path = two;
+        run.printFromToolbar("mnuPopProtokollDruck");
+        QVERIFY(pdfText(two, 1).contains(QStringLiteral("Bravoprobe")));
+        QVERIFY(pdfText(two, 2).contains(QStringLiteral("Alphaprobe")));
+        QVERIFY(pdfText(two, 3).trimmed().isEmpty());
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    }
+
+    void anEmptyListPrintsNothing()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(25038));
+        QVERIFY(run.offered("Drucken"));
+        run.enter(window, "txtKunde", QStringLiteral("9999"));
+        QCOMPARE(run.listed(window), QStringList{});
+        // The toolbar already says so.
+        QVERIFY(!run.offered("Drucken"));
+        QVERIFY(!run.offered("Exportieren"));
+        const QString pdf = run.home.filePath(QStringLiteral("empty.pdf"));
+        PdfPrintDialog dialog(pdf);
+        run.main().menuItem(QStringLiteral("mnuPopProtokollDruck"))->trigger();
+        run.main().menuItem(QStringLiteral("mnuPopListDruck"))->trigger();
+        QCOMPARE(dialog.asked, 0);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void aTestFiledElsewhereMovesOnActivation()
+    {
+        RecordingMessageBoxes boxes;
+        boxes.answers = {true, true, true};
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        QCOMPARE(run.listed(window), QStringList{"Echoprobe"}); // it opens on the new tests
+        auto *counted = run.child<QLabel>(window, "lblAnzahl");
+        QCOMPARE(counted->text(), resString(27451).arg(1));
+        run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+
+        // File it in the new tests window, by the customer number it carries.
+        run.main().menuItem(QStringLiteral("mnuEditNeukundenpflege"))->trigger();
+        auto *newTests = run.area().findChild<frmNeuePruefungen *>();
+        QVERIFY(newTests);
+        QCOMPARE(run.main().activeChild(), newTests);
+        newTests->grid()->selectRow(0);
+        run.main().menuItem(QStringLiteral("mnuPopPruefEinpflegenAutomatisch"))->trigger();
+        QCOMPARE(newTests->adoPruef().recordCount(), 0);
+
+        run.area().setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
+        QCOMPARE(run.listed(window), QStringList{});
+        QCOMPARE(counted->text(), resString(27451).arg(0));
+        QCOMPARE(run.child<QTabWidget>(window, "SSTab1")->currentIndex(), 0);
+        run.choose(window, "cbbKunden", resString(25038));
+        QVERIFY(run.listed(window).contains(QStringLiteral("Echoprobe")));
+        QCOMPARE(counted->text(), resString(27451).arg(5));
+        run.enter(window, "txtKunde", QStringLiteral("4712"));
+        QCOMPARE(counted->text(), resString(27451).arg(3));
+    }
+
+    void doubleClickEditsTheTestAndFindsItAgain()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(25038));
+        const int row = run.rowOf(window, QStringLiteral("Deltaprobe"));
+        onNextDialog(window, [](QWidget *dialog) {
+            QVERIFY(qobject_cast<frmPruefungen *>(dialog));
+            dialog->findChild<QLineEdit *>(QStringLiteral("txtBemerkung"))
+                ->setText(QStringLiteral("Deltaprobe geprüft"));
+            dialog->findChild<QPushButton *>(QStringLiteral("cmdSpeichern"))->click();
+        });
+        run.doubleClick(window, row);
+        QCOMPARE(run.currentRemark(window), QStringLiteral("Deltaprobe geprüft"));
+        QSqlQuery stored = run.program->session().dbConnection.select(
+            QStringLiteral("SELECT COUNT(*) FROM Pruefungen WHERE PFG_Bemerkung = ?"),
+            {QStringLiteral("Deltaprobe geprüft")});
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), 1);
+        QVERIFY(boxes.shown.isEmpty());
+
+        // A test that has gone meanwhile (another program deleted it): told, nothing opens.
+        run.program->session().dbConnection.execute(
+            QStringLiteral("DELETE FROM Pruefungen WHERE PFG_Bemerkung = 'Bravoprobe'"));
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] { opened = QApplication::activeModalWidget(); });
+        run.doubleClick(window, run.rowOf(window, QStringLiteral("Bravoprobe")));
+        QCoreApplication::processEvents();
+        QVERIFY(!opened);
+        QCOMPARE(boxes.texts(), QStringList{resString(25075)});
+        QCOMPARE(boxes.shown.first().icon, MessageBoxes::Icon::Critical);
+    }
+
+    void previewReturnsToTheOneStatisticsWindow()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(25038));
+        QVERIFY(!run.offered("Vorschau")); // not on the list
+        window->grid()->setCurrentIndex(
+            window->grid()->model()->index(run.rowOf(window, QStringLiteral("Alphaprobe")), 0));
+        run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+        QVERIFY(run.offered("Vorschau"));
+        QVERIFY(!run.offered("Drucken"));
+        QTest::mouseClick(run.main().toolButton(QStringLiteral("Vorschau")), Qt::LeftButton);
+        frmVorschau *preview = run.preview();
+        QVERIFY(preview);
+        QCOMPARE(run.main().activeChild(), preview);
+        QVERIFY(preview->parentWidget()->isMaximized()); // no size of its own yet
+        QTest::mouseClick(run.main().toolButton(QStringLiteral("Vergrößern")), Qt::LeftButton);
+        QCOMPARE(preview->viewScale(), 67);
+
+        // Closed with the title bar's button, not with Ende.
+        preview->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!run.preview());
+        QCOMPARE(run.main().activeChild(), window);
+        QCOMPARE(run.program->ini().read(QStringLiteral("frmVorschau"),
+                                         QStringLiteral("ViewScale"), {}),
+                 QStringLiteral("67"));
+        run.main().menuItem(QStringLiteral("mnuAbfragen"))->trigger();
+        QCOMPARE(run.statisticsWindows(), 1);
+        QCOMPARE(run.currentRemark(window), QStringLiteral("Alphaprobe"));
+
+        // The next preview opens at the zoom left.
+        run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+        QTest::mouseClick(run.main().toolButton(QStringLiteral("Vorschau")), Qt::LeftButton);
+        QVERIFY(run.preview());
+        QCOMPARE(run.preview()->viewScale(), 67);
+    }
+
+    void windowsComeBackAsTheyWereLeft()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        QWidget *frame = window->parentWidget();
+        frame->setGeometry(20, 30, 1200, 800);
+        const QRect normal = frame->geometry();
+        frame->close();
+        QTRY_VERIFY(!run.statistics());
+        window = run.openStatistics();
+        QCOMPARE(window->parentWidget()->geometry(), normal);
+
+        window->parentWidget()->showMaximized();
+        window->parentWidget()->close();
+        QTRY_VERIFY(!run.statistics());
+        QCOMPARE(run.program->ini().read(QStringLiteral("frmStatistik"), QStringLiteral("State"),
+                                         {}),
+                 QStringLiteral("2"));
+        window = run.openStatistics();
+        QVERIFY(window->parentWidget()->isMaximized());
+    }
+
+    void toolbarFollowsTheWindow_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("list") << "list" << QStringList{"Ende", "Drucken", "LöschMess",
+                                                       "Exportieren"};
+        QTest::newRow("data tab") << "data" << QStringList{"Ende", "Vorschau"};
+        QTest::newRow("data tab, no tests") << "data empty" << QStringList{"Ende"};
+        QTest::newRow("empty list") << "empty" << QStringList{"Ende"};
+        QTest::newRow("customer search") << "search" << QStringList{"Ende", "Exportieren"};
+    }
+
+    void toolbarFollowsTheWindow()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, offered);
+        RecordingMessageBoxes boxes;
+        Run run;
+        frmAbfragen *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(25038));
+        if (situation.contains(QLatin1String("empty")))
+            run.enter(window, "txtKunde", QStringLiteral("9999"));
+        if (situation.startsWith(QLatin1String("data")))
+            run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+        if (situation == QLatin1String("search"))
+            QTest::mouseClick(run.child<QWidget>(window, "cmdAdress"), Qt::LeftButton);
+        const QStringList keys{"Ende", "Speichern", "Drucken", "Vorschau", "Neu", "Ändern",
+                               "Löschen", "LöschMess", "Einpflegen", "Exportieren",
+                               "Vergrößern", "Verkleinern"};
+        QStringList shown;
+        for (const QString &key : keys) {
+            if (run.offered(key.toUtf8().constData()))
+                shown << key;
+        }
+        QCOMPARE(shown, offered);
+    }
+
+    // Every command of the statistics window and of the preview answers its own Alt letter,
+    // in every language: no two commands, and no command and a menu, share one.
+    void altLettersRunTheirCommands_data() { addLanguageRows(); }
+
+    void altLettersRunTheirCommands()
+    {
+        QFETCH(QString, language);
+        RecordingMessageBoxes boxes;
+        PdfPrintDialog dialog;
+        Run run(language);
+        frmAbfragen *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(25038));
+        const QString menuLetters = AltLetters::ofMenuBar(run.main().menuBar());
+        QStringList problems;
+        const auto lettersOf = [&](const QList<QAction *> &actions) {
+            QString letters;
+            for (QAction *action : actions) {
+                const QChar letter = AltLetters::marked(action->text()).toUpper();
+                if (letter.isNull() || letters.contains(letter) || menuLetters.contains(letter))
+                    problems << action->text();
+                else if (action->shortcut() != QKeySequence(QStringLiteral("Alt+") + letter))
+                    problems << action->shortcut().toString();
+                letters += letter;
+            }
+            return letters;
+        };
+        QCOMPARE(lettersOf(window->commandActions()).size(), 4);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'|')));
+        const auto press = [](QWidget *focus, const QAction *action) {
+            focus->setFocus();
+            QTest::keySequence(focus, action->shortcut());
+        };
+        const auto action = [](const QList<QAction *> &actions, const char *name) {
+            for (QAction *a : actions) {
+                if (a->objectName() == QLatin1String(name))
+                    return a;
+            }
+            qFatal("no action %s", name);
+        };
+        QTableView *grid = window->grid();
+        grid->setCurrentIndex(grid->model()->index(0, grid->currentIndex().column()));
+        QWidget *criteria = run.child<QWidget>(window, "cbbPruefart"); // on both tabs
+
+        press(criteria, action(window->commandActions(), "actLoeschMess"));
+        QCOMPARE(boxes.questions, QStringList{resString(25060)}); // answered No
+        press(criteria, action(window->commandActions(), "actDrucken"));
+        auto *menu = run.main().findChild<QMenu *>(QStringLiteral("mnuPop"));
+        QVERIFY(menu->isVisible());
+        menu->close();
+        run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+        press(criteria, action(window->commandActions(), "actVorschau"));
+        frmVorschau *preview = run.preview();
+        QVERIFY(preview);
+
+        QCOMPARE(lettersOf(preview->commandActions()).size(), 4);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'|')));
+        QWidget *page = preview->findChild<QScrollArea *>();
+        const int scale = preview->viewScale();
+        press(page, action(preview->commandActions(), "actVergroessern"));
+        QVERIFY(preview->viewScale() > scale);
+        const int larger = preview->viewScale();
+        press(page, action(preview->commandActions(), "actVerkleinern"));
+        QVERIFY(preview->viewScale() < larger);
+        press(page, action(preview->commandActions(), "actDrucken"));
+        QCOMPARE(dialog.asked, 1); // cancelled
+        press(page, action(preview->commandActions(), "actEnde"));
+        QTRY_VERIFY(!run.preview());
+        QCOMPARE(run.main().activeChild(), window);
+
+        run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(0);
+        press(criteria, action(window->commandActions(), "actEnde"));
+        QTRY_VERIFY(!run.statistics());
+        // A language without its own templates is told once that English ones are used.
+        for (const RecordingMessageBoxes::Shown &box : std::as_const(boxes.shown))
+            QVERIFY2(box.icon == MessageBoxes::Icon::Information, qPrintable(box.text));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Dates and numbers are typed in the user's locale; the cases are German.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("LANG", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    StatisticsJourneyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StatisticsJourneyTest.moc"
