@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/InfraredFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,7 @@ private slots:
         QVERIFY(newTest.open(QIODevice::WriteOnly));
         newTest.write(demo.readAll().replace("START: 14.3.24", "START: 15.3.24"));
         newTest.close();
+        QVERIFY(InfraredFiles::settle(newTest.fileName()));
         QFile big(m_sources.filePath(QStringLiteral("customers.csv")));
         QVERIFY(big.open(QIODevice::WriteOnly));
         big.write("Nr;Name\n");

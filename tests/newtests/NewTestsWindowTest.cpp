@@ -458,6 +458,40 @@ private slots:
         if (!folder.isEmpty())
             QVERIFY(picture.save(folder + QStringLiteral("/new-tests-window.png")));
     }
+
+    // The data tab of a load test at 1050 mbar, German and English: measured values without
+    // digit grouping. Saved as new-tests-data-1050mbar-<language>.png like the picture above.
+    void screenshotOf1050Millibar_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("de") << "de";
+        QTest::newRow("en") << "en";
+    }
+    void screenshotOf1050Millibar()
+    {
+        QFETCH(QString, language);
+        FixtureDb db;
+        StringTable::setLanguage(language);
+        LoadColumnCaptions();
+        db.addTest({.kundenNr = "4711", .pruefart = 1, // curve points in tenths of a millibar
+                    .druckkurve = QStringLiteral("10510:10500:4:10510:10505:10502:10500:"),
+                    .druck = 1050, .endDruck = 1050});
+        db.session.OpenRecordsets(); // with this language's captions
+        Windows w(db);
+        w.main.resize(1100, 800);
+        w.main.show();
+        w.window->parentWidget()->resize(1020, 700);
+        child<QTabWidget>(w.window, "SSTab1")->setCurrentIndex(1);
+        const QPixmap picture = w.main.grab();
+        StringTable::setLanguage(QStringLiteral("de"));
+        LoadColumnCaptions();
+        QVERIFY(!picture.isNull());
+        const QString folder = qEnvironmentVariable("LUMETRA4_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QVERIFY(picture.save(
+                folder + QStringLiteral("/new-tests-data-1050mbar-%1.png").arg(language)));
+        }
+    }
 };
 
 QTEST_MAIN(NewTestsWindowTest)
