@@ -38,20 +38,35 @@ QMdiSubWindow *frameOf(const QWidget *window)
     return qobject_cast<QMdiSubWindow *>(window->parentWidget());
 }
 
-// The default size grown to what the content asks for (plus the frame around it), within the
-// space available.
-QSize fittingSize(const QSize &defaultSize, const QWidget *content, const QSize &frameBorder,
-                  const QSize &available)
+// What the frame adds around its window: title bar and borders.
+QSize frameBorder(const QMdiSubWindow *frame, const QWidget *window)
 {
-    QSize size = defaultSize.expandedTo(content->sizeHint() + frameBorder);
-    if (available.isValid() && !available.isEmpty())
-        size = size.boundedTo(available);
-    return size;
+    return frame ? (frame->sizeHint() - window->sizeHint()).expandedTo(QSize(0, 0)) : QSize(0, 0);
 }
 
 QSize workAreaSize(const QMdiSubWindow *frame)
 {
     return frame && frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize();
+}
+
+// Gives target (the window, or its frame in the work area) the kept placement. Without a kept
+// size the default grows to what the content asks for. Returns false when the window has no
+// kept size and its content needs more than the work area: it is best shown maximised then.
+bool applyPlacement(QWidget *target, const QWidget *window, const Placement &placement)
+{
+    if (placement.saved) {
+        target->setGeometry(placement.geometry);
+        return true;
+    }
+    const QSize border = frameBorder(frameOf(window), window);
+    const QSize size = placement.geometry.size()
+                           .expandedTo(window->minimumSize() + border)
+                           .expandedTo(window->sizeHint() + border);
+    const QSize available = workAreaSize(frameOf(window));
+    const bool fits = !available.isValid() || available.isEmpty()
+                      || (size.width() <= available.width() && size.height() <= available.height());
+    target->resize(fits ? size : size.boundedTo(available));
+    return fits;
 }
 
 } // namespace
@@ -94,12 +109,8 @@ void RestoreFormPosition(const IniFile &ini, QWidget *window, qint16 defaultHeig
         return;
     }
     QWidget *target = frameOf(window) ? static_cast<QWidget *>(frameOf(window)) : window;
-    if (placement.saved)
-        target->setGeometry(placement.geometry);
-    else
-        target->resize(fittingSize(placement.geometry.size(), window, QSize(0, 0),
-                                   workAreaSize(frameOf(window))));
-    if (p.state == FormPlacement::Maximised)
+    const bool fits = applyPlacement(target, window, placement);
+    if (p.state == FormPlacement::Maximised || !fits)
         target->setWindowState(Qt::WindowMaximized);
     else if (p.state == FormPlacement::Minimised)
         target->setWindowState(Qt::WindowMinimized);
@@ -115,15 +126,8 @@ void placeInFrame(QMdiSubWindow *frame)
     }
     window->setProperty(pendingPlacement, QVariant());
     const Placement placement = Placement::fromVariant(kept);
-    if (placement.saved) {
-        frame->setGeometry(placement.geometry);
-    } else {
-        // The frame adds its title bar and borders around the window's own size.
-        const QSize border = (frame->sizeHint() - window->sizeHint()).expandedTo(QSize(0, 0));
-        frame->resize(fittingSize(placement.geometry.size(), window, border,
-                                  workAreaSize(frame)));
-    }
-    if (placement.state == FormPlacement::Maximised)
+    const bool fits = applyPlacement(frame, window, placement);
+    if (placement.state == FormPlacement::Maximised || !fits)
         frame->showMaximized();
     else if (placement.state == FormPlacement::Minimised)
         frame->showMinimized();

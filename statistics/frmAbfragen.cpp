@@ -289,6 +289,8 @@ void frmAbfragen::restoreColumnLayout()
             if (width > 0)
                 header->resizeSection(column, width);
         }
+    } else {
+        m_gridSupport->fitColumns(); // first open: every header and value whole
     }
     if (order.size() == header->count()) {
         for (int visual = 0; visual < header->count(); ++visual) {

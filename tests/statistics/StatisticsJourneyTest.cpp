@@ -397,6 +397,7 @@ private slots:
         Run run;
         frmAbfragen *window = run.openStatistics();
         QWidget *frame = window->parentWidget();
+        frame->showNormal(); // it may open maximised when the work area is smaller than it
         frame->setGeometry(20, 30, 1200, 800);
         const QRect normal = frame->geometry();
         frame->close();
