@@ -1194,6 +1194,7 @@ QString frmAbfragen::chooseExportFile()
     const QString folder = m_locations->exportFolder != m_locations->homeFolder()
                                ? m_locations->exportFolder
                                : m_locations->homeFolder() + QStringLiteral("/Archiv");
+    QDir().mkpath(folder); // else the dialog would start in whatever folder is current
     const QString proposed = folder + u'/' + resString(27211) + QStringLiteral(".csv");
     const QString filter = resString(27212) + QStringLiteral(" (*.txt;*.csv)|*.txt;*.csv|");
     while (true) {
