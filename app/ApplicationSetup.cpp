@@ -1,6 +1,6 @@
 #include "app/ApplicationSetup.h"
 
-#include "data/FileLocations.h"
+#include "settings/FileLocations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,16 +1,16 @@
 #include "app/DatabaseCommands.h"
 
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
 #include "app/Program.h"
-#include "app/frmMain.h"
-#include "data/Archive.h"
-#include "data/Database.h"
-#include "data/Recordset.h"
-#include "data/Schema.h"
-#include "statistics/frmAbfragen.h"
-#include "data/ErrorReport.h"
-#include "data/StringTable.h"
+#include "app/MainWindow.h"
+#include "database/Archive.h"
+#include "database/Database.h"
+#include "database/Recordset.h"
+#include "database/Schema.h"
+#include "statistics/StatisticsWindow.h"
+#include "core/ErrorReport.h"
+#include "text/StringTable.h"
 
 #include <QApplication>
 #include <QDate>
@@ -71,7 +71,7 @@ QString DatabaseCommands::chooseArchiveToOpen()
     }
 }
 
-ChildWindow *DatabaseCommands::openArchive(frmMain &mainWindow)
+ChildWindow *DatabaseCommands::openArchive(MainWindow &mainWindow)
 {
     const QString file = chooseArchiveToOpen();
     if (file.isEmpty())
@@ -85,7 +85,7 @@ ChildWindow *DatabaseCommands::openArchive(frmMain &mainWindow)
         ErrorReport::ShowError(e.error());
         return nullptr;
     }
-    auto *window = new frmAbfragen(*archive, WindowKind::ArchiveStatistics, m_program.ini(),
+    auto *window = new StatisticsWindow(*archive, WindowKind::ArchiveStatistics, m_program.ini(),
                                    mainWindow);
     window->setLocations(m_program.locations());
     QObject::connect(window, &QObject::destroyed, window, [archive] {});
@@ -94,7 +94,7 @@ ChildWindow *DatabaseCommands::openArchive(frmMain &mainWindow)
 
 void DatabaseCommands::archive()
 {
-    frmMain *window = m_program.mainWindow();
+    MainWindow *window = m_program.mainWindow();
     DatabaseSession &session = m_program.session();
     try {
         if (Archive::newTestCount(session) > 0
@@ -127,7 +127,7 @@ void DatabaseCommands::archive()
 
 void DatabaseCommands::repairCompact()
 {
-    frmMain *window = m_program.mainWindow();
+    MainWindow *window = m_program.mainWindow();
     const QString dbFile = m_program.locations().dbFile;
     if (!askYesNo(window, resString(26018) + QStringLiteral("\n\"") + dbFile
                               + QStringLiteral("\"\n") + resString(26019),

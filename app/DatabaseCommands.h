@@ -4,7 +4,7 @@
 
 class ChildWindow;
 class Program;
-class frmMain;
+class MainWindow;
 
 // The File menu's commands that rework the database file: archiving and repair / compaction.
 class DatabaseCommands
@@ -15,7 +15,7 @@ public:
     void archive();
     void repairCompact();
     // The statistics window on an archive the user chooses, or nullptr when none was opened.
-    ChildWindow *openArchive(frmMain &mainWindow);
+    ChildWindow *openArchive(MainWindow &mainWindow);
 
 private:
     QString chooseArchiveFile();

@@ -1,6 +1,6 @@
 #include "app/DisplayStartGuard.h"
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <QtGlobal>
 

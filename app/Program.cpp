@@ -1,21 +1,21 @@
 #include "app/Program.h"
 
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
-#include "app/frmMain.h"
-#include "app/frmSplash.h"
-#include "sync/ui/frmLumetra4.h"
-#include "data/ColumnCaptions.h"
-#include "data/ErrorReport.h"
-#include "data/ProgramDatabase.h"
-#include "data/Schema.h"
-#include "data/StringTable.h"
-#include "masterdata/frmListen.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "sync/ui/SynchronisationDialog.h"
+#include "database/ColumnCaptions.h"
+#include "core/ErrorReport.h"
+#include "database/ProgramDatabase.h"
+#include "database/Schema.h"
+#include "text/StringTable.h"
+#include "masterdata/MasterListWindow.h"
 #include "masterdata/import/ImportCommands.h"
-#include "newtests/frmNeuePruefungen.h"
-#include "newtests/frmPruefungen.h"
-#include "options/frmOptions.h"
-#include "statistics/frmAbfragen.h"
+#include "newtests/NewTestsWindow.h"
+#include "newtests/TestEditDialog.h"
+#include "options/OptionsDialog.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,10 +68,10 @@ bool Program::Main()
     if (!ensureDatabaseFile(firstStart))
         return false;
 
-    frmSplash splash(languageNo);
+    SplashScreen splash(languageNo);
     splash.show();
     splash.holdOnTop(splashMilliseconds);
-    m_mainWindow = std::make_unique<frmMain>(*m_ini, m_locations, Settings::load(*m_ini));
+    m_mainWindow = std::make_unique<MainWindow>(*m_ini, m_locations, Settings::load(*m_ini));
     m_mainWindow->show();
     splash.holdOnTop(splashMilliseconds);
     splash.close();
@@ -156,9 +156,9 @@ bool Program::databaseWithoutTests()
     }
 }
 
-void Program::synchronise(frmLumetra4::Mode mode)
+void Program::synchronise(SynchronisationDialog::Mode mode)
 {
-    frmLumetra4 window(mode, m_mainWindow->settings(), m_session, m_mainWindow.get());
+    SynchronisationDialog window(mode, m_mainWindow->settings(), m_session, m_mainWindow.get());
     const bool stored = window.runModal();
     if (!window.resultText().isEmpty())
         m_mainWindow->showResult(window.resultText());
@@ -170,26 +170,26 @@ void Program::synchronise(frmLumetra4::Mode mode)
 
 void Program::registerWindows()
 {
-    m_mainWindow->setChildFactory(WindowKind::NewTests, [this](frmMain &main) {
-        return new frmNeuePruefungen(m_session, *m_ini, main); });
-    m_mainWindow->setChildFactory(WindowKind::Customers, [this](frmMain &main) {
-        return frmListen::open(m_session, *m_ini, main, MasterListKind::Customers); });
-    m_mainWindow->setChildFactory(WindowKind::Inspectors, [this](frmMain &main) {
-        return frmListen::open(m_session, *m_ini, main, MasterListKind::Inspectors); });
-    m_mainWindow->setChildFactory(WindowKind::Clients, [this](frmMain &main) {
-        return frmListen::open(m_session, *m_ini, main, MasterListKind::Clients); });
-    m_mainWindow->setChildFactory(WindowKind::Statistics, [this](frmMain &main) {
-        auto *window = new frmAbfragen(m_session.dbConnection, WindowKind::Statistics, *m_ini,
+    m_mainWindow->setChildFactory(WindowKind::NewTests, [this](MainWindow &main) {
+        return new NewTestsWindow(m_session, *m_ini, main); });
+    m_mainWindow->setChildFactory(WindowKind::Customers, [this](MainWindow &main) {
+        return MasterListWindow::open(m_session, *m_ini, main, MasterListKind::Customers); });
+    m_mainWindow->setChildFactory(WindowKind::Inspectors, [this](MainWindow &main) {
+        return MasterListWindow::open(m_session, *m_ini, main, MasterListKind::Inspectors); });
+    m_mainWindow->setChildFactory(WindowKind::Clients, [this](MainWindow &main) {
+        return MasterListWindow::open(m_session, *m_ini, main, MasterListKind::Clients); });
+    m_mainWindow->setChildFactory(WindowKind::Statistics, [this](MainWindow &main) {
+        auto *window = new StatisticsWindow(m_session.dbConnection, WindowKind::Statistics, *m_ini,
                                        main);
         window->setTestsDeletedHandler([this] { m_session.RequeryRecordsets(); });
         window->setTestEditing({[this]() -> Recordset & { return *m_session.rsPruefungen; },
                                 [this, window](Recordset &test) {
-                                    frmPruefungen dialog(m_session, test, window);
+                                    TestEditDialog dialog(m_session, test, window);
                                     dialog.exec();
                                 }});
         window->setLocations(m_locations);
         return window; });
-    m_mainWindow->setChildFactory(WindowKind::ArchiveStatistics, [this](frmMain &main) {
+    m_mainWindow->setChildFactory(WindowKind::ArchiveStatistics, [this](MainWindow &main) {
         return m_databaseCommands.openArchive(main); });
     m_mainWindow->setCommand(QStringLiteral("mnuDateiImport"), [this] {
         RunCustomerImportCommand(*m_mainWindow, m_session); });
@@ -200,14 +200,14 @@ void Program::registerWindows()
     m_mainWindow->setCommand(QStringLiteral("mnuDateiCompact"),
                              [this] { m_databaseCommands.repairCompact(); });
     m_mainWindow->setCommand(QStringLiteral("mnuEditSyncPCLumetra4"),
-                             [this] { synchronise(frmLumetra4::Mode::Serial); });
+                             [this] { synchronise(SynchronisationDialog::Mode::Serial); });
     m_mainWindow->setCommand(QStringLiteral("mnuEditSyncPCLumetra4IRDA"),
-                             [this] { synchronise(frmLumetra4::Mode::Infrared); });
+                             [this] { synchronise(SynchronisationDialog::Mode::Infrared); });
     m_mainWindow->setCommand(QStringLiteral("mnuExtrasOptionen"), [this] {
-        frmOptions dialog(*m_mainWindow, m_locations, *m_ini, m_session);
+        OptionsDialog dialog(*m_mainWindow, m_locations, *m_ini, m_session);
         dialog.exec();
         if (dialog.endsProgram())
             m_mainWindow->close(); });
-    QObject::connect(m_mainWindow.get(), &frmMain::shutDown, m_mainWindow.get(),
+    QObject::connect(m_mainWindow.get(), &MainWindow::shutDown, m_mainWindow.get(),
                      [this] { m_session.close(); });
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "app/DatabaseCommands.h"
-#include "data/DatabaseSession.h"
-#include "data/FileLocations.h"
-#include "data/HomeFolderLock.h"
-#include "data/IniFile.h"
-#include "data/Settings.h"
-#include "sync/ui/frmLumetra4.h"
+#include "database/DatabaseSession.h"
+#include "settings/FileLocations.h"
+#include "settings/HomeFolderLock.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "sync/ui/SynchronisationDialog.h"
 
 #include <memory>
 
-class frmMain;
+class MainWindow;
 
 // Everything one run of the program shares: settings, file locations, the database session
 // and the main window. Start-up and shut-down happen here.
@@ -27,7 +27,7 @@ public:
     IniFile &ini() { return *m_ini; }
     FileLocations &locations() { return m_locations; }
     DatabaseSession &session() { return m_session; }
-    frmMain *mainWindow() { return m_mainWindow.get(); }
+    MainWindow *mainWindow() { return m_mainWindow.get(); }
 
 private:
     bool ensureDatabaseFile(bool firstStart);
@@ -35,13 +35,13 @@ private:
     bool refuseWhenOpenElsewhere();
     bool upgradeDatabase();
     void registerWindows();
-    void synchronise(frmLumetra4::Mode mode);
+    void synchronise(SynchronisationDialog::Mode mode);
     bool databaseWithoutTests();
 
     FileLocations m_locations;
     HomeFolderLock m_homeLock;
     std::unique_ptr<IniFile> m_ini;
     DatabaseSession m_session;
-    std::unique_ptr<frmMain> m_mainWindow;
+    std::unique_ptr<MainWindow> m_mainWindow;
     DatabaseCommands m_databaseCommands;
 };

@@ -1,10 +1,10 @@
 #include "app/ApplicationSetup.h"
 #include "app/DisplayStartGuard.h"
-#include "app/MessageBoxPresenter.h"
+#include "widgets/MessageBoxPresenter.h"
 #include "app/Program.h"
-#include "app/frmMain.h"
-#include "data/ErrorReport.h"
-#include "data/StringTable.h"
+#include "app/MainWindow.h"
+#include "core/ErrorReport.h"
+#include "text/StringTable.h"
 
 #include <QApplication>
 #include <QTimer>

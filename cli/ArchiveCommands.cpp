@@ -1,11 +1,11 @@
 #include "cli/ArchiveCommands.h"
 
 #include "cli/Command.h"
-#include "data/Archive.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/ProgramDatabase.h"
-#include "data/StringTable.h"
+#include "database/Archive.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "database/ProgramDatabase.h"
+#include "text/StringTable.h"
 
 #include <QDate>
 #include <QDir>

@@ -6,13 +6,13 @@
 #include "cli/Command.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
-#include "sync/FabNumber.h"
+#include "protocol/FactoryNumber.h"
 #include "sync/MemoryDecoder.h"
 #include "sync/TestBuilder.h"
-#include "data/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "sync/ParameterRecord.h"
 #include "sync/ParameterValues.h"
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -136,7 +136,7 @@ BusDataObject readParameter(BusRun &run, uint32_t fab, uint16_t number)
     BusDataObject data = {};
     if (run.call().GetParameter(fab, number, &data) != 1)
         throw BusFailure{QStringLiteral("parameter %1 of %2: %3")
-                             .arg(number).arg(FabNumber::displayText(fab), run.errorText())};
+                             .arg(number).arg(FactoryNumber::displayText(fab), run.errorText())};
     return data;
 }
 
@@ -149,7 +149,7 @@ int scan(BusRun &run)
         const bool haveFirmware = run.call().GetParameter(fab, firmwareParameter, &firmware) == 1;
         const int16_t count = run.call().GetNrOfParameter(fab, 0);
         printLine(QStringLiteral("%1  firmware %2  parameters %3")
-                      .arg(FabNumber::displayText(fab), haveFirmware ? shownValue(firmware) : QStringLiteral("?"),
+                      .arg(FactoryNumber::displayText(fab), haveFirmware ? shownValue(firmware) : QStringLiteral("?"),
                            count >= 0 ? QString::number(count) : QStringLiteral("?")));
     }
     return 0;
@@ -171,7 +171,7 @@ int param(BusRun &run, uint32_t fab, uint16_t number, const QStringList &value)
         data = readParameter(run, fab, number);
     }
     printLine(QStringLiteral("parameter %1 of %2: type %3, %4 byte(s): %5")
-                  .arg(number).arg(FabNumber::displayText(fab)).arg(data.DataType).arg(data.Length)
+                  .arg(number).arg(FactoryNumber::displayText(fab)).arg(data.DataType).arg(data.Length)
                   .arg(hexBytes(data.Value, data.Length)));
     const QString text = valueText(data);
     if (!text.isEmpty())
@@ -216,7 +216,7 @@ int decode(BusRun &run, uint32_t fab)
         throw BusFailure{decoder.lastError()};
     const DecodedInstrument &instrument = decoder.instrument();
     printLine(QStringLiteral("FAB %1, firmware %2, %3 blocks%4")
-                  .arg(FabNumber::displayText(fab))
+                  .arg(FactoryNumber::displayText(fab))
                   .arg(instrument.firmwareNumber)
                   .arg(instrument.blocks.size())
                   .arg(instrument.layoutFault ? QStringLiteral(", tables broken")
@@ -230,7 +230,7 @@ int decode(BusRun &run, uint32_t fab)
                                             : QStringLiteral("invalid")));
     }
     QList<TestRecord> records;
-    const BuildOutcome built = BuildTests(instrument, FabNumber::displayText(fab), records);
+    const BuildOutcome built = BuildTests(instrument, FactoryNumber::displayText(fab), records);
     for (const TestRecord &test : records) {
         printLine(QStringLiteral("  test %1  kind %2  %3 -> %4 mbar  flow %5  finding %6  "
                                  "customer %7  meter %8")
@@ -399,7 +399,7 @@ int runBusCommand(const QStringList &arguments)
     const QString action = positional.first();
     uint32_t fab = 0;
     if (action != QLatin1String("scan")
-        && (positional.size() < 2 || !FabNumber::parse(positional.at(1), &fab)))
+        && (positional.size() < 2 || !FactoryNumber::parse(positional.at(1), &fab)))
         return usageError(QStringLiteral("bus %1 needs an instrument's FAB number").arg(action));
     try {
         if (action == QLatin1String("scan") && positional.size() == 1) {

@@ -1,10 +1,11 @@
 #include "cli/ConfigCommand.h"
 
 #include "cli/Command.h"
-#include "data/IniFile.h"
-#include "data/ProgramDatabase.h"
-#include "data/Settings.h"
+#include "settings/IniFile.h"
+#include "database/ProgramDatabase.h"
+#include "settings/Settings.h"
 #include "options/TimeOutText.h"
+#include "settings/WindowSections.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,19 +42,19 @@ QString existingFolder(const QString &value)
 const QList<ConfigKey> &keys()
 {
     static const QList<ConfigKey> all{
-        {"frmMain", "GrafikmodusSchnell", "fast graphics mode (yes/no)", booleanText},
-        {"frmMain", "DeleteSyncedPruef", "delete tests on the instrument after reading (yes/no)",
+        {WindowSection::MainWindow, "GrafikmodusSchnell", "fast graphics mode (yes/no)", booleanText},
+        {WindowSection::MainWindow, "DeleteSyncedPruef", "delete tests on the instrument after reading (yes/no)",
          booleanText},
-        {"frmMain", "AutoCommPort", "find the serial port automatically (yes/no)", booleanText},
-        {"frmMain", "CommPort", "serial port 1-8 when not found automatically",
+        {WindowSection::MainWindow, "AutoCommPort", "find the serial port automatically (yes/no)", booleanText},
+        {WindowSection::MainWindow, "CommPort", "serial port 1-8 when not found automatically",
          [](const QString &value) {
              bool ok = false;
              const int port = value.toInt(&ok);
              return ok && port >= 1 && port <= 8 ? QString::number(port) : QString();
          }},
-        {"frmMain", "TimeOut", "bus time-out in ms (500-30000; other text gives 3000)",
+        {WindowSection::MainWindow, "TimeOut", "bus time-out in ms (500-30000; other text gives 3000)",
          [](const QString &value) { return QString::number(TimeOutText::parse(value)); }},
-        {"frmMain", "InfrarotPath", "folder the infrared transfer fills", existingFolder},
+        {WindowSection::MainWindow, "InfrarotPath", "folder the infrared transfer fills", existingFolder},
         {"Pfade", "Archiv", "base folder of the archives (empty: the home folder)",
          [](const QString &value) {
              return value.isEmpty() ? QStringLiteral(" ") : existingFolder(value);

@@ -1,10 +1,10 @@
 #include "cli/CustomersCommand.h"
 
 #include "cli/Command.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/ProgramDatabase.h"
-#include "data/Recordset.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "database/ProgramDatabase.h"
+#include "database/Recordset.h"
 #include "masterdata/MasterListSearch.h"
 
 #include <QCommandLineParser>

@@ -1,13 +1,13 @@
 #include "cli/DbCommands.h"
 
 #include "cli/Command.h"
-#include "data/Database.h"
-#include "data/DatabaseError.h"
-#include "data/ErrorReport.h"
-#include "data/FileLocations.h"
-#include "data/ProgramDatabase.h"
-#include "data/Schema.h"
-#include "data/UserRoster.h"
+#include "database/Database.h"
+#include "database/DatabaseError.h"
+#include "core/ErrorReport.h"
+#include "settings/FileLocations.h"
+#include "database/ProgramDatabase.h"
+#include "database/Schema.h"
+#include "database/UserRoster.h"
 
 #include <QSqlQuery>
 

@@ -1,12 +1,12 @@
 #include "cli/ImportCustomersCommand.h"
 
 #include "cli/Command.h"
-#include "data/ColumnCaptions.h"
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/ProgramDatabase.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "database/ProgramDatabase.h"
+#include "text/StringTable.h"
 #include "masterdata/import/CustomerImport.h"
 #include "masterdata/import/ImportSourceFactory.h"
 

@@ -2,12 +2,12 @@
 
 #include "cli/Command.h"
 #include "cli/ProgressLine.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/IniFile.h"
-#include "data/ProgramDatabase.h"
-#include "data/Settings.h"
-#include "data/StringTable.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "settings/IniFile.h"
+#include "database/ProgramDatabase.h"
+#include "settings/Settings.h"
+#include "text/StringTable.h"
 #include "sync/InfraredImport.h"
 
 #include <csignal>

@@ -1,9 +1,9 @@
 #include "cli/MigrateCommand.h"
 
 #include "cli/Command.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/ProgramDatabase.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "database/ProgramDatabase.h"
 #include "masterdata/import/DatabaseMigration.h"
 #include "masterdata/import/MdbSource.h"
 

@@ -1,7 +1,7 @@
 #include "cli/StringsCommand.h"
 
 #include "cli/Command.h"
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 int runStringsCommand(const QStringList &arguments)
 {

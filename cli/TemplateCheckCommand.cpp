@@ -1,12 +1,12 @@
 #include "cli/TemplateCheckCommand.h"
 
 #include "cli/Command.h"
-#include "statistics/CurveChartData.h"
-#include "statistics/CurvePainter.h"
-#include "statistics/DocumentPrinter.h"
-#include "statistics/FilledTemplate.h"
-#include "statistics/ProtocolNames.h"
-#include "statistics/TemplateReader.h"
+#include "reports/CurveChartData.h"
+#include "reports/CurvePainter.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/FilledTemplate.h"
+#include "reports/ProtocolNames.h"
+#include "reports/TemplateReader.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "cli/TestSelection.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/Recordset.h"
-#include "data/RecordsetFilter.h"
-#include "data/RuntimeError.h"
-#include "data/SelectLists.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
+#include "core/RuntimeError.h"
+#include "database/SelectLists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/QueryCriteria.h"
+#include "query/QueryCriteria.h"
 
 #include <QDate>
 #include <QString>

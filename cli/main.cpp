@@ -13,7 +13,7 @@
 #include "cli/StringsCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/TemplateCheckCommand.h"
-#include "data/ErrorReport.h"
+#include "core/ErrorReport.h"
 
 #include <QDir>
 #include <QFile>

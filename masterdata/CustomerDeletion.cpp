@@ -1,11 +1,11 @@
 #include "masterdata/CustomerDeletion.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/Database.h"
-#include "data/Progress.h"
-#include "data/Recordset.h"
-#include "data/RecordsetFilter.h"
-#include "data/RuntimeError.h"
+#include "database/ColumnCaptions.h"
+#include "database/Database.h"
+#include "core/Progress.h"
+#include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
+#include "core/RuntimeError.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "masterdata/MasterDataEntry.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/Recordset.h"
-#include "data/RecordsetHelpers.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "database/Recordset.h"
+#include "database/RecordsetHelpers.h"
+#include "text/StringTable.h"
 #include "masterdata/CustomerDeletion.h"
-#include "masterdata/KundenNr.h"
+#include "masterdata/CustomerNumber.h"
 
 MasterDataEntry::MasterDataEntry(DatabaseSession &session, Recordset &list, MasterListKind kind,
                                  bool newRecordMode)
@@ -41,9 +41,9 @@ std::optional<MasterDataEntry::Refusal> MasterDataEntry::check(QStringList &valu
         return Refusal{false, resString(masterListInfo(m_kind).emptyKeyString)};
     if (m_kind != MasterListKind::Customers)
         return std::nullopt;
-    values[0] = FormatKundenNr(key);
+    values[0] = FormatCustomerNumber(key);
     const bool changed = m_newRecordMode || values[0] != m_loadedKey;
-    if (changed && KundenNrExists(m_list, columnCaptions().capAdsKundenNr, values[0]))
+    if (changed && CustomerNumberExists(m_list, columnCaptions().capAdsKundenNr, values[0]))
         return Refusal{false, resString(25468) + QStringLiteral("\r\n\r\n") + resString(25469)};
     return std::nullopt;
 }
@@ -60,9 +60,9 @@ void MasterDataEntry::save(const QStringList &values)
             if (text.isNull())
                 text = QStringLiteral("");
             const bool number = i == 0 && m_kind == MasterListKind::Customers;
-            m_list.setValue(i, number ? FormatKundenNr(text) : text);
+            m_list.setValue(i, number ? FormatCustomerNumber(text) : text);
         }
-        const QString number = FormatKundenNr(values.value(0));
+        const QString number = FormatCustomerNumber(values.value(0));
         const bool renumbered = m_kind == MasterListKind::Customers && !m_newRecordMode
                                 && !m_loadedKey.isEmpty() && number != m_loadedKey;
         // Tests belong to their customer by number only; they follow the new number.

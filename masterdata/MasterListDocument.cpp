@@ -1,7 +1,7 @@
 #include "masterdata/MasterListDocument.h"
 
-#include "data/Recordset.h"
-#include "data/StringTable.h"
+#include "database/Recordset.h"
+#include "text/StringTable.h"
 
 std::unique_ptr<ListDocument> MasterListDocument(Recordset &list, const QString &caption,
                                                  bool landscape)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/ListDocument.h"
+#include "reports/ListDocument.h"
 
 #include <memory>
 

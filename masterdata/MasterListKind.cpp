@@ -1,13 +1,14 @@
 #include "masterdata/MasterListKind.h"
 
-#include "data/DatabaseError.h"
-#include "data/DatabaseSession.h"
+#include "database/DatabaseError.h"
+#include "database/DatabaseSession.h"
+#include "settings/WindowSections.h"
 
 namespace {
 
-const MasterListInfo inspectors{"frmPruefer", 25758, "mnuEditPruefer", 25463, 25467};
-const MasterListInfo clients{"frmAuftraggeber", 25759, "mnuEditAuftraggeber", 25462, 25466};
-const MasterListInfo customers{"frmKunden", 25760, "mnuEditKunden", 25460, 25464};
+const MasterListInfo inspectors{WindowSection::InspectorList, 25758, "mnuEditPruefer", 25463, 25467};
+const MasterListInfo clients{WindowSection::ClientList, 25759, "mnuEditAuftraggeber", 25462, 25466};
+const MasterListInfo customers{WindowSection::CustomerList, 25760, "mnuEditKunden", 25460, 25464};
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "masterdata/MasterListSearch.h"
 
-#include "data/DatabaseError.h"
-#include "data/Recordset.h"
-#include "data/RecordsetFilter.h"
-#include "data/StringTable.h"
+#include "database/DatabaseError.h"
+#include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
+#include "text/StringTable.h"
 
 QString MasterListSearchFilter(const Recordset &list, const QString &key)
 {

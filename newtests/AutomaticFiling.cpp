@@ -1,9 +1,9 @@
 #include "newtests/AutomaticFiling.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/ErrorReport.h"
-#include "data/Recordset.h"
-#include "newtests/AllColumnsLikeFilter.h"
+#include "database/ColumnCaptions.h"
+#include "core/ErrorReport.h"
+#include "database/Recordset.h"
+#include "query/AllColumnsLikeFilter.h"
 #include "newtests/FilingCase.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "newtests/FileTestUnderCustomer.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/Database.h"
-#include "data/DatabaseError.h"
-#include "data/ErrorReport.h"
-#include "data/Recordset.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/Database.h"
+#include "database/DatabaseError.h"
+#include "core/ErrorReport.h"
+#include "database/Recordset.h"
+#include "text/StringTable.h"
 #include "newtests/FilingCase.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "newtests/FilingSummary.h"
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 #include "newtests/AutomaticFiling.h"
 
 #include <QStringList>

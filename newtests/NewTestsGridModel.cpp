@@ -1,8 +1,8 @@
 #include "newtests/NewTestsGridModel.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/ValueText.h"
-#include "statistics/TestTexts.h"
+#include "database/ColumnCaptions.h"
+#include "text/ValueText.h"
+#include "model/TestTexts.h"
 
 QString NewTestsGridModel::caption(int column) const
 {

@@ -1,10 +1,10 @@
 #include "newtests/NewTestsList.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/Progress.h"
-#include "data/Recordset.h"
-#include "data/RecordsetHelpers.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "core/Progress.h"
+#include "database/Recordset.h"
+#include "database/RecordsetHelpers.h"
+#include "text/StringTable.h"
 
 QString NewTestsFilter()
 {

@@ -1,9 +1,9 @@
 #include "newtests/TestEditing.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/Database.h"
-#include "data/ErrorReport.h"
-#include "data/Recordset.h"
+#include "database/ColumnCaptions.h"
+#include "database/Database.h"
+#include "core/ErrorReport.h"
+#include "database/Recordset.h"
 
 namespace {
 

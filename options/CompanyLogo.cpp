@@ -1,7 +1,7 @@
 #include "options/CompanyLogo.h"
 
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "options/OptionsApplier.h"
 
-#include "data/Archive.h"
-#include "data/FileLocations.h"
-#include "data/IniFile.h"
-#include "data/StringTable.h"
+#include "database/Archive.h"
+#include "settings/FileLocations.h"
+#include "settings/IniFile.h"
+#include "text/StringTable.h"
 #include "options/CompanyLogo.h"
 #include "options/OptionsChoices.h"
 #include "options/OptionsQuestions.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr qint32 fileAccessError = 75;
 const QString source = QStringLiteral("frmOptions");
-const QString frmMain = QLatin1String(Settings::section);
+const QString settingsSection = QLatin1String(Settings::section);
 const QString pfade = QStringLiteral("Pfade");
 
 } // namespace
@@ -43,13 +43,13 @@ DatabasePathChange::Outcome OptionsApplier::apply(OptionsChoices &choices, Setti
 {
     applyLogo(choices);
     settings.grafikmodusSchnell = choices.grafikSchnell;
-    write(frmMain, QStringLiteral("GrafikmodusSchnell"), iniBool(settings.grafikmodusSchnell));
+    write(settingsSection, QStringLiteral("GrafikmodusSchnell"), iniBool(settings.grafikmodusSchnell));
     applyInfrared(choices, settings);
     const DatabasePathChange::Outcome outcome = applyDatabaseFolder(choices);
     applyArchive(choices);
     applyPort(choices, settings);
     settings.timeOut = TimeOutText::parse(choices.timeOutText);
-    write(frmMain, QStringLiteral("TimeOut"), QString::number(settings.timeOut));
+    write(settingsSection, QStringLiteral("TimeOut"), QString::number(settings.timeOut));
     choices.timeOutText = QString::number(settings.timeOut);
     return outcome;
 }
@@ -82,7 +82,7 @@ void OptionsApplier::applyInfrared(OptionsChoices &choices, Settings &settings)
         choices.infrarotPath = settings.infrarotPath;
     }
     settings.infrarotPath = choices.infrarotPath;
-    write(frmMain, QStringLiteral("InfrarotPath"), settings.infrarotPath);
+    write(settingsSection, QStringLiteral("InfrarotPath"), settings.infrarotPath);
 }
 
 DatabasePathChange::Outcome OptionsApplier::applyDatabaseFolder(OptionsChoices &choices)
@@ -114,7 +114,7 @@ void OptionsApplier::applyArchive(OptionsChoices &choices)
 void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)
 {
     settings.deleteSyncedPruef = choices.pruefLoeschen;
-    write(frmMain, QStringLiteral("DeleteSyncedPruef"), iniBool(settings.deleteSyncedPruef));
+    write(settingsSection, QStringLiteral("DeleteSyncedPruef"), iniBool(settings.deleteSyncedPruef));
     // A fixed port must be one of the list: COM0 (nothing chosen) or a port that has gone would
     // make every synchronisation fail.
     if (!choices.portAuto && m_availablePorts) {
@@ -134,6 +134,6 @@ void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)
     }
     settings.autoCommPort = choices.portAuto;
     settings.commPort = choices.portNr;
-    write(frmMain, QStringLiteral("AutoCommPort"), iniBool(settings.autoCommPort));
-    write(frmMain, QStringLiteral("CommPort"), QString::number(settings.commPort));
+    write(settingsSection, QStringLiteral("AutoCommPort"), iniBool(settings.autoCommPort));
+    write(settingsSection, QStringLiteral("CommPort"), QString::number(settings.commPort));
 }

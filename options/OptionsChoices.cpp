@@ -1,6 +1,6 @@
 #include "options/OptionsChoices.h"
 
-#include "data/FileLocations.h"
+#include "settings/FileLocations.h"
 
 OptionsChoices OptionsChoices::from(const Settings &settings, const FileLocations &locations)
 {

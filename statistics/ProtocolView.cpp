@@ -1,7 +1,7 @@
 #include "statistics/ProtocolView.h"
 
-#include "statistics/FilledTemplate.h"
-#include "statistics/PageContext.h"
+#include "reports/FilledTemplate.h"
+#include "reports/PageContext.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "statistics/StatisticsColumns.h"
 
-#include "data/ColumnCaptions.h"
+#include "database/ColumnCaptions.h"
 
 namespace StatisticsColumns {
 

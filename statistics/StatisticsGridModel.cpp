@@ -1,6 +1,6 @@
 #include "statistics/StatisticsGridModel.h"
 
-#include "data/ColumnCaptions.h"
+#include "database/ColumnCaptions.h"
 #include "statistics/StatisticsColumns.h"
 
 void StatisticsGridModel::setNewTests(bool newTests)

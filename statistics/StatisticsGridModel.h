@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/ColumnFormat.h"
+#include "model/ColumnFormat.h"
 
 #include <QIdentityProxyModel>
 

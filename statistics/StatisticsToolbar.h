@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolbarState.h"
+#include "widgets/ToolbarState.h"
 
 // Where the statistics window stands, as far as its toolbar buttons depend on it.
 struct StatisticsSituation

@@ -1,4 +1,4 @@
-#include "CurveText.h"
+#include "sync/CurveText.h"
 
 #include "sync/InstrumentCatalogue.h"
 #include "sync/NumberText.h"

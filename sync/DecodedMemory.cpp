@@ -1,7 +1,7 @@
-#include "DecodedMemory.h"
+#include "sync/DecodedMemory.h"
 
-#include "sync/image/LittleEndian.h"
-#include "sync/image/MemoryLayout.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/MemoryLayout.h"
 
 using namespace MemoryLayout;
 

@@ -1,7 +1,7 @@
-#include "EventEvaluation.h"
+#include "sync/EventEvaluation.h"
 
 #include "sync/NumberText.h"
-#include "sync/image/MemoryLayout.h"
+#include "protocol/MemoryLayout.h"
 
 #include <cmath>
 

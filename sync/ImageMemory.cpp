@@ -1,6 +1,6 @@
-#include "ImageMemory.h"
+#include "sync/ImageMemory.h"
 
-#include "sync/image/MemoryLayout.h"
+#include "protocol/MemoryLayout.h"
 
 ImageMemory::ImageMemory(MemoryImage image)
     : m_image(std::move(image))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/InstrumentMemory.h"
-#include "sync/image/MemoryImage.h"
+#include "protocol/MemoryImage.h"
 
 #include <QList>
 

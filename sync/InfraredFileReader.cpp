@@ -1,8 +1,8 @@
-#include "InfraredFileReader.h"
+#include "sync/InfraredFileReader.h"
 
 #include "sync/CurveText.h"
 #include "sync/NumberText.h"
-#include "data/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "InfraredImport.h"
+#include "sync/InfraredImport.h"
 
-#include "data/ErrorReport.h"
-#include "data/StringTable.h"
+#include "core/ErrorReport.h"
+#include "text/StringTable.h"
 #include "sync/InfraredFileReader.h"
 #include "sync/InfraredFolder.h"
 #include "sync/TestStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/TestRecord.h"
+#include "model/TestRecord.h"
 
 #include <QList>
 #include <QLocale>

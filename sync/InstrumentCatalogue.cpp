@@ -1,4 +1,4 @@
-#include "InstrumentCatalogue.h"
+#include "sync/InstrumentCatalogue.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
-#include "MemoryDecoder.h"
+#include "sync/MemoryDecoder.h"
 
 #include "sync/InstrumentMemory.h"
 #include "sync/NumberText.h"
-#include "sync/image/Crc16Kermit.h"
-#include "sync/image/LittleEndian.h"
-#include "sync/image/MemoryLayout.h"
-#include "data/StringTable.h"
+#include "protocol/Crc16Kermit.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/MemoryLayout.h"
+#include "text/StringTable.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "sync/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "ParameterDeletion.h"
+#include "sync/ParameterDeletion.h"
 
 #include "sync/InstrumentParameters.h"
 #include "sync/ParameterValues.h"
 #include "sync/VlmMemLibrary.h"
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 namespace {
 

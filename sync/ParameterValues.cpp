@@ -1,4 +1,4 @@
-#include "ParameterValues.h"
+#include "sync/ParameterValues.h"
 
 #include "sync/NumberText.h"
 #include "sync/VlmMemLibrary.h"

@@ -5,7 +5,7 @@
 #include "bus/ports/PortMap.h"
 #include "bus/ports/PortTexts.h"
 #include "bus/ports/SerialPortDiscovery.h"
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "sync/SerialSynchronisation.h"
 
 #include "sync/BusInstrumentParameters.h"
-#include "sync/FabNumber.h"
+#include "protocol/FactoryNumber.h"
 #include "sync/InstrumentMemory.h"
 #include "sync/InstrumentParameters.h"
 #include "sync/MemoryDecoder.h"
 #include "sync/ParameterValues.h"
 #include "sync/TestBuilder.h"
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,7 +177,7 @@ SerialSynchronisation::Outcome SerialSynchronisation::connectAndRead()
     // Every instrument of the list counts, up to the full fifty the line can carry.
     QList<uint32_t> recognised;
     for (int i = 0; i < std::min(m_deviceCount, maxDevices); ++i) {
-        if (m_devices[i] != 0 && FabNumber::type(m_devices[i]) == FabNumber::lumetra4Type)
+        if (m_devices[i] != 0 && FactoryNumber::type(m_devices[i]) == FactoryNumber::lumetra4Type)
             recognised << m_devices[i];
     }
     if (stopping())
@@ -186,7 +186,7 @@ SerialSynchronisation::Outcome SerialSynchronisation::connectAndRead()
         return Outcome::NoInstruments;
     for (int i = 0; i < recognised.size(); ++i) {
         const uint32_t fab = recognised[i];
-        if (!readInstrument(fab, FabNumber::displayText(fab), i, int(recognised.size())))
+        if (!readInstrument(fab, FactoryNumber::displayText(fab), i, int(recognised.size())))
             return communicationError(m_errorText);
         if (stopping())
             return Outcome::Stopped;

@@ -2,7 +2,7 @@
 
 #include "bus/client/VlmBusLibrary.h"
 #include "sync/ParameterDeletion.h"
-#include "sync/TestRecord.h"
+#include "model/TestRecord.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "TestBuilder.h"
+#include "sync/TestBuilder.h"
 
 #include "sync/CurveText.h"
 #include "sync/EventEvaluation.h"

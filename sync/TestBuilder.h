@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/DecodedMemory.h"
-#include "sync/TestRecord.h"
+#include "model/TestRecord.h"
 
 #include <QList>
 #include <QLocale>

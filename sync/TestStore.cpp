@@ -1,8 +1,8 @@
-#include "TestStore.h"
+#include "sync/TestStore.h"
 
-#include "data/Database.h"
-#include "data/ErrorReport.h"
-#include "data/SqlDialect.h"
+#include "database/Database.h"
+#include "core/ErrorReport.h"
+#include "database/SqlDialect.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "VlmMemLibrary.h"
+#include "sync/VlmMemLibrary.h"
 
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,12 +9,12 @@
 // Then without pacing: the CPU time of this process per telegram.
 
 #include "bus/client/VlmBusLibrary.h"
-#include "data/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "sync/InstrumentMemory.h"
 #include "sync/MemoryDecoder.h"
-#include "simulator/GeneratedTests.h"
-#include "simulator/PseudoTerminalLine.h"
-#include "simulator/StandardParameters.h"
+#include "tools/simulator/GeneratedTests.h"
+#include "tools/simulator/PseudoTerminalLine.h"
+#include "tools/simulator/StandardParameters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 // Opening the statistics list (tests joined with customers) and filtering it, against a bare
 // select of the same rows through Qt SQL. Builds its fixture database on first use:
 //   RecordsetBench [database file] [tests] [customers]
-#include "data/ColumnCaptions.h"
-#include "data/Database.h"
-#include "data/Recordset.h"
-#include "data/Schema.h"
-#include "data/SelectLists.h"
-#include "data/SqlDialect.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/Database.h"
+#include "database/Recordset.h"
+#include "database/Schema.h"
+#include "database/SelectLists.h"
+#include "database/SqlDialect.h"
+#include "text/StringTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

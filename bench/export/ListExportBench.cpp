@@ -1,13 +1,13 @@
 // The list export of 10,000 listed tests with the statistics grid's columns: grid texts, lines,
 // code page and the file. Goal: under 2 s.
-#include "data/ColumnCaptions.h"
-#include "data/Recordset.h"
-#include "data/RecordsetModel.h"
-#include "data/StringTable.h"
-#include "statistics/ExportCriteria.h"
-#include "statistics/ExportFile.h"
-#include "statistics/ExportGrid.h"
-#include "statistics/ListExport.h"
+#include "database/ColumnCaptions.h"
+#include "database/Recordset.h"
+#include "database/RecordsetModel.h"
+#include "text/StringTable.h"
+#include "export/ExportCriteria.h"
+#include "export/ExportFile.h"
+#include "export/ExportGrid.h"
+#include "export/ListExport.h"
 #include "statistics/StatisticsGridModel.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // Renders protocols of all four kinds with curves and a logo into one PDF file and prints the
 // time, pages per second and the peak memory. Usage: ProtocolPrintBench [COUNT] (default 1000).
 
-#include "data/ColumnCaptions.h"
-#include "data/StringTable.h"
-#include "statistics/DocumentPrinter.h"
-#include "statistics/ProtocolBatch.h"
-#include "statistics/ProtocolBuilder.h"
+#include "database/ColumnCaptions.h"
+#include "text/StringTable.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/ProtocolBatch.h"
+#include "reports/ProtocolBuilder.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -5,13 +5,13 @@
 // and build the test records, and the time of StoreTests with its duplicate check: first into
 // the table as it is (all new), then the same records again (all duplicates).
 
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "database/Database.h"
+#include "database/Schema.h"
 #include "sync/ImageMemory.h"
 #include "sync/MemoryDecoder.h"
 #include "sync/TestBuilder.h"
 #include "sync/TestStore.h"
-#include "sync/image/MemoryImageBuilder.h"
+#include "protocol/MemoryImageBuilder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "VlmBusLibrary.h"
 
-#include "data/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "bus/ports/PortTexts.h"
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 namespace PortTexts {
 

@@ -1,7 +1,7 @@
 #include "masterdata/import/CustomerImport.h"
 
-#include "data/Database.h"
-#include "data/StringTable.h"
+#include "database/Database.h"
+#include "text/StringTable.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,9 +1,9 @@
 #include "masterdata/import/DatabaseMigration.h"
 
-#include "data/Database.h"
-#include "data/RuntimeError.h"
-#include "data/SqlDialect.h"
-#include "data/StringTable.h"
+#include "database/Database.h"
+#include "core/RuntimeError.h"
+#include "database/SqlDialect.h"
+#include "text/StringTable.h"
 #include "masterdata/import/MdbSource.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "masterdata/import/DbfSource.h"
 
-#include "data/CodePage.h"
-#include "data/StringTable.h"
+#include "text/CodePage.h"
+#include "text/StringTable.h"
 #include "masterdata/import/CellText.h"
 #include "masterdata/import/FieldNames.h"
 

@@ -1,16 +1,16 @@
 #include "masterdata/import/ImportCommands.h"
 
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
-#include "app/frmMain.h"
-#include "data/DatabaseSession.h"
-#include "data/ErrorReport.h"
-#include "data/StringTable.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/MainFrame.h"
+#include "database/DatabaseSession.h"
+#include "core/ErrorReport.h"
+#include "text/StringTable.h"
 #include "masterdata/import/DatabaseMigration.h"
 #include "masterdata/import/ImportConnectionString.h"
 #include "masterdata/import/ImportSourceFactory.h"
 #include "masterdata/import/MdbSource.h"
-#include "masterdata/import/frmImport.h"
+#include "masterdata/import/CustomerImportDialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -26,31 +26,31 @@ public:
 
 } // namespace
 
-void RunCustomerImportCommand(frmMain &main, DatabaseSession &session)
+void RunCustomerImportCommand(MainFrame &main, DatabaseSession &session)
 {
     const QString filter = resString(25353) + resString(25354) + resString(25340)
                            + resString(25355) + resString(25356);
     QString file;
     QString type;
     do {
-        file = FileDialogs::instance().openFileName(&main, resString(25286), {}, filter);
+        file = FileDialogs::instance().openFileName(main.frameWidget(), resString(25286), {}, filter);
         if (file.isEmpty())
             return;
         BuildImportConnectionString(file, QFileInfo(file).fileName(), &type);
     } while (!IsImportFileType(type));
 
     QCoreApplication::processEvents();
-    frmImport assistant(session, file, &main.progress(), &main);
+    CustomerImportDialog assistant(session, file, &main.progress(), main.frameWidget());
     if (assistant.openSource())
         assistant.exec();
     BusyCursor busy;
     session.RequeryRecordsets();
 }
 
-void RunMigrationCommand(frmMain &main, DatabaseSession &session)
+void RunMigrationCommand(MainFrame &main, DatabaseSession &session)
 {
     const QString file = FileDialogs::instance().openFileName(
-        &main, resString(25330).remove(QStringLiteral("...")), {}, resString(25341));
+        main.frameWidget(), resString(25330).remove(QStringLiteral("...")), {}, resString(25341));
     if (file.isEmpty())
         return;
     QString message;
@@ -63,5 +63,5 @@ void RunMigrationCommand(frmMain &main, DatabaseSession &session)
         ErrorReport::ShowError(e.error());
         return;
     }
-    showInformation(&main, message);
+    showInformation(main.frameWidget(), message);
 }

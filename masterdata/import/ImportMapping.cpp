@@ -1,6 +1,6 @@
 #include "masterdata/import/ImportMapping.h"
 
-#include "data/ColumnCaptions.h"
+#include "database/ColumnCaptions.h"
 
 ImportMapping::ImportMapping()
 {

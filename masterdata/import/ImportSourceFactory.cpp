@@ -1,7 +1,7 @@
 #include "masterdata/import/ImportSourceFactory.h"
 
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
 #include "masterdata/import/DbfSource.h"
 #include "masterdata/import/ImportConnectionString.h"
 #include "masterdata/import/MdbSource.h"

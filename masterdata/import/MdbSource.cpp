@@ -1,6 +1,6 @@
 #include "masterdata/import/MdbSource.h"
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "masterdata/import/TextFileSource.h"
 
-#include "data/CodePage.h"
-#include "data/StringTable.h"
+#include "text/CodePage.h"
+#include "text/StringTable.h"
 #include "masterdata/import/FieldNames.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "masterdata/import/XlsxSource.h"
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 #include "masterdata/import/CellText.h"
 #include "masterdata/import/SheetGrid.h"
 

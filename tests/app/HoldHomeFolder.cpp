@@ -1,5 +1,5 @@
 // Holds the lock of a home folder like a running program and keeps it until killed.
-#include "data/HomeFolderLock.h"
+#include "settings/HomeFolderLock.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/LocaleFont.h"
+#include "widgets/LocaleFont.h"
 
 #include <QFont>
 #include <QLabel>

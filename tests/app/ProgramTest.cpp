@@ -1,15 +1,15 @@
 #include "app/Program.h"
-#include "app/frmMain.h"
-#include "newtests/frmNeuePruefungen.h"
-#include "statistics/frmAbfragen.h"
+#include "app/MainWindow.h"
+#include "newtests/NewTestsWindow.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QLabel>
 #include <QMdiArea>
-#include "data/Database.h"
-#include "data/IniFile.h"
-#include "data/Schema.h"
-#include "data/StringTable.h"
-#include "data/UserRoster.h"
+#include "database/Database.h"
+#include "settings/IniFile.h"
+#include "database/Schema.h"
+#include "text/StringTable.h"
+#include "database/UserRoster.h"
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
 
         // The empty database shows the first-start hint until it holds a test.
-        frmMain &main = *program.mainWindow();
+        MainWindow &main = *program.mainWindow();
         QVERIFY(main.startHint()->isVisible());
         program.session().dbConnection.execute(QStringLiteral(
             "INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, PFG_FabNr) "
@@ -275,7 +275,7 @@ private slots:
             program.mainWindow()->menuItem(QStringLiteral("mnuDateiArchivoeffnen"));
         dialogs.answers = {home + QStringLiteral("/missing.db"), target};
         openArchive->trigger();
-        auto *archiveWindow = qobject_cast<frmAbfragen *>(program.mainWindow()->activeChild());
+        auto *archiveWindow = qobject_cast<StatisticsWindow *>(program.mainWindow()->activeChild());
         QVERIFY(archiveWindow);
         QCOMPARE(archiveWindow->windowKind(), WindowKind::ArchiveStatistics);
         QVERIFY(!openArchive->isEnabled());
@@ -306,7 +306,7 @@ private slots:
         Schema::createEmptyDatabase(home + QStringLiteral("/Lumetra4Desktop.db"));
         Program program(home);
         QVERIFY(program.Main());
-        frmMain &main = *program.mainWindow();
+        MainWindow &main = *program.mainWindow();
         QAction *infrared = main.menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
         infrared->trigger();
         QCOMPARE(main.lastResult(),
@@ -332,9 +332,9 @@ private slots:
             "INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
             "VALUES ('1', 1, '063 01 00001', 1)"));
         program.session().RequeryRecordsets();
-        frmMain &main = *program.mainWindow();
+        MainWindow &main = *program.mainWindow();
         main.menuItem(QStringLiteral("mnuAbfragen"))->trigger();
-        auto *statistics = qobject_cast<frmAbfragen *>(main.activeChild());
+        auto *statistics = qobject_cast<StatisticsWindow *>(main.activeChild());
         QVERIFY(statistics);
         const QString file = home + QStringLiteral("/Liste.csv");
         dialogs.answers = {file};
@@ -373,7 +373,7 @@ private slots:
             program.mainWindow()->menuItem(QStringLiteral("mnuEditSyncPCLumetra4IRDA"));
         for (int run = 0; run < 2; ++run) { // stored, then already present
             infrared->trigger();
-            QVERIFY(qobject_cast<frmNeuePruefungen *>(program.mainWindow()->activeChild()));
+            QVERIFY(qobject_cast<NewTestsWindow *>(program.mainWindow()->activeChild()));
             program.mainWindow()->mdiArea()->closeAllSubWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

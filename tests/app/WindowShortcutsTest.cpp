@@ -1,11 +1,11 @@
-#include "app/PrintDialog.h"
+#include "printing/PrintDialog.h"
 #include "app/Program.h"
-#include "app/frmMain.h"
-#include "data/Database.h"
-#include "data/StringTable.h"
-#include "masterdata/frmListen.h"
-#include "masterdata/frmNeukunden.h"
-#include "newtests/frmNeuePruefungen.h"
+#include "app/MainWindow.h"
+#include "database/Database.h"
+#include "text/StringTable.h"
+#include "masterdata/MasterListWindow.h"
+#include "masterdata/MasterDataEntryDialog.h"
+#include "newtests/NewTestsWindow.h"
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
@@ -129,7 +129,7 @@ private slots:
         program.session().dbConnection.execute(
             QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'A')"));
         program.session().RequeryRecordsets();
-        frmMain &main = *program.mainWindow();
+        MainWindow &main = *program.mainWindow();
         for (const char *item : {"mnuEditNeukundenpflege", "mnuEditKunden", "mnuEditPruefer",
                                  "mnuEditAuftraggeber", "mnuAbfragen"})
             main.menuItem(QLatin1String(item))->trigger();
@@ -142,12 +142,12 @@ private slots:
 
         // The entry window of each list, for a new record and for an existing one.
         for (QMdiSubWindow *frame : windows) {
-            auto *list = qobject_cast<frmListen *>(frame->widget());
+            auto *list = qobject_cast<MasterListWindow *>(frame->widget());
             if (!list)
                 continue;
             QString shared;
             int shown = 0;
-            list->setEntryRunner([&](frmNeukunden &entry) {
+            list->setEntryRunner([&](MasterDataEntryDialog &entry) {
                 ++shown;
                 shared += sharedLetters(&entry);
             });
@@ -193,12 +193,12 @@ private slots:
                                   "PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
                                   "VALUES ('4711', '0815', 1, '063 01 00001', 1)"));
         program.session().RequeryRecordsets();
-        frmMain &main = *program.mainWindow();
+        MainWindow &main = *program.mainWindow();
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
 
         main.menuItem(QStringLiteral("mnuEditNeukundenpflege"))->trigger();
-        auto *tests = qobject_cast<frmNeuePruefungen *>(main.activeChild());
+        auto *tests = qobject_cast<NewTestsWindow *>(main.activeChild());
         QVERIFY(tests);
         QStringList dialogs;
         tests->setDialogRunner([&dialogs](QDialog &dialog) { dialogs << dialog.objectName(); });
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(main.mdiArea()->subWindowList().isEmpty());
 
         main.menuItem(QStringLiteral("mnuEditKunden"))->trigger();
-        auto *customers = qobject_cast<frmListen *>(main.activeChild());
+        auto *customers = qobject_cast<MasterListWindow *>(main.activeChild());
         QVERIFY(customers);
         customers->grid()->setFocus();
         press(customers->grid(), printLetter);

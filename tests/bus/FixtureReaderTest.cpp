@@ -1,4 +1,4 @@
-#include "simulator/FixtureReader.h"
+#include "tools/simulator/FixtureReader.h"
 
 #include <QTest>
 

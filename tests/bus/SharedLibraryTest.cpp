@@ -1,5 +1,5 @@
 #include "bus/client/VlmBusLibrary.h"
-#include "data/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <QProcess>
 #include <QTest>

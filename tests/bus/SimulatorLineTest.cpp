@@ -1,7 +1,7 @@
 #include "bus/client/VlmBusLibrary.h"
-#include "simulator/FixtureReader.h"
-#include "simulator/PseudoTerminalLine.h"
-#include "simulator/StandardParameters.h"
+#include "tools/simulator/FixtureReader.h"
+#include "tools/simulator/PseudoTerminalLine.h"
+#include "tools/simulator/StandardParameters.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

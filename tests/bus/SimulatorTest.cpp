@@ -1,6 +1,6 @@
 #include "bus/client/VlmBusLibrary.h"
-#include "simulator/FixtureReader.h"
-#include "simulator/PseudoTerminalLine.h"
+#include "tools/simulator/FixtureReader.h"
+#include "tools/simulator/PseudoTerminalLine.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "data/ErrorReport.h"
-#include "data/StringTable.h"
+#include "core/ErrorReport.h"
+#include "text/StringTable.h"
 #include "support/CapturingPresenter.h"
 
 #include <QTest>

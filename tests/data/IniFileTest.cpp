@@ -1,7 +1,7 @@
-#include "data/FileLocations.h"
-#include "data/FormPosition.h"
-#include "data/IniFile.h"
-#include "data/RuntimeError.h"
+#include "settings/FileLocations.h"
+#include "settings/FormPosition.h"
+#include "settings/IniFile.h"
+#include "core/RuntimeError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "data/Localisation.h"
+#include "text/Localisation.h"
 
 #include <QTest>
 

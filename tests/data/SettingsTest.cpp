@@ -1,5 +1,5 @@
-#include "data/IniFile.h"
-#include "data/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "support/CapturingPresenter.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <QDirIterator>
 #include <QFile>

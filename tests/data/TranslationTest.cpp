@@ -3,7 +3,7 @@
 // and units, unique keyboard accelerators per menu, toolbar and dialog, and only characters
 // that the language's Windows code page can hold (exports are written in that code page).
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 #include "support/LanguageRows.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "data/Localisation.h"
-#include "data/StringTable.h"
-#include "data/ValueText.h"
+#include "text/Localisation.h"
+#include "text/StringTable.h"
+#include "text/ValueText.h"
 
 #include <QRegularExpression>
 #include <QTest>

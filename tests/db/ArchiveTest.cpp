@@ -1,11 +1,11 @@
 #include "DbFixture.h"
 
-#include "data/Archive.h"
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
-#include "data/UserRoster.h"
+#include "database/Archive.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
+#include "database/UserRoster.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "DbFixture.h"
 
-#include "data/UserRoster.h"
+#include "database/UserRoster.h"
 
 #include <QDir>
 #include <QProcess>

@@ -6,11 +6,11 @@
 //   CrashWorker import FILE    imports 200 customers from FILE.import.csv, new and changed ones
 //                              by turns
 // Filing and import run the program's own code, so the test guards what the program does.
-#include "data/Archive.h"
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/RuntimeError.h"
-#include "data/Schema.h"
+#include "database/Archive.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "core/RuntimeError.h"
+#include "database/Schema.h"
 #include "masterdata/import/CustomerImport.h"
 #include "masterdata/import/TextFileSource.h"
 #include "newtests/AutomaticFiling.h"

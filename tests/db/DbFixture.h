@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "database/Database.h"
+#include "database/Schema.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

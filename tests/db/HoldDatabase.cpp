@@ -1,6 +1,6 @@
 // Opens a database like a second program would and keeps it open until killed.
-#include "data/Database.h"
-#include "data/RuntimeError.h"
+#include "database/Database.h"
+#include "core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "DbFixture.h"
 #include "TestData.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseError.h"
-#include "data/Recordset.h"
-#include "data/RecordsetFilter.h"
-#include "data/SelectLists.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseError.h"
+#include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
+#include "database/SelectLists.h"
+#include "text/StringTable.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "data/Progress.h"
-#include "data/Recordset.h"
-#include "data/RecordsetHelpers.h"
+#include "core/Progress.h"
+#include "database/Recordset.h"
+#include "database/RecordsetHelpers.h"
 
 #include <QTest>
 

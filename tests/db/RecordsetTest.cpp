@@ -1,14 +1,14 @@
 #include "DbFixture.h"
 #include "TestData.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseError.h"
-#include "data/DatabaseSession.h"
-#include "data/Recordset.h"
-#include "data/RecordsetModel.h"
-#include "data/Schema.h"
-#include "data/SelectLists.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseError.h"
+#include "database/DatabaseSession.h"
+#include "database/Recordset.h"
+#include "database/RecordsetModel.h"
+#include "database/Schema.h"
+#include "database/SelectLists.h"
+#include "text/StringTable.h"
 
 #include <QTest>
 

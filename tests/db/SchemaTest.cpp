@@ -1,12 +1,12 @@
 #include "DbFixture.h"
 #include "support/CapturingPresenter.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseError.h"
-#include "data/DatabaseSession.h"
-#include "data/ProgramDatabase.h"
-#include "data/Schema.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseError.h"
+#include "database/DatabaseSession.h"
+#include "database/ProgramDatabase.h"
+#include "database/Schema.h"
+#include "text/StringTable.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "data/ColumnCaptions.h"
-#include "data/SelectLists.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/SelectLists.h"
+#include "text/StringTable.h"
 #include "support/LanguageRows.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "data/SqlDialect.h"
+#include "database/SqlDialect.h"
 
 #include <QTest>
 

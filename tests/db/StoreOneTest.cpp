@@ -1,7 +1,7 @@
 // A second program that stores one new test into a database, waiting as long as it takes for
 // another program's write lock; prints "stored" once the test is committed.
-#include "data/Database.h"
-#include "data/RuntimeError.h"
+#include "database/Database.h"
+#include "core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <cstdio>

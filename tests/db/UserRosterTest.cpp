@@ -1,8 +1,8 @@
 #include "DbFixture.h"
 
-#include "data/DatabaseSession.h"
-#include "data/StringTable.h"
-#include "data/UserRoster.h"
+#include "database/DatabaseSession.h"
+#include "text/StringTable.h"
+#include "database/UserRoster.h"
 
 #include <QProcess>
 #include <QSysInfo>

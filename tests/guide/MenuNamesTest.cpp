@@ -1,6 +1,6 @@
-#include "app/frmMain.h"
-#include "data/IniFile.h"
-#include "data/StringTable.h"
+#include "app/MainWindow.h"
+#include "settings/IniFile.h"
+#include "text/StringTable.h"
 
 #include <QFile>
 #include <QMenu>
@@ -56,7 +56,7 @@ class MenuNamesTest : public QObject
         StringTable::setLanguage(language);
         IniFile ini(home.filePath(QStringLiteral("Lumetra4Desktop.ini")));
         FileLocations locations(home.path());
-        frmMain window(ini, locations, Settings{});
+        MainWindow window(ini, locations, Settings{});
         QVERIFY(!paths.isEmpty());
         for (const QString &path : paths) {
             const QString missing = missingStep(window.menuBar(), path);

@@ -1,8 +1,8 @@
-#include "data/DatabaseError.h"
-#include "data/Progress.h"
-#include "data/Recordset.h"
+#include "database/DatabaseError.h"
+#include "core/Progress.h"
+#include "database/Recordset.h"
 #include "masterdata/CustomerDeletion.h"
-#include "masterdata/KundenNr.h"
+#include "masterdata/CustomerNumber.h"
 #include "masterdata/MasterDataEntry.h"
 #include "masterdata/MasterListDocument.h"
 #include "masterdata/MasterListSearch.h"
@@ -127,7 +127,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(FormatKundenNr(typed), stored);
+        QCOMPARE(FormatCustomerNumber(typed), stored);
     }
 
     // The checks of the entry window, for every list kind and both modes.

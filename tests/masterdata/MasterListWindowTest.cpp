@@ -1,11 +1,11 @@
-#include "app/clsGrid.h"
-#include "app/frmMain.h"
-#include "data/IniFile.h"
-#include "data/Localisation.h"
-#include "data/Recordset.h"
-#include "app/PrintDialog.h"
-#include "masterdata/frmListen.h"
-#include "masterdata/frmNeukunden.h"
+#include "widgets/GridMultiSelection.h"
+#include "app/MainWindow.h"
+#include "settings/IniFile.h"
+#include "text/Localisation.h"
+#include "database/Recordset.h"
+#include "printing/PrintDialog.h"
+#include "masterdata/MasterListWindow.h"
+#include "masterdata/MasterDataEntryDialog.h"
 #include "newtests/NewTestsFixture.h"
 #include "support/PdfPrintDialog.h"
 #include "support/PdfText.h"
@@ -39,17 +39,17 @@ struct Windows
     {
         for (MasterListKind kind :
              {MasterListKind::Inspectors, MasterListKind::Clients, MasterListKind::Customers}) {
-            main.setChildFactory(WindowKind(qint16(kind)), [&db, this, kind](frmMain &m) {
-                return frmListen::open(db.session, ini, m, kind);
+            main.setChildFactory(WindowKind(qint16(kind)), [&db, this, kind](MainWindow &m) {
+                return MasterListWindow::open(db.session, ini, m, kind);
             });
         }
         main.EnableMainMenus();
     }
 
-    frmListen *open(const char *menuItem)
+    MasterListWindow *open(const char *menuItem)
     {
         main.menuItem(QString::fromLatin1(menuItem))->trigger();
-        return qobject_cast<frmListen *>(main.activeChild());
+        return qobject_cast<MasterListWindow *>(main.activeChild());
     }
 
     QList<WindowKind> openKinds() const
@@ -62,10 +62,10 @@ struct Windows
 
     IniFile ini;
     FileLocations locations;
-    frmMain main;
+    MainWindow main;
 };
 
-QStringList column(frmListen *window, int column)
+QStringList column(MasterListWindow *window, int column)
 {
     QStringList texts;
     auto *model = window->grid()->model();
@@ -94,7 +94,7 @@ private slots:
     {
         FixtureDb db;
         Windows w(db);
-        frmListen *customers = w.open("mnuEditKunden");
+        MasterListWindow *customers = w.open("mnuEditKunden");
         QVERIFY(customers);
         QCOMPARE(customers->windowTitle(), QStringLiteral("Liste aller Kunden"));
         QCOMPARE(customers->objectName(), QStringLiteral("frmKunden"));
@@ -103,9 +103,9 @@ private slots:
         w.main.menuItem("mnuEditKunden")->trigger();
         QCOMPARE(w.openKinds(), QList<WindowKind>{WindowKind::Customers});
 
-        frmListen *inspectors = w.open("mnuEditPruefer");
+        MasterListWindow *inspectors = w.open("mnuEditPruefer");
         QCOMPARE(inspectors->windowTitle(), QStringLiteral("Liste aller Prüfer"));
-        frmListen *clients = w.open("mnuEditAuftraggeber");
+        MasterListWindow *clients = w.open("mnuEditAuftraggeber");
         QCOMPARE(clients->objectName(), QStringLiteral("frmAuftraggeber"));
         QCOMPARE(w.openKinds(), (QList<WindowKind>{WindowKind::Customers, WindowKind::Inspectors,
                                                     WindowKind::Clients}));
@@ -151,9 +151,9 @@ private slots:
         QFETCH(QStringList, labels);
         FixtureDb db;
         Windows w(db);
-        frmListen *window = w.open(menuItem.toLatin1().constData());
+        MasterListWindow *window = w.open(menuItem.toLatin1().constData());
         bool ran = false;
-        window->setEntryRunner([&](frmNeukunden &entry) {
+        window->setEntryRunner([&](MasterDataEntryDialog &entry) {
             ran = true;
             QCOMPARE(entry.windowTitle(), caption);
             QStringList texts;
@@ -199,9 +199,9 @@ private slots:
         addCustomers(db);
         RecordingMessageBoxes boxes;
         Windows w(db);
-        frmListen *window = w.open(menuItem.toLatin1().constData());
+        MasterListWindow *window = w.open(menuItem.toLatin1().constData());
         const int before = window->adoctrl().recordCount();
-        window->setEntryRunner([&](frmNeukunden &entry) {
+        window->setEntryRunner([&](MasterDataEntryDialog &entry) {
             entry.TextFeld().first()->setText(typed);
             entry.saveButton()->click();
             QCOMPARE(entry.TextFeld().first()->text(), shownAfter);
@@ -223,9 +223,9 @@ private slots:
         db.addTest({.kundenNr = "000002", .neu = false});
         RecordingMessageBoxes boxes;
         Windows w(db);
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         window->grid()->setCurrentIndex(window->grid()->model()->index(1, 0));
-        window->setEntryRunner([&](frmNeukunden &entry) {
+        window->setEntryRunner([&](MasterDataEntryDialog &entry) {
             QVERIFY(!entry.deleteButton()->isHidden());
             QCOMPARE(entry.TextFeld().at(1)->text(), QStringLiteral("O'Brien"));
             entry.TextFeld().first()->setText(QStringLiteral("7"));
@@ -245,7 +245,7 @@ private slots:
         db.addNames({"Carl", "anna", "Bert"}, {});
         db.reload();
         Windows w(db);
-        frmListen *window = w.open("mnuEditPruefer");
+        MasterListWindow *window = w.open("mnuEditPruefer");
         QCOMPARE(column(window, 0), (QStringList{"anna", "Bert", "Carl"}));
         window->grid()->horizontalHeader()->sectionClicked(0);
         QCOMPARE(column(window, 0), (QStringList{"anna", "Bert", "Carl"}));
@@ -259,7 +259,7 @@ private slots:
         addCustomers(db);
         RecordingMessageBoxes boxes;
         Windows w(db);
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         QVERIFY(!window->searchButton()->isEnabled());
         window->searchBox()->setText(QStringLiteral("O'Bri"));
         QVERIFY(window->searchButton()->isEnabled());
@@ -300,7 +300,7 @@ private slots:
         RecordingMessageBoxes boxes;
         boxes.answers << yes;
         Windows w(db);
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         window->grid()->setCurrentIndex(window->grid()->model()->index(0, 0));
         QTest::keyClick(window->grid(), Qt::Key_Delete);
         QCOMPARE(boxes.questions, QStringList{"Sollen die markierten Kunden und alle "
@@ -318,7 +318,7 @@ private slots:
         RecordingMessageBoxes boxes;
         boxes.answers << true;
         Windows w(db);
-        frmListen *window = w.open("mnuEditPruefer");
+        MasterListWindow *window = w.open("mnuEditPruefer");
         for (int row : {0, 2})
             window->grid()->selectionModel()->select(window->grid()->model()->index(row, 0),
                                                      QItemSelectionModel::Select
@@ -336,9 +336,9 @@ private slots:
         RecordingMessageBoxes boxes;
         PdfPrintDialog dialog(db.dir.filePath(QStringLiteral("empty.pdf")));
         Windows w(db);
-        frmListen *window = w.open("mnuEditAuftraggeber");
+        MasterListWindow *window = w.open("mnuEditAuftraggeber");
         int entries = 0;
-        window->setEntryRunner([&](frmNeukunden &) { ++entries; });
+        window->setEntryRunner([&](MasterDataEntryDialog &) { ++entries; });
         window->CLICK_AENDERN();
         window->CLICK_LOESCHEN();
         window->CLICK_DRUCKEN();
@@ -369,7 +369,7 @@ private slots:
         PdfPrintDialog dialog(pdf);
         dialog.landscape = landscape;
         Windows w(db);
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         window->searchBox()->setText(QStringLiteral("Müller"));
         window->searchButton()->click(); // the print still holds every customer
         const int ort = window->adoctrl().fieldIndex(QStringLiteral("Ort"));
@@ -430,9 +430,9 @@ private slots:
         Windows w(db);
         w.main.show();
         QVERIFY(QTest::qWaitForWindowActive(&w.main));
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         bool newEntry = false;
-        window->setEntryRunner([&](frmNeukunden &entry) {
+        window->setEntryRunner([&](MasterDataEntryDialog &entry) {
             newEntry = entry.deleteButton()->isHidden();
         });
         window->grid()->setFocus();
@@ -460,9 +460,9 @@ private slots:
         db.reload();
         Windows w(db);
         w.main.show();
-        frmListen *window = w.open(qPrintable(menuItem));
+        MasterListWindow *window = w.open(qPrintable(menuItem));
         QStringList opened;
-        window->setEntryRunner([&opened](frmNeukunden &entry) {
+        window->setEntryRunner([&opened](MasterDataEntryDialog &entry) {
             opened << (entry.deleteButton()->isHidden() ? "new" : entry.TextFeld()[0]->text());
         });
         const QModelIndex second = window->grid()->model()->index(1, 0);
@@ -504,9 +504,9 @@ private slots:
         boxes.answers = {answer};
         Windows w(db);
         w.main.show();
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         window->grid()->setCurrentIndex(window->grid()->model()->index(0, 0));
-        window->setEntryRunner([&](frmNeukunden &entry) {
+        window->setEntryRunner([&](MasterDataEntryDialog &entry) {
             if (change)
                 entry.TextFeld()[1]->setText(QStringLiteral("Meier"));
             if (byCancel)
@@ -536,7 +536,7 @@ private slots:
         Windows w(db);
         w.main.resize(1600, 900);
         w.main.show();
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         QHeaderView *header = window->grid()->horizontalHeader();
         QVERIFY(!window->grid()->wordWrap());
         for (int column = 0; column < header->count(); ++column) {
@@ -578,7 +578,7 @@ private slots:
         Windows w(db);
         w.main.resize(1100, 640);
         w.main.show();
-        frmListen *window = w.open("mnuEditKunden");
+        MasterListWindow *window = w.open("mnuEditKunden");
         window->parentWidget()->resize(1060, 480);
         window->grid()->resizeColumnsToContents();
         window->grid()->selectionModel()->select(window->grid()->model()->index(2, 0),

@@ -2,11 +2,11 @@
 
 #include "support/TestDatabase.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/Schema.h"
-#include "data/Database.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "database/Schema.h"
+#include "database/Database.h"
+#include "text/StringTable.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -1,14 +1,14 @@
 #include "NewTestsFixture.h"
-#include "app/clsGrid.h"
-#include "app/frmMain.h"
-#include "data/IniFile.h"
-#include "data/Recordset.h"
-#include "statistics/TestDataView.h"
+#include "widgets/GridMultiSelection.h"
+#include "app/MainWindow.h"
+#include "settings/IniFile.h"
+#include "database/Recordset.h"
+#include "panels/TestDataView.h"
 #include "newtests/FileTestUnderCustomer.h"
-#include "newtests/frmEinpflegen.h"
-#include "newtests/frmNeuePruefungen.h"
-#include "newtests/frmPruefungen.h"
-#include "statistics/CurveChartView.h"
+#include "newtests/FilingDialog.h"
+#include "newtests/NewTestsWindow.h"
+#include "newtests/TestEditDialog.h"
+#include "panels/CurveChartView.h"
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
@@ -35,7 +35,7 @@ struct Windows
         , locations(db.dir.path())
         , main(ini, locations, Settings{})
     {
-        window = new frmNeuePruefungen(db.session, ini, main);
+        window = new NewTestsWindow(db.session, ini, main);
         main.openChild(window, nullptr);
     }
 
@@ -66,8 +66,8 @@ struct Windows
 
     IniFile ini;
     FileLocations locations;
-    frmMain main;
-    frmNeuePruefungen *window;
+    MainWindow main;
+    NewTestsWindow *window;
 };
 
 template<typename T>
@@ -216,7 +216,7 @@ private slots:
         Windows w(db);
         bool onListTab = false;
         w.window->setDialogRunner([&](QDialog &dialog) {
-            auto &filing = static_cast<frmEinpflegen &>(dialog);
+            auto &filing = static_cast<FilingDialog &>(dialog);
             onListTab = child<QTabWidget>(&filing, "SSTab1")->currentIndex() == 1;
             QCOMPARE(filing.customerList().recordCount(), 1);
             QVERIFY(child<QLineEdit>(&filing, "TextFeld0")->text().isEmpty());
@@ -255,7 +255,7 @@ private slots:
                                       [](const QString &) { return false; }));
 
         w.window->setDialogRunner([&](QDialog &dialog) {
-            static_cast<frmEinpflegen &>(dialog).cmdEinpflegenZuordnen();
+            static_cast<FilingDialog &>(dialog).cmdEinpflegenZuordnen();
         });
         w.window->CLICK_EINPFLEGEN_MANUELL();
         QCOMPARE(errors.messages.size(), 1);
@@ -274,7 +274,7 @@ private slots:
         db.reload();
         Windows w(db);
         w.window->setDialogRunner([&](QDialog &dialog) {
-            auto &filing = static_cast<frmEinpflegen &>(dialog);
+            auto &filing = static_cast<FilingDialog &>(dialog);
             QCOMPARE(child<QTabWidget>(&filing, "SSTab1")->currentIndex(), 0);
             QCOMPARE(child<QLineEdit>(&filing, "txtLastKundenNr")->text(), QStringLiteral("42"));
             auto *number = child<QLineEdit>(&filing, "TextFeld0");
@@ -328,7 +328,7 @@ private slots:
         db.reload();
         Windows w(db);
         w.window->setDialogRunner([&](QDialog &dialog) {
-            auto &filing = static_cast<frmEinpflegen &>(dialog);
+            auto &filing = static_cast<FilingDialog &>(dialog);
             child<QTabWidget>(&filing, "SSTab1")->setCurrentIndex(1);
             child<QLineEdit>(&filing, "txtSuchen")->setText(key);
             filing.cmdSuchen();
@@ -359,7 +359,7 @@ private slots:
         db.reload();
         Windows w(db);
         w.window->setDialogRunner([&](QDialog &dialog) {
-            auto &filing = static_cast<frmEinpflegen &>(dialog);
+            auto &filing = static_cast<FilingDialog &>(dialog);
             QCOMPARE(filing.customerList().recordCount(), 2); // the full list
         });
         w.window->CLICK_EINPFLEGEN_MANUELL();
@@ -385,7 +385,7 @@ private slots:
             QCOMPARE(pruefer->count(), 3); // the empty entry and both inspectors
             pruefer->setEditText(QStringLiteral(" Neuer Prüfer "));
             child<QLineEdit>(&dialog, "txtBemerkung")->setText(QString());
-            static_cast<frmPruefungen &>(dialog).cmdSpeichern();
+            static_cast<TestEditDialog &>(dialog).cmdSpeichern();
         });
         w.window->CLICK_AENDERN();
         QCOMPARE(db.scalar("SELECT PFG_Pruefer || '|' || PFG_Bemerkung FROM Pruefungen "
@@ -395,7 +395,7 @@ private slots:
 
         boxes.answers << true;
         w.window->setDialogRunner([](QDialog &dialog) {
-            static_cast<frmPruefungen &>(dialog).cmdLoeschen();
+            static_cast<TestEditDialog &>(dialog).cmdLoeschen();
         });
         w.window->CLICK_AENDERN();
         QCOMPARE(boxes.questions, QStringList{"Möchten Sie die Prüfung löschen?"});

@@ -1,7 +1,7 @@
 #include "NewTestsFixture.h"
-#include "data/Recordset.h"
+#include "database/Recordset.h"
 #include "newtests/NewTestsList.h"
-#include "statistics/TestDataPanel.h"
+#include "panels/TestDataPanel.h"
 
 #include <QTest>
 

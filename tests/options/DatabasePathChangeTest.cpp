@@ -1,12 +1,12 @@
 #include "OptionsFixture.h"
 #include "ScriptedQuestions.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/FileLocations.h"
-#include "data/IniFile.h"
-#include "data/ProgramDatabase.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "settings/FileLocations.h"
+#include "settings/IniFile.h"
+#include "database/ProgramDatabase.h"
+#include "text/StringTable.h"
 #include "options/DatabasePathChange.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/Database.h"
-#include "data/RuntimeError.h"
-#include "data/Schema.h"
-#include "data/UserRoster.h"
+#include "database/Database.h"
+#include "core/RuntimeError.h"
+#include "database/Schema.h"
+#include "database/UserRoster.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "simulator/InstrumentSimulator.h"
+#include "tools/simulator/InstrumentSimulator.h"
 
 #include <QTest>
 

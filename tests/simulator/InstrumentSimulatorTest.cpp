@@ -1,7 +1,7 @@
 #include "PcSide.h"
 
-#include "simulator/InstrumentSimulator.h"
-#include "simulator/SimulatorTelegram.h"
+#include "tools/simulator/InstrumentSimulator.h"
+#include "tools/simulator/SimulatorTelegram.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "statistics/CurveChartView.h"
+#include "panels/CurveChartView.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "data/StringTable.h"
-#include "statistics/CurveChartData.h"
-#include "statistics/CurveDecoder.h"
-#include "statistics/CurvePainter.h"
+#include "text/StringTable.h"
+#include "reports/CurveChartData.h"
+#include "model/CurveDecoder.h"
+#include "reports/CurvePainter.h"
 
 #include <QImage>
 #include <QPainter>

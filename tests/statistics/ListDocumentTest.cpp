@@ -1,10 +1,10 @@
 #include "support/PdfText.h"
 
-#include "statistics/DocumentPrinter.h"
-#include "statistics/HeaderFooterText.h"
-#include "statistics/ListDocument.h"
-#include "statistics/PageContext.h"
-#include "statistics/PageUnits.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/HeaderFooterText.h"
+#include "reports/ListDocument.h"
+#include "reports/PageContext.h"
+#include "reports/PageUnits.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "support/PdfText.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/IniFile.h"
-#include "data/StringTable.h"
-#include "statistics/frmVorschau.h"
+#include "database/ColumnCaptions.h"
+#include "settings/IniFile.h"
+#include "text/StringTable.h"
+#include "statistics/PreviewWindow.h"
 #include "support/CapturingPresenter.h"
 #include "support/PdfPrintDialog.h"
 #include "support/RecordingMessageBoxes.h"
@@ -45,7 +45,7 @@ private slots:
         IniFile ini(dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
         RecordingMessageBoxes boxes;
         {
-            frmVorschau preview(ini, QString(), regulatorTest());
+            PreviewWindow preview(ini, QString(), regulatorTest());
             QVERIFY(preview.protocol());
             QCOMPARE(preview.protocol()->value(QStringLiteral("Ruhedruck")), QStringLiteral("---"));
             QCOMPARE(preview.windowTitle(), QStringLiteral("Druckvorschau Prüfprotokoll"));
@@ -66,7 +66,7 @@ private slots:
         }
         QCOMPARE(ini.read(QStringLiteral("frmVorschau"), QStringLiteral("ViewScale"), {}),
                  QStringLiteral("33"));
-        frmVorschau again(ini, QString(), regulatorTest());
+        PreviewWindow again(ini, QString(), regulatorTest());
         QCOMPARE(again.viewScale(), 33);
     }
 
@@ -90,7 +90,7 @@ private slots:
         RecordingMessageBoxes boxes;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         PdfPrintDialog dialog(cancel ? QString() : pdf, copies);
-        frmVorschau preview(ini, QString(), regulatorTest());
+        PreviewWindow preview(ini, QString(), regulatorTest());
         preview.CLICK_DRUCKEN();
         if (cancel) {
             QVERIFY(!QFile::exists(pdf));
@@ -107,7 +107,7 @@ private slots:
         IniFile ini(dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
-        frmVorschau preview(ini, QString(), regulatorTest(), nullptr, dir.path());
+        PreviewWindow preview(ini, QString(), regulatorTest(), nullptr, dir.path());
         QVERIFY(!preview.protocol());
         QCOMPARE(errors.messages.size(), 1);
         QVERIFY(errors.messages.first().contains(QStringLiteral("Reglerprüfung1.vts")));

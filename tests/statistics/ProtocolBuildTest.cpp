@@ -1,16 +1,16 @@
 #include "support/PdfText.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
-#include "statistics/CurvePainter.h"
-#include "statistics/DocumentPrinter.h"
-#include "statistics/ProtocolBatch.h"
-#include "statistics/ProtocolBuilder.h"
-#include "statistics/ProtocolNameValues.h"
-#include "statistics/ProtocolTemplateChoice.h"
-#include "statistics/ProtocolTest.h"
-#include "statistics/PageUnits.h"
+#include "database/ColumnCaptions.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
+#include "reports/CurvePainter.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/ProtocolBatch.h"
+#include "reports/ProtocolBuilder.h"
+#include "reports/ProtocolNameValues.h"
+#include "reports/ProtocolTemplateChoice.h"
+#include "model/ProtocolTest.h"
+#include "reports/PageUnits.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "data/ColumnCaptions.h"
-#include "data/Recordset.h"
-#include "data/RecordsetModel.h"
-#include "data/SqlDialect.h"
-#include "data/StringTable.h"
-#include "statistics/ColumnFormat.h"
-#include "statistics/QueryCriteria.h"
+#include "database/ColumnCaptions.h"
+#include "database/Recordset.h"
+#include "database/RecordsetModel.h"
+#include "database/SqlDialect.h"
+#include "text/StringTable.h"
+#include "model/ColumnFormat.h"
+#include "query/QueryCriteria.h"
 #include "statistics/StatisticsGridModel.h"
 
 #include <QTest>

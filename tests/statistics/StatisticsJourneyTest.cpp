@@ -1,13 +1,13 @@
 #include "StatisticsFixture.h"
-#include "app/AltLetters.h"
+#include "widgets/AltLetters.h"
 #include "app/Program.h"
-#include "app/frmMain.h"
-#include "data/IniFile.h"
-#include "data/Recordset.h"
-#include "newtests/frmNeuePruefungen.h"
-#include "newtests/frmPruefungen.h"
-#include "statistics/frmAbfragen.h"
-#include "statistics/frmVorschau.h"
+#include "app/MainWindow.h"
+#include "settings/IniFile.h"
+#include "database/Recordset.h"
+#include "newtests/NewTestsWindow.h"
+#include "newtests/TestEditDialog.h"
+#include "statistics/StatisticsWindow.h"
+#include "statistics/PreviewWindow.h"
 #include "support/PdfPrintDialog.h"
 #include "support/LanguageRows.h"
 #include "support/PdfText.h"
@@ -87,26 +87,26 @@ struct Run
         QApplication::setActiveWindow(&main());
     }
 
-    frmMain &main() { return *program->mainWindow(); }
+    MainWindow &main() { return *program->mainWindow(); }
     QMdiArea &area() { return *main().mdiArea(); }
 
-    frmAbfragen *openStatistics()
+    StatisticsWindow *openStatistics()
     {
         main().menuItem(QStringLiteral("mnuAbfragen"))->trigger();
         return statistics();
     }
 
-    frmAbfragen *statistics()
+    StatisticsWindow *statistics()
     {
-        const auto windows = area().findChildren<frmAbfragen *>();
+        const auto windows = area().findChildren<StatisticsWindow *>();
         return windows.size() == 1 ? windows.first() : nullptr;
     }
 
-    int statisticsWindows() { return int(area().findChildren<frmAbfragen *>().size()); }
+    int statisticsWindows() { return int(area().findChildren<StatisticsWindow *>().size()); }
 
-    frmVorschau *preview()
+    PreviewWindow *preview()
     {
-        const auto windows = area().findChildren<frmVorschau *>();
+        const auto windows = area().findChildren<PreviewWindow *>();
         return windows.isEmpty() ? nullptr : windows.first();
     }
 
@@ -136,17 +136,17 @@ struct Run
     }
 
     // The remarks of the listed tests, in the grid's order.
-    QStringList listed(frmAbfragen *window)
+    QStringList listed(StatisticsWindow *window)
     {
         QStringList texts;
-        const int column = window->rstPruefungen1().fieldIndex(columnCaptions().capBemerkung);
+        const int column = window->listedTests().fieldIndex(columnCaptions().capBemerkung);
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, column).data().toString();
         return texts;
     }
 
-    int rowOf(frmAbfragen *window, const QString &remark)
+    int rowOf(StatisticsWindow *window, const QString &remark)
     {
         const int row = int(listed(window).indexOf(remark));
         if (row < 0)
@@ -154,7 +154,7 @@ struct Run
         return row;
     }
 
-    QString currentRemark(frmAbfragen *window)
+    QString currentRemark(StatisticsWindow *window)
     {
         const QModelIndex current = window->grid()->currentIndex();
         return current.isValid() ? listed(window).value(current.row()) : QString();
@@ -183,7 +183,7 @@ struct Run
         menu->close();
     }
 
-    void doubleClick(frmAbfragen *window, int row)
+    void doubleClick(StatisticsWindow *window, int row)
     {
         QTableView *grid = window->grid();
         int column = 0;
@@ -231,7 +231,7 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed");
         RecordingMessageBoxes boxes;
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(25038));
         run.enter(window, "txtKunde", QStringLiteral("4712"));
         run.choose(window, "cbbPruefart", resString(204)); // one test of four
@@ -249,7 +249,7 @@ private slots:
         // Two tests, the later one first: the protocols come in that order.
         run.choose(window, "cbbPruefart", QString());
         run.enter(window, "txtKunde", QStringLiteral("4711"));
-        const int date = window->rstPruefungen1().fieldIndex(columnCaptions().capDatum);
+        const int date = window->listedTests().fieldIndex(columnCaptions().capDatum);
         QHeaderView *header = window->grid()->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(date) + 5, 5));
@@ -270,7 +270,7 @@ private slots:
     {
         RecordingMessageBoxes boxes;
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(25038));
         QVERIFY(run.offered("Drucken"));
         run.enter(window, "txtKunde", QStringLiteral("9999"));
@@ -292,7 +292,7 @@ private slots:
         RecordingMessageBoxes boxes;
         boxes.answers = {true, true, true};
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         QCOMPARE(run.listed(window), QStringList{"Echoprobe"}); // it opens on the new tests
         auto *counted = run.child<QLabel>(window, "lblAnzahl");
         QCOMPARE(counted->text(), resString(27451).arg(1));
@@ -300,7 +300,7 @@ private slots:
 
         // File it in the new tests window, by the customer number it carries.
         run.main().menuItem(QStringLiteral("mnuEditNeukundenpflege"))->trigger();
-        auto *newTests = run.area().findChild<frmNeuePruefungen *>();
+        auto *newTests = run.area().findChild<NewTestsWindow *>();
         QVERIFY(newTests);
         QCOMPARE(run.main().activeChild(), newTests);
         newTests->grid()->selectRow(0);
@@ -322,11 +322,11 @@ private slots:
     {
         RecordingMessageBoxes boxes;
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(25038));
         const int row = run.rowOf(window, QStringLiteral("Deltaprobe"));
         onNextDialog(window, [](QWidget *dialog) {
-            QVERIFY(qobject_cast<frmPruefungen *>(dialog));
+            QVERIFY(qobject_cast<TestEditDialog *>(dialog));
             dialog->findChild<QLineEdit *>(QStringLiteral("txtBemerkung"))
                 ->setText(QStringLiteral("Deltaprobe geprüft"));
             dialog->findChild<QPushButton *>(QStringLiteral("cmdSpeichern"))->click();
@@ -356,7 +356,7 @@ private slots:
     {
         RecordingMessageBoxes boxes;
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(25038));
         QVERIFY(!run.offered("Vorschau")); // not on the list
         window->grid()->setCurrentIndex(
@@ -365,7 +365,7 @@ private slots:
         QVERIFY(run.offered("Vorschau"));
         QVERIFY(!run.offered("Drucken"));
         QTest::mouseClick(run.main().toolButton(QStringLiteral("Vorschau")), Qt::LeftButton);
-        frmVorschau *preview = run.preview();
+        PreviewWindow *preview = run.preview();
         QVERIFY(preview);
         QCOMPARE(run.main().activeChild(), preview);
         QVERIFY(preview->parentWidget()->isMaximized()); // no size of its own yet
@@ -395,7 +395,7 @@ private slots:
     {
         RecordingMessageBoxes boxes;
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         QWidget *frame = window->parentWidget();
         frame->showNormal(); // it may open maximised when the work area is smaller than it
         frame->setGeometry(20, 30, 1200, 800);
@@ -433,7 +433,7 @@ private slots:
         QFETCH(QStringList, offered);
         RecordingMessageBoxes boxes;
         Run run;
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(25038));
         if (situation.contains(QLatin1String("empty")))
             run.enter(window, "txtKunde", QStringLiteral("9999"));
@@ -462,7 +462,7 @@ private slots:
         RecordingMessageBoxes boxes;
         PdfPrintDialog dialog;
         Run run(language);
-        frmAbfragen *window = run.openStatistics();
+        StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(25038));
         const QString menuLetters = AltLetters::ofMenuBar(run.main().menuBar());
         QStringList problems;
@@ -503,7 +503,7 @@ private slots:
         menu->close();
         run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
         press(criteria, action(window->commandActions(), "actVorschau"));
-        frmVorschau *preview = run.preview();
+        PreviewWindow *preview = run.preview();
         QVERIFY(preview);
 
         QCOMPARE(lettersOf(preview->commandActions()).size(), 4);

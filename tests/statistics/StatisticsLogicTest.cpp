@@ -1,8 +1,8 @@
 #include "StatisticsFixture.h"
-#include "data/Recordset.h"
-#include "data/SelectLists.h"
+#include "database/Recordset.h"
+#include "database/SelectLists.h"
 #include "statistics/StatisticsToolbar.h"
-#include "statistics/TestIdentity.h"
+#include "query/TestIdentity.h"
 #include "statistics/ZoomSteps.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "StatisticsFixture.h"
-#include "app/clsGrid.h"
-#include "app/frmMain.h"
-#include "data/IniFile.h"
-#include "data/Recordset.h"
-#include "statistics/CurveChartView.h"
-#include "statistics/frmAbfragen.h"
+#include "widgets/GridMultiSelection.h"
+#include "app/MainWindow.h"
+#include "settings/IniFile.h"
+#include "database/Recordset.h"
+#include "panels/CurveChartView.h"
+#include "statistics/StatisticsWindow.h"
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
@@ -32,7 +32,7 @@ struct Windows
         , locations(db.dir.path())
         , main(ini, locations, Settings{})
     {
-        window = new frmAbfragen(db.session.dbConnection, WindowKind::Statistics, ini, main);
+        window = new StatisticsWindow(db.session.dbConnection, WindowKind::Statistics, ini, main);
         window->setLocations(locations);
         main.openChild(window, nullptr);
     }
@@ -67,7 +67,7 @@ struct Windows
     QStringList shown()
     {
         QStringList texts;
-        const int column = window->rstPruefungen1().fieldIndex(columnCaptions().capBemerkung);
+        const int column = window->listedTests().fieldIndex(columnCaptions().capBemerkung);
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, column).data().toString();
@@ -77,7 +77,7 @@ struct Windows
 
     int rowOf(const QString &remark)
     {
-        const int column = window->rstPruefungen1().fieldIndex(columnCaptions().capBemerkung);
+        const int column = window->listedTests().fieldIndex(columnCaptions().capBemerkung);
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, column).data().toString() == remark)
@@ -93,8 +93,8 @@ struct Windows
 
     IniFile ini;
     FileLocations locations;
-    frmMain main;
-    frmAbfragen *window;
+    MainWindow main;
+    StatisticsWindow *window;
 };
 
 void fill(FixtureDb &db)
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(w.shown(), (QStringList{"E", "F"}));
         QVERIFY(w.child<QLineEdit>("txtKunde")->isHidden());
         QCOMPARE(w.child<QComboBox>("cbbPruefer")->count(), 2); // empty entry and Neumann
-        const int column = w.window->rstPruefungen1().fieldIndex(columnCaptions().capKundenNr);
+        const int column = w.window->listedTests().fieldIndex(columnCaptions().capKundenNr);
         QCOMPARE(w.window->grid()->model()->headerData(column, Qt::Horizontal).toString(),
                  columnCaptions().capMessNrKundenNr);
         QVERIFY(w.window->toolbarState().LoeschMess);
@@ -280,7 +280,7 @@ private slots:
         const int row = w.rowOf(QStringLiteral("C"));
         const auto text = [&](const QString &caption) {
             return w.window->grid()->model()
-                ->index(row, w.window->rstPruefungen1().fieldIndex(caption))
+                ->index(row, w.window->listedTests().fieldIndex(caption))
                 .data()
                 .toString();
         };

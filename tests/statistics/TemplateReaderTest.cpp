@@ -1,6 +1,6 @@
-#include "statistics/FilledTemplate.h"
-#include "statistics/ProtocolNames.h"
-#include "statistics/TemplateReader.h"
+#include "reports/FilledTemplate.h"
+#include "reports/ProtocolNames.h"
+#include "reports/TemplateReader.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "support/PdfText.h"
 
-#include "statistics/CurveChartData.h"
-#include "statistics/CurvePainter.h"
-#include "statistics/DocumentPrinter.h"
-#include "statistics/FilledTemplate.h"
-#include "statistics/PageContext.h"
-#include "statistics/PageUnits.h"
-#include "statistics/ProtocolNames.h"
-#include "statistics/TemplateReader.h"
+#include "reports/CurveChartData.h"
+#include "reports/CurvePainter.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/FilledTemplate.h"
+#include "reports/PageContext.h"
+#include "reports/PageUnits.h"
+#include "reports/ProtocolNames.h"
+#include "reports/TemplateReader.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "support/PdfText.h"
 
-#include "data/ColumnCaptions.h"
-#include "data/Recordset.h"
-#include "data/StringTable.h"
-#include "statistics/DocumentPrinter.h"
-#include "statistics/ListHeader.h"
-#include "statistics/TestListDocument.h"
+#include "database/ColumnCaptions.h"
+#include "database/Recordset.h"
+#include "text/StringTable.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/ListHeader.h"
+#include "reports/TestListDocument.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -5,21 +5,21 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestDatabase.h"
 
-#include "app/frmMain.h"
-#include "data/ColumnCaptions.h"
-#include "data/IniFile.h"
-#include "data/Recordset.h"
-#include "data/RecordsetModel.h"
-#include "data/SelectLists.h"
-#include "statistics/ExportCriteria.h"
-#include "statistics/ExportGrid.h"
-#include "statistics/ProtocolExport.h"
-#include "statistics/ProtocolNameValues.h"
-#include "statistics/ProtocolTest.h"
+#include "app/MainWindow.h"
+#include "database/ColumnCaptions.h"
+#include "settings/IniFile.h"
+#include "database/Recordset.h"
+#include "database/RecordsetModel.h"
+#include "database/SelectLists.h"
+#include "export/ExportCriteria.h"
+#include "export/ExportGrid.h"
+#include "export/ProtocolExport.h"
+#include "reports/ProtocolNameValues.h"
+#include "model/ProtocolTest.h"
 #include "statistics/StatisticsGridModel.h"
-#include "statistics/TestDataPanel.h"
-#include "statistics/TestListDocument.h"
-#include "statistics/frmAbfragen.h"
+#include "panels/TestDataPanel.h"
+#include "reports/TestListDocument.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -334,10 +334,10 @@ private slots:
 
         IniFile ini(home.file(QStringLiteral("Lumetra4Desktop.ini")));
         FileLocations locations(home.dir.path());
-        frmMain main(ini, locations, Settings{});
+        MainWindow main(ini, locations, Settings{});
         RecordingMessageBoxes boxes;
         ScriptedFileDialogs dialogs;
-        auto *window = new frmAbfragen(home.session.dbConnection, WindowKind::Statistics, ini,
+        auto *window = new StatisticsWindow(home.session.dbConnection, WindowKind::Statistics, ini,
                                        main);
         window->setLocations(locations);
         main.openChild(window, nullptr);
@@ -350,7 +350,7 @@ private slots:
         choose("cbbKunden", resString(25038));
         choose("cbbPruefart", resString(203));
 
-        const Recordset &tests = window->rstPruefungen1();
+        const Recordset &tests = window->listedTests();
         const ColumnCaptions &c = columnCaptions();
         QStringList cells;
         auto *model = window->grid()->model();

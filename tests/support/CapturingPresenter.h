@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ErrorReport.h"
+#include "core/ErrorReport.h"
 
 #include <QStringList>
 

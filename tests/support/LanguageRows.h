@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PrintDialog.h"
+#include "printing/PrintDialog.h"
 
 #include <QPrinter>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/Schema.h"
-#include "data/StringTable.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "database/Schema.h"
+#include "text/StringTable.h"
 
 #include <QTemporaryDir>
 

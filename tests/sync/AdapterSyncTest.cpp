@@ -2,20 +2,20 @@
 #include "bus/ports/BusPortFile.h"
 #include "bus/ports/DeviceTreeBuilder.h"
 #include "bus/ports/PortMap.h"
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/Schema.h"
-#include "data/Settings.h"
-#include "data/StringTable.h"
-#include "simulator/FixtureReader.h"
-#include "simulator/PseudoTerminalLine.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "database/Schema.h"
+#include "settings/Settings.h"
+#include "text/StringTable.h"
+#include "tools/simulator/FixtureReader.h"
+#include "tools/simulator/PseudoTerminalLine.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/SerialAdapters.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
 #include "sync/SerialPortDiagnosis.h"
 #include "sync/SerialSynchronisation.h"
-#include "sync/ui/frmLumetra4.h"
+#include "sync/ui/SynchronisationDialog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -246,7 +246,7 @@ private slots:
         settings.autoCommPort = true;
         settings.timeOut = 500;
         settings.deleteSyncedPruef = true;
-        frmLumetra4 window(frmLumetra4::Mode::Serial, settings, session);
+        SynchronisationDialog window(SynchronisationDialog::Mode::Serial, settings, session);
         // Pulled once the step label says the block headers are being read.
         const auto reading = [&window] {
             const QList<QLabel *> labels = window.findChildren<QLabel *>();

@@ -1,7 +1,7 @@
 #include "support/InfraredFiles.h"
 #include "sync/InfraredFileReader.h"
 #include "sync/NumberText.h"
-#include "data/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
 
-#include "data/Database.h"
-#include "data/Schema.h"
-#include "data/StringTable.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "text/StringTable.h"
 #include "sync/InfraredFolder.h"
 #include "sync/InfraredImport.h"
 

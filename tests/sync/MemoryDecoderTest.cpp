@@ -1,9 +1,9 @@
 #include "SyncFixtures.h"
 
 #include "sync/NumberText.h"
-#include "sync/image/Crc16Kermit.h"
-#include "sync/image/LittleEndian.h"
-#include "sync/image/MemoryLayout.h"
+#include "protocol/Crc16Kermit.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/MemoryLayout.h"
 
 #include <QTest>
 

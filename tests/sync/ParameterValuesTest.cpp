@@ -3,7 +3,7 @@
 #include "sync/ParameterValues.h"
 #include "sync/VlmMemLibrary.h"
 
-#include "data/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <QMap>
 #include <QTest>

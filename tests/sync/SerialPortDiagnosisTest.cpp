@@ -1,4 +1,4 @@
-#include "data/StringTable.h"
+#include "text/StringTable.h"
 #include "sync/SerialPortDiagnosis.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "bus/client/VlmBusLibrary.h"
-#include "data/ColumnCaptions.h"
-#include "data/DatabaseSession.h"
-#include "data/Schema.h"
-#include "data/StringTable.h"
-#include "simulator/FixtureReader.h"
-#include "simulator/InstrumentSimulator.h"
-#include "simulator/PseudoTerminalLine.h"
+#include "database/ColumnCaptions.h"
+#include "database/DatabaseSession.h"
+#include "database/Schema.h"
+#include "text/StringTable.h"
+#include "tools/simulator/FixtureReader.h"
+#include "tools/simulator/InstrumentSimulator.h"
+#include "tools/simulator/PseudoTerminalLine.h"
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
@@ -16,7 +16,7 @@
 #include "sync/TestBuilder.h"
 #include "sync/SerialSynchronisation.h"
 #include "sync/TestStore.h"
-#include "sync/ui/frmLumetra4.h"
+#include "sync/ui/SynchronisationDialog.h"
 
 #include <QDir>
 #include <QProcess>
@@ -300,7 +300,7 @@ private slots:
         settings.autoCommPort = false;
         settings.commPort = 1;
         settings.timeOut = 500;
-        frmLumetra4 window(frmLumetra4::Mode::Serial, settings, session);
+        SynchronisationDialog window(SynchronisationDialog::Mode::Serial, settings, session);
         QVERIFY(!window.runModal());
         QCOMPARE(boxes.texts(),
                  QStringList({resString(27608).arg("063 02 00777"), resString(27007)}));
@@ -370,7 +370,7 @@ private slots:
         settings.autoCommPort = false;
         settings.commPort = 1;
         settings.timeOut = 500;
-        frmLumetra4 window(frmLumetra4::Mode::Serial, settings, session);
+        SynchronisationDialog window(SynchronisationDialog::Mode::Serial, settings, session);
         QVERIFY(window.runModal());
         QCOMPARE(storedTests(), 40);
         QVERIFY(boxes.shown.isEmpty());
@@ -378,7 +378,7 @@ private slots:
         // No instrument of ours: the plain message, nothing to open afterwards.
         line.reset();
         startLine(R"({"instruments": [{"fab": "045 01 00311", "tests": 0}]})");
-        frmLumetra4 empty(frmLumetra4::Mode::Serial, settings, session);
+        SynchronisationDialog empty(SynchronisationDialog::Mode::Serial, settings, session);
         QVERIFY(!empty.runModal());
         QCOMPARE(boxes.texts(), QStringList{resString(27006)});
     }
@@ -398,10 +398,10 @@ private slots:
         RecordingMessageBoxes boxes;
         Settings settings;
         settings.infrarotPath = folder;
-        frmLumetra4 first(frmLumetra4::Mode::Infrared, settings, session);
+        SynchronisationDialog first(SynchronisationDialog::Mode::Infrared, settings, session);
         QVERIFY(first.runModal());
         QCOMPARE(first.infraredResult().stored, 4);
-        frmLumetra4 again(frmLumetra4::Mode::Infrared, settings, session);
+        SynchronisationDialog again(SynchronisationDialog::Mode::Infrared, settings, session);
         QVERIFY(again.runModal());
         QCOMPARE(again.infraredResult().alreadyPresent, 4);
         QCOMPARE(again.infraredResult().summary(),
@@ -410,7 +410,7 @@ private slots:
 
         settings.infrarotPath = dir.filePath(QStringLiteral("empty"));
         QVERIFY(QDir().mkpath(settings.infrarotPath));
-        frmLumetra4 empty(frmLumetra4::Mode::Infrared, settings, session);
+        SynchronisationDialog empty(SynchronisationDialog::Mode::Infrared, settings, session);
         QVERIFY(!empty.runModal());
         QCOMPARE(boxes.texts(), QStringList{resString(27600).arg(settings.infrarotPath)});
     }

@@ -3,7 +3,7 @@
 #include "sync/ImageMemory.h"
 #include "sync/MemoryDecoder.h"
 #include "sync/TestBuilder.h"
-#include "sync/image/MemoryImageBuilder.h"
+#include "protocol/MemoryImageBuilder.h"
 
 #include <QList>
 

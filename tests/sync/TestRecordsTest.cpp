@@ -4,7 +4,7 @@
 #include "sync/EventEvaluation.h"
 #include "sync/InstrumentCatalogue.h"
 #include "sync/NumberText.h"
-#include "sync/image/MemoryLayout.h"
+#include "protocol/MemoryLayout.h"
 
 #include <QTest>
 

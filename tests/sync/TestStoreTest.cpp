@@ -2,8 +2,8 @@
 
 #include "support/CapturingPresenter.h"
 
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "database/Database.h"
+#include "database/Schema.h"
 #include "sync/TestStore.h"
 
 #include <QSqlQuery>

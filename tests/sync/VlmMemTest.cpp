@@ -1,6 +1,6 @@
 #include "sync/VlmMemLibrary.h"
 
-#include "data/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <QProcess>
 #include <QTest>

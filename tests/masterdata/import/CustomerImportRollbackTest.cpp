@@ -1,4 +1,4 @@
-#include "data/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "masterdata/import/CustomerImport.h"
 #include "newtests/NewTestsFixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QByteArray>
 #include <QFile>

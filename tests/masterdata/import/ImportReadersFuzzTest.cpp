@@ -1,7 +1,7 @@
 #include "ImportFixtures.h"
 
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
 #include "masterdata/import/DbfSource.h"
 #include "masterdata/import/TextFileSource.h"
 #include "masterdata/import/XlsxSource.h"

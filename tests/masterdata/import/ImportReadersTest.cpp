@@ -1,7 +1,7 @@
 #include "ImportFixtures.h"
 
-#include "data/RuntimeError.h"
-#include "data/StringTable.h"
+#include "core/RuntimeError.h"
+#include "text/StringTable.h"
 #include "masterdata/import/ImportConnectionString.h"
 #include "masterdata/import/ImportSourceFactory.h"
 

@@ -1,0 +1,94 @@
+#include "model/ColumnFormat.h"
+
+#include "database/ColumnCaptions.h"
+#include "text/StringTable.h"
+#include "text/ValueText.h"
+
+#include <optional>
+
+namespace {
+
+constexpr double notMeasured = -99999;
+
+// The text of a known code; nothing when the format has no text for it.
+std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
+{
+    if (stored.isNull())
+        return QString();
+    if (format == ColumnFormat::None || format == ColumnFormat::StoredNumber)
+        return std::nullopt;
+    bool ok = false;
+    const double number = stored.toDouble(&ok);
+    if (format == ColumnFormat::MissingValue) {
+        if (ok && number == notMeasured)
+            return QString();
+        return std::nullopt;
+    }
+    const int code = int(number);
+    if (!ok || code != number)
+        return std::nullopt;
+    switch (format) {
+    case ColumnFormat::Finding:
+        if (code >= 0 && code <= 2)
+            return resString(25069 + code);
+        if (code == 3 || code == 4)
+            return resString(25072);
+        break;
+    case ColumnFormat::GasMeterSafety:
+    case ColumnFormat::ZeroClosure:
+        if (code == 0 || code == 2)
+            return resString(25069 + code);
+        if (code == 3)
+            return resString(format == ColumnFormat::GasMeterSafety ? 25079 : 25078);
+        break;
+    case ColumnFormat::TestKind:
+        if (code >= 0 && code <= 3)
+            return resString(203 + code);
+        return std::nullopt;
+    case ColumnFormat::None:
+    case ColumnFormat::MissingValue:
+    case ColumnFormat::StoredNumber:
+        return std::nullopt;
+    }
+    if (code == 255)
+        return QString();
+    return std::nullopt;
+}
+
+} // namespace
+
+ColumnFormat columnFormatOf(const QString &caption)
+{
+    const ColumnCaptions &c = columnCaptions();
+    if (caption == c.capBefund)
+        return ColumnFormat::Finding;
+    if (caption == c.capPruefart)
+        return ColumnFormat::TestKind;
+    if (caption == c.capBefundGMSicherung)
+        return ColumnFormat::GasMeterSafety;
+    if (caption == c.capBefundNullabschluss)
+        return ColumnFormat::ZeroClosure;
+    if (caption == c.capFliessdruck || caption == c.capRuhedruck || caption == c.capSAVDruck)
+        return ColumnFormat::MissingValue;
+    if (caption == c.capLeitungsVol || caption == c.capMesszeit || caption == c.capRefDruck
+        || caption == c.capLeckrate)
+        return ColumnFormat::StoredNumber;
+    return ColumnFormat::None;
+}
+
+QString GridText(ColumnFormat format, const QVariant &stored, const QLocale &locale)
+{
+    if (const std::optional<QString> text = knownText(format, stored))
+        return *text;
+    if (format == ColumnFormat::StoredNumber && stored.typeId() == QMetaType::QString)
+        return ValueText::numberText(stored.toString(), locale);
+    return ValueText::forPeople(stored, locale);
+}
+
+QString PrintText(ColumnFormat format, const QVariant &stored, const QLocale &locale)
+{
+    if (format == ColumnFormat::None || format == ColumnFormat::MissingValue
+        || format == ColumnFormat::StoredNumber)
+        return GridText(format, stored, locale);
+    return knownText(format, stored).value_or(QString());
+}

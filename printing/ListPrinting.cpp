@@ -1,0 +1,33 @@
+#include "printing/ListPrinting.h"
+
+#include "printing/PrintDialog.h"
+#include "printing/PrinterChoice.h"
+#include "database/DatabaseError.h"
+#include "core/ErrorReport.h"
+#include "reports/DocumentPrinter.h"
+#include "reports/ListDocument.h"
+
+#include <QApplication>
+#include <QPrinter>
+
+bool PrintList(QWidget *parent, const QString &documentName,
+               const std::function<std::unique_ptr<ListDocument>(bool landscape)> &build)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PrinterChoice::apply(printer);
+    printer.setDocName(documentName);
+    printer.setPageLayout(ListDocument::listPageSetup().pageLayout());
+    if (!PrintDialog::instance().choose(parent, printer))
+        return false;
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        PrinterChoice::SetDefaultPrinter(printer.printerName());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const std::unique_ptr<ListDocument> document = build(landscape);
+    QString error;
+    const bool printed = DocumentPrinter::print(*document, printer, &error);
+    QApplication::restoreOverrideCursor();
+    if (!printed)
+        ErrorReport::ShowError({DatabaseError::General, QStringLiteral("PrintList"), error});
+    return printed;
+}

@@ -1,0 +1,68 @@
+#include "query/TestIdentity.h"
+
+#include "database/ColumnCaptions.h"
+#include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString term(const QString &caption, const QVariant &value)
+{
+    const QString column = u'[' + caption + QStringLiteral("] = ");
+    if (value.isNull())
+        return column + QStringLiteral("NULL");
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return column + u'#' + value.toDateTime().toString(Qt::ISODate) + u'#';
+    return column + RecordsetFilter::quoted(value.toString());
+}
+
+bool same(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+TestIdentity TestIdentity::ofCurrent(const Recordset &tests)
+{
+    const ColumnCaptions &c = columnCaptions();
+    TestIdentity id;
+    id.kundenNr = tests.value(c.capKundenNr);
+    id.fabNr = tests.value(c.capFabNr);
+    id.datum = tests.value(c.capDatum);
+    id.newTest = tests.value(c.capNeuePruefung).toBool();
+    return id;
+}
+
+QString TestIdentity::filterText() const
+{
+    const ColumnCaptions &c = columnCaptions();
+    return u'(' + term(c.capKundenNr, kundenNr) + QStringLiteral(" AND ") + term(c.capFabNr, fabNr)
+           + QStringLiteral(" AND ") + term(c.capDatum, datum) + QStringLiteral(" AND [")
+           + c.capNeuePruefung + (newTest ? QStringLiteral("] = True)")
+                                          : QStringLiteral("] = False)"));
+}
+
+int TestIdentity::findIn(const Recordset &tests) const
+{
+    const ColumnCaptions &c = columnCaptions();
+    const int customer = tests.fieldIndex(c.capKundenNr);
+    const int date = tests.fieldIndex(c.capDatum);
+    const int instrument = tests.fieldIndex(c.capFabNr);
+    const int flag = tests.fieldIndex(c.capNeuePruefung);
+    if (customer < 0 || date < 0 || instrument < 0 || flag < 0)
+        return -1;
+    for (int row = 0; row < tests.recordCount(); ++row) {
+        if (same(tests.valueAt(row, customer), kundenNr) && same(tests.valueAt(row, date), datum)
+            && same(tests.valueAt(row, instrument), fabNr)
+            && tests.valueAt(row, flag).toBool() == newTest)
+            return row;
+    }
+    return -1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "widgets/ChildWindow.h"
+#include "reports/ProtocolBuilder.h"
+#include "model/ProtocolTest.h"
+
+#include <memory>
+
+class IniFile;
+class ProtocolView;
+class QAction;
+class QLabel;
+class QScrollArea;
+
+// The protocol preview of one test: the page as it prints, zoomed in the usual steps between
+// 25 and 400 % (kept in the window's INI section as "Viewscale", with the window's state,
+// position and size, however the window is closed), printed with CLICK_DRUCKEN.
+class PreviewWindow : public ChildWindow
+{
+    Q_OBJECT
+public:
+    PreviewWindow(IniFile &ini, const QString &logoFile, const ProtocolTest &test,
+                QWidget *parent = nullptr,
+                const QString &templateFolder = ProtocolBuilder::defaultTemplateFolder());
+    ~PreviewWindow() override;
+
+    ToolbarState toolbarState() const override;
+    int viewScale() const;
+    // The protocol shown; nullptr when the test kind has none or its template failed.
+    const FilledTemplate *protocol() const { return m_protocol.get(); }
+    // The window's commands with their Alt letters, avoiding the letters in taken.
+    QList<QAction *> commandActions() const { return m_commandActions; }
+    void assignAltLetters(const QString &taken);
+
+    void CLICK_DRUCKEN() override;
+    void CLICK_VERGROESSERN() override;
+    void CLICK_VERKLEINERN() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildProtocol();
+    void addCommandActions();
+    void setViewScale(int percent);
+
+    IniFile &m_ini;
+    ProtocolTest m_test;
+    ProtocolBuilder m_builder;
+    std::unique_ptr<FilledTemplate> m_protocol;
+    ProtocolView *Fb1;
+    QScrollArea *m_scroll;
+    QLabel *m_zoomLabel;
+    QList<QAction *> m_commandActions;
+    bool m_placed = false;
+};

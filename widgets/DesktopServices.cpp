@@ -1,0 +1,65 @@
+#include "widgets/DesktopServices.h"
+
+#include "widgets/MessageBoxes.h"
+#include "text/StringTable.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+
+namespace {
+
+void warn(QWidget *parent, int message)
+{
+    showWarning(parent, resString(message));
+}
+
+// What the desktop opens a file type with; empty without xdg-utils or without such a program.
+QString askXdgMime(const QString &mimeType)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             mimeType});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit
+        || query.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+DocumentHandlerLookup &handlerLookup()
+{
+    static DocumentHandlerLookup lookup = askXdgMime;
+    return lookup;
+}
+
+} // namespace
+
+void setDocumentHandlerLookup(DocumentHandlerLookup lookup)
+{
+    handlerLookup() = lookup ? std::move(lookup) : DocumentHandlerLookup(askXdgMime);
+}
+
+void OpenDocument(QWidget *parent, const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        warn(parent, 26037);
+        return;
+    }
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString mimeType = QMimeDatabase().mimeTypeForFile(path).name();
+    if (handlerLookup()(mimeType).isEmpty()) {
+        // The file is there; the user can open it with whatever they have once they know where.
+        showWarning(parent, resString(27505) + u'\n' + file);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        showWarning(parent, resString(26038) + u'\n' + file);
+}
+
+void OpenWebSite(QWidget *parent, const QUrl &address)
+{
+    if (!QDesktopServices::openUrl(address))
+        warn(parent, 26024);
+}

@@ -1,0 +1,84 @@
+#include "widgets/FileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace {
+
+class RealFileDialogs : public FileDialogs
+{
+public:
+    QString saveFileName(QWidget *parent, const QString &title, const QString &proposed,
+                         const QString &filter) override
+    {
+        // Our own question answers an existing name, so the dialog does not ask to replace.
+        return QFileDialog::getSaveFileName(parent, title, absolute(proposed), qtFilter(filter),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
+    }
+    QString openFileName(QWidget *parent, const QString &title, const QString &folder,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, absolute(folder), qtFilter(filter));
+    }
+    QString folder(QWidget *parent, const QString &title, const QString &start) override
+    {
+        return QFileDialog::getExistingDirectory(parent, title, absolute(start));
+    }
+};
+
+RealFileDialogs realDialogs;
+FileDialogs *current = &realDialogs;
+QString programStartFolder;
+QString pdfFolder;
+
+} // namespace
+
+FileDialogs &FileDialogs::instance()
+{
+    return *current;
+}
+
+void FileDialogs::install(FileDialogs *dialogs)
+{
+    current = dialogs ? dialogs : &realDialogs;
+}
+
+QString FileDialogs::qtFilter(const QString &filter)
+{
+    if (!filter.contains(u'|'))
+        return filter;
+    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i];
+    return filters.join(QStringLiteral(";;"));
+}
+
+void FileDialogs::setStartFolder(const QString &folder)
+{
+    programStartFolder = QDir(folder).absolutePath();
+}
+
+QString FileDialogs::startFolder()
+{
+    return programStartFolder.isEmpty() ? QDir::homePath() : programStartFolder;
+}
+
+QString FileDialogs::absolute(const QString &path, const QString &folder)
+{
+    const QDir base(folder.isEmpty() ? startFolder() : QDir(folder).absolutePath());
+    if (path.isEmpty())
+        return base.absolutePath();
+    return QDir::cleanPath(base.absoluteFilePath(path));
+}
+
+QString FileDialogs::lastPdfFolder()
+{
+    return pdfFolder.isEmpty() ? startFolder() : pdfFolder;
+}
+
+void FileDialogs::setLastPdfFolder(const QString &folder)
+{
+    pdfFolder = folder;
+}

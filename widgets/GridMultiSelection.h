@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+class IniFile;
+class QTableView;
+
+// Gives a grid of tests or master data its multi-row selection: Shift with the arrow and page
+// keys extends it, a drag over the row headers adds every row passed over (scrolling on its
+// own past the top or bottom edge), and a plain click leaves only the clicked row selected.
+// Also tells its window whether the last mouse press was over the column header.
+class GridMultiSelection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GridMultiSelection(QObject *parent = nullptr);
+
+    // Attach after the grid has its model: the selection model is watched.
+    void setGrid(QTableView *grid);  // myGrid
+    void setMultiBookmark(bool on);  // MultiBookmark
+    bool Mouseoberheader() const { return m_pressOverHeader; }
+
+    // The selected rows in the order they were selected (the bookmarks of the selection).
+    QList<int> selectedRows() const;
+    void ClearGridSelection();
+
+    // Column widths: on first open each shown column fits its header and its content; the
+    // widths the user leaves are kept as "ColumnWidths" in the window's INI section and come
+    // back next time (when the grid still has as many columns).
+    void fitColumns();
+    // False (nothing changed) when the section keeps no widths for this grid.
+    bool restoreColumnWidths(const IniFile &ini, const QString &section);
+    void saveColumnWidths(IniFile &ini, const QString &section) const;
+    // The width that shows every column whole: row headers, columns, frame and scroll bar.
+    int fullWidth() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void addRows(int from, int to);
+    void autoScroll();
+    int rowAt(int headerY) const;
+
+    QTableView *m_grid = nullptr;
+    bool m_multi = false;
+    bool m_pressOverHeader = false;
+    bool m_dragging = false;
+    int m_startRow = -1;
+    int m_scrollDirection = 0;
+    int m_extendFrom = -1;
+    QTimer m_autoScroll;
+};
