@@ -15,7 +15,7 @@ StatisticsTests::StatisticsTests(Database &connection)
 
 StatisticsTests::~StatisticsTests() = default;
 
-void StatisticsTests::apply(const QueryCriteria &criteria, const QLocale &locale)
+void StatisticsTests::apply(const TestQuery &criteria, const QLocale &locale)
 {
     m_tests->setFilter(QString());
     m_tests->setFilter(criteria.filterText(locale), locale);
