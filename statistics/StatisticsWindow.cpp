@@ -21,7 +21,7 @@
 #include "text/StringTable.h"
 #include "reports/CurveChartData.h"
 #include "panels/CurveChartView.h"
-#include "query/CustomerSearch.h"
+#include "query/AllColumnsLikeFilter.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
 #include "panels/ListCountLabel.h"
@@ -1101,7 +1101,7 @@ void StatisticsWindow::searchCustomers()
     Recordset &customers = m_data->customers();
     try {
         customers.setFilter(QString());
-        const QString filter = CustomerSearchFilter(customers, txtSuchen->text());
+        const QString filter = AllColumnsLikeFilter(customers, txtSuchen->text());
         if (filter.isEmpty()) {
             cmdSuchen->setText(resString(25792));
             cmdSuchen->setEnabled(false);
