@@ -9,7 +9,6 @@
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
 #include "text/StringTable.h"
-#include "text/ValueText.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
 #include "export/ListExport.h"
