@@ -1,5 +1,6 @@
 #include "app/DatabaseCommands.h"
 
+#include "widgets/BusyCursor.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 #include "app/Program.h"
@@ -16,18 +17,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-// The busy pointer for the length of a scope.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 DatabaseCommands::DatabaseCommands(Program &program)
     : m_program(program)

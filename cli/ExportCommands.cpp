@@ -9,8 +9,6 @@
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
 #include "text/StringTable.h"
-#include "text/ValueText.h"
-#include "export/ExportCriteria.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
 #include "export/ListExport.h"
@@ -34,31 +32,18 @@ QList<bool> gridVisibility(const Recordset &tests, const TestSelection &selectio
 {
     QList<bool> visible;
     for (int field = 0; field < tests.fieldCount(); ++field)
-        visible << StatisticsColumns::shownByDefault(tests.fieldName(field), selection.newTests);
+        visible << StatisticsColumns::shownByDefault(tests.fieldName(field),
+                                                    selection.query.newTests);
     const auto set = [&](const QString &caption, bool shown) {
         const int field = tests.fieldIndex(caption);
         if (field >= 0)
             visible[field] = shown;
     };
-    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(selection.kind.value_or(-1)))
+    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(selection.query.kind.value_or(-1)))
         set(caption, shown);
-    for (const QString &caption : StatisticsColumns::hiddenFor(selection.newTests))
+    for (const QString &caption : StatisticsColumns::hiddenFor(selection.query.newTests))
         set(caption, false);
     return visible;
-}
-
-// The criteria as the statistics window's controls would show them.
-ExportCriteria criteriaOf(const TestSelection &selection)
-{
-    ExportCriteria criteria;
-    criteria.dataBase = resString(selection.newTests ? 25039 : 25038);
-    if (selection.kind)
-        criteria.testKind = resString(203 + *selection.kind);
-    criteria.dateFrom = ValueText::date(selection.from);
-    criteria.dateTo = ValueText::date(selection.to);
-    criteria.customerShown = !selection.newTests;
-    criteria.customer = selection.customer;
-    return criteria;
 }
 
 int run(const QStringList &arguments, bool protocol, const QString &usage)
@@ -103,13 +88,13 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         grid.setSourceModel(&model);
         if (protocol) {
             tests->moveFirst();
-            selection.newTests = tests->value(columnCaptions().capNeuePruefung).toBool();
+            selection.query.newTests = tests->value(columnCaptions().capNeuePruefung).toBool();
         }
-        grid.setNewTests(selection.newTests);
+        grid.setNewTests(selection.query.newTests);
         QList<int> order(tests->fieldCount());
         std::iota(order.begin(), order.end(), 0);
         const ExportGrid exportGrid(grid, order, gridVisibility(*tests, selection));
-        const ExportCriteria criteria = criteriaOf(selection);
+        const TestQuery criteria = selection.statedCriteria();
         const QStringList lines =
             protocol ? ProtocolExportLines(criteria, exportGrid, 0,
                                            ProtocolTest::fromRecordset(*tests).refDruck)

@@ -141,7 +141,7 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
     DatabaseSession session;
     if (archive.isEmpty() ? !openSession(session) : !openArchive(session, archive))
         return 1;
-    const QString problem = selection.criteria().problem() ? resString(selection.criteria().problem())
+    const QString problem = selection.query.problem() ? resString(selection.query.problem())
                                                            : QString();
     if (!problem.isEmpty())
         return usageError(problem);

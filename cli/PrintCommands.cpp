@@ -76,19 +76,6 @@ QString parse(const QStringList &arguments, bool protocol, Options &options)
     return {};
 }
 
-ListHeaderCriteria headerCriteria(const Options &options)
-{
-    ListHeaderCriteria criteria;
-    const TestSelection &s = options.selection;
-    criteria.newTests = s.newTests;
-    if (s.kind)
-        criteria.testKind = resString(203 + *s.kind);
-    criteria.startDate = s.from;
-    criteria.endDate = s.to;
-    criteria.customer = s.customer;
-    return criteria;
-}
-
 QStringList listColumns()
 {
     const ColumnCaptions &c = columnCaptions();
@@ -138,7 +125,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
             written = DocumentPrinter::writePdf(batch, options.pdf, &failure, resString(564));
         } else {
             const auto document = BuildTestList(*tests, listColumns(),
-                                                MakeHeader(headerCriteria(options)),
+                                                MakeHeader(options.selection.statedCriteria()),
                                                 options.landscape);
             pages = document->pageCount();
             written = DocumentPrinter::writePdf(*document, options.pdf, &failure);

@@ -11,7 +11,7 @@ namespace {
 
 // Whether the filter that the criteria make can be read. A value the option check lets
 // through must not fail later inside the filter with a message about its syntax.
-bool filterAccepts(const QueryCriteria &criteria)
+bool filterAccepts(const TestQuery &criteria)
 {
     LoadColumnCaptions();
     const ColumnCaptions &c = columnCaptions();
@@ -50,7 +50,7 @@ bool TestSelection::take(const QStringList &arguments, int &i, QString *error)
 {
     const QString &option = arguments.at(i);
     if (option == QLatin1String("--new") || option == QLatin1String("--filed")) {
-        newTests = option == QLatin1String("--new");
+        query.newTests = option == QLatin1String("--new");
         return true;
     }
     static const QStringList valued{"--kind", "--customer", "--inspector", "--client",
@@ -67,52 +67,46 @@ bool TestSelection::take(const QStringList &arguments, int &i, QString *error)
     if (option == QLatin1String("--kind") || option == QLatin1String("--finding")) {
         const int code = value.toInt(&ok);
         ok = ok && code >= 0 && code <= 3;
-        (option == QLatin1String("--kind") ? kind : finding) = code;
+        (option == QLatin1String("--kind") ? query.kind : query.finding) = code;
     } else if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
         const QDate date = QDate::fromString(value, Qt::ISODate);
-        QueryCriteria probe;
+        TestQuery probe;
         (option == QLatin1String("--from") ? probe.from : probe.to) = date;
         if (!date.isValid() || !filterAccepts(probe)) {
             *error = QStringLiteral("%1: '%2' is not a date the criteria can use (YYYY-MM-DD, "
                                     "from 0001-01-01 to 9999-12-30)").arg(option, value);
             return true;
         }
-        (option == QLatin1String("--from") ? from : to) = date;
+        (option == QLatin1String("--from") ? query.from : query.to) = date;
     } else if (option.startsWith(QLatin1String("--flow"))) {
-        QueryCriteria probe;
+        TestQuery probe;
         probe.flowMin = value;
-        if (QueryCriteria::flowValue(value).isEmpty() || !filterAccepts(probe)) {
+        if (TestQuery::flowValue(value).isEmpty() || !filterAccepts(probe)) {
             *error = QStringLiteral("%1: '%2' is not a flow in l/h (digits with one decimal "
                                     "separator, such as 1.5)").arg(option, value);
             return true;
         }
-        (option == QLatin1String("--flow-min") ? flowMin : flowMax) = value;
+        (option == QLatin1String("--flow-min") ? query.flowMin : query.flowMax) = value;
     } else {
-        (option == QLatin1String("--customer")     ? customer
-         : option == QLatin1String("--inspector")  ? inspector
-         : option == QLatin1String("--client")     ? client
-                                                   : instrument) = value;
+        (option == QLatin1String("--customer")     ? query.customer
+         : option == QLatin1String("--inspector")  ? query.inspector
+         : option == QLatin1String("--client")     ? query.client
+                                                   : query.instrument) = value;
     }
     if (!ok)
         *error = QStringLiteral("%1: bad value '%2'").arg(option, value);
     return true;
 }
 
-QueryCriteria TestSelection::criteria() const
+TestQuery TestSelection::statedCriteria() const
 {
-    QueryCriteria criteria;
-    criteria.newTests = newTests;
-    criteria.pruefart = kind;
-    criteria.kundenNr = customer;
-    criteria.befund = finding;
-    criteria.from = from;
-    criteria.to = to;
-    criteria.flowMin = flowMin;
-    criteria.flowMax = flowMax;
-    criteria.pruefer = inspector;
-    criteria.auftraggeber = client;
-    criteria.fabNr = instrument;
-    return criteria;
+    TestQuery stated;
+    stated.newTests = query.newTests;
+    stated.kind = query.kind;
+    stated.from = query.from;
+    stated.to = query.to;
+    stated.customer = query.customer;
+    return stated;
 }
 
 std::unique_ptr<Recordset> TestSelection::select(DatabaseSession &session) const
@@ -125,6 +119,6 @@ std::unique_ptr<Recordset> TestSelection::select(DatabaseSession &session) const
         return std::make_unique<Recordset>(session.dbConnection, select, LockType::ReadOnly);
     }
     std::unique_ptr<Recordset> tests = session.rsPruefungenKunden->clone();
-    tests->setFilter(criteria().filterText());
+    tests->setFilter(query.filterText());
     return tests;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "query/QueryCriteria.h"
+#include "query/TestQuery.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -17,18 +16,10 @@ class Recordset;
 // criteria are those of the statistics window and are applied by the same code.
 struct TestSelection
 {
+    TestSelection() { query.newTests = false; } // without --new the filed tests
+
     std::optional<int> testId;
-    std::optional<int> kind;
-    QString customer;
-    QDate from;
-    QDate to;
-    bool newTests = false;
-    std::optional<int> finding;
-    QString inspector;
-    QString client;
-    QString instrument;
-    QString flowMin;
-    QString flowMax;
+    TestQuery query;
 
     static QString criteriaHelp();
 
@@ -36,8 +27,9 @@ struct TestSelection
     // the option is no criterion; error is set for a criterion with a missing or bad value.
     bool take(const QStringList &arguments, int &i, QString *error);
 
-    // The criteria as the statistics window would hold them.
-    QueryCriteria criteria() const;
+    // The criteria that the headers of the printed list and of the export files state. These
+    // files have always named the data base, test kind, dates and customer number only.
+    TestQuery statedCriteria() const;
 
     // The selected tests with their customers, in the order of the tests list.
     std::unique_ptr<Recordset> select(DatabaseSession &session) const;

@@ -1,6 +1,6 @@
 #include "database/SelectLists.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 
 #include <initializer_list>
 
@@ -8,8 +8,7 @@ namespace {
 
 struct Item
 {
-    const char *column;
-    const QString &caption;
+    ColumnId column;
     const char *separator = ", ";
 };
 
@@ -18,19 +17,20 @@ QString selectList(std::initializer_list<Item> items, const QString &tail)
     QString text = QStringLiteral("SELECT ");
     const Item *last = items.end() - 1;
     for (const Item &item : items) {
-        text += QLatin1String(item.column) + QStringLiteral(" AS [") + item.caption + u']';
+        text += storedColumn(item.column) + QStringLiteral(" AS [") + columnCaption(item.column)
+                + u']';
         text += &item == last ? QStringLiteral(" ") : QString::fromLatin1(item.separator);
     }
     return text + tail;
 }
 
-QString criteriaList(const char *column, const QString &caption, bool newTests)
+QString criteriaList(ColumnId column, bool newTests)
 {
-    const QString c = QLatin1String(column);
-    return QStringLiteral("SELECT First (") + c + QStringLiteral(") AS [") + caption
+    const QString c = storedColumn(column);
+    return QStringLiteral("SELECT First (") + c + QStringLiteral(") AS [") + columnCaption(column)
            + QStringLiteral("] From Pruefungen GROUP BY ") + c
-           + QStringLiteral(", Pruefungen.PFG_NeuePruefung HAVING (((First(") + c
-           + QStringLiteral(")) Is Not Null) AND ((Pruefungen.PFG_NeuePruefung)=")
+           + QStringLiteral(", ") + StoredColumn::NewTest + QStringLiteral(" HAVING (((First(") + c
+           + QStringLiteral(")) Is Not Null) AND ((") + StoredColumn::NewTest + QStringLiteral(")=")
            + (newTests ? QStringLiteral("True") : QStringLiteral("False"))
            + QStringLiteral(")) ORDER BY ") + c + u';';
 }
@@ -39,72 +39,70 @@ QString criteriaList(const char *column, const QString &caption, bool newTests)
 
 QString SqlPruefungen()
 {
-    const ColumnCaptions &c = columnCaptions();
-    return selectList({{"Pruefungen.PFG_KundenNr", c.capKundenNr},
-                       {"Pruefungen.PFG_Pruefart", c.capPruefart},
-                       {"Pruefungen.PFG_Druck", c.capDruck},
-                       {"Pruefungen.PFG_EndDruck", c.capEndDruck},
-                       {"Pruefungen.PFG_Fluss", c.capFluss},
-                       {"Pruefungen.PFG_Gasart", c.capGasart},
-                       {"Pruefungen.PFG_Befund", c.capBefund},
-                       {"Pruefungen.PFG_Datum", c.capDatum},
-                       {"Pruefungen.PFG_Pruefer", c.capPruefer},
-                       {"Pruefungen.PFG_Druckkurve", c.capDruckkurve},
-                       {"Pruefungen.PFG_Flusskurve", c.capFlusskurve},
-                       {"Pruefungen.PFG_Auftraggeber", c.capAuftraggeber},
-                       {"Pruefungen.PFG_FabNr", c.capFabNr},
-                       {"Pruefungen.PFG_Dauer", c.capDauer},
-                       {"Pruefungen.PFG_Bemerkung", c.capBemerkung},
-                       {"Pruefungen.PFG_NeuePruefung", c.capNeuePruefung},
-                       {"Pruefungen.PFG_Fliessdruck", c.capFliessdruck},
-                       {"Pruefungen.PFG_Ruhedruck", c.capRuhedruck},
-                       {"Pruefungen.PFG_SAVDruck", c.capSAVDruck},
-                       {"Pruefungen.PFG_Befund_Nullabschluss", c.capBefundNullabschluss},
-                       {"Pruefungen.PFG_Befund_GMSicherung", c.capBefundGMSicherung},
-                       {"Pruefungen.PFG_ZaehlerNr", c.capZaehlerNr},
-                       {"Pruefungen.PFG_LeitungsVol", c.capLeitungsVol},
-                       {"Pruefungen.PFG_Messzeit", c.capMesszeit},
-                       {"Pruefungen.PFG_RefDruck", c.capRefDruck},
-                       {"Pruefungen.PFG_Leckrate", c.capLeckrate}},
+    return selectList({{ColumnId::TestCustomerNumber},
+                       {ColumnId::TestKind},
+                       {ColumnId::Pressure},
+                       {ColumnId::EndPressure},
+                       {ColumnId::Flow},
+                       {ColumnId::GasType},
+                       {ColumnId::Finding},
+                       {ColumnId::TestDate},
+                       {ColumnId::Inspector},
+                       {ColumnId::PressureCurve},
+                       {ColumnId::FlowCurve},
+                       {ColumnId::Client},
+                       {ColumnId::FactoryNumber},
+                       {ColumnId::Duration},
+                       {ColumnId::Remark},
+                       {ColumnId::NewTest},
+                       {ColumnId::FlowPressure},
+                       {ColumnId::StaticPressure},
+                       {ColumnId::RegulatorPressure},
+                       {ColumnId::ZeroShutOffFinding},
+                       {ColumnId::GasShortageFinding},
+                       {ColumnId::TestMeterNumber},
+                       {ColumnId::PipeVolume},
+                       {ColumnId::MeasuringTime},
+                       {ColumnId::ReferencePressure},
+                       {ColumnId::LeakRate}},
                       QStringLiteral("FROM Pruefungen"));
 }
 
 QString SqlPruefungenKunden()
 {
-    const ColumnCaptions &c = columnCaptions();
-    return selectList({{"Pruefungen.PFG_KundenNr", c.capKundenNr},
-                       {"Kunden.ADS_Name1", c.capName1},
-                       {"Kunden.ADS_Name2", c.capName2},
-                       {"Pruefungen.PFG_Pruefart", c.capPruefart, ","},
-                       {"Pruefungen.PFG_Datum", c.capDatum},
-                       {"Pruefungen.PFG_Befund", c.capBefund},
-                       {"Pruefungen.PFG_Pruefer", c.capPruefer},
-                       {"Pruefungen.PFG_Auftraggeber", c.capAuftraggeber},
-                       {"Pruefungen.PFG_Druck", c.capDruck},
-                       {"Pruefungen.PFG_EndDruck", c.capEndDruck},
-                       {"Pruefungen.PFG_Fluss", c.capFluss},
-                       {"Pruefungen.PFG_Fliessdruck", c.capFliessdruck},
-                       {"Pruefungen.PFG_Ruhedruck", c.capRuhedruck},
-                       {"Pruefungen.PFG_SAVDruck", c.capSAVDruck},
-                       {"Pruefungen.PFG_Befund_Nullabschluss", c.capBefundNullabschluss},
-                       {"Pruefungen.PFG_Befund_GMSicherung", c.capBefundGMSicherung},
-                       {"Pruefungen.PFG_Gasart", c.capGasart},
-                       {"Pruefungen.PFG_FabNr", c.capFabNr},
-                       {"Pruefungen.PFG_Druckkurve", c.capDruckkurve},
-                       {"Pruefungen.PFG_Flusskurve", c.capFlusskurve},
-                       {"Pruefungen.PFG_Dauer", c.capDauer},
-                       {"Pruefungen.PFG_Bemerkung", c.capBemerkung},
-                       {"Pruefungen.PFG_NeuePruefung", c.capNeuePruefung},
-                       {"Pruefungen.PFG_ZaehlerNr", c.capZaehlerNr},
-                       {"Pruefungen.PFG_LeitungsVol", c.capLeitungsVol},
-                       {"Pruefungen.PFG_Messzeit", c.capMesszeit},
-                       {"Pruefungen.PFG_RefDruck", c.capRefDruck},
-                       {"Pruefungen.PFG_Leckrate", c.capLeckrate},
-                       {"Kunden.ADS_Strasse", c.capStrasse},
-                       {"Kunden.ADS_PLZ", c.capPLZ},
-                       {"Kunden.ADS_Ort", c.capOrt},
-                       {"Kunden.ADS_ZaehlerNr", c.capAdsZaehlerNr},
-                       {"Kunden.ADS_ZaehlerNrAlt", c.capAdsZaehlerNrAlt}},
+    return selectList({{ColumnId::TestCustomerNumber},
+                       {ColumnId::CustomerName1},
+                       {ColumnId::CustomerName2},
+                       {ColumnId::TestKind, ","},
+                       {ColumnId::TestDate},
+                       {ColumnId::Finding},
+                       {ColumnId::Inspector},
+                       {ColumnId::Client},
+                       {ColumnId::Pressure},
+                       {ColumnId::EndPressure},
+                       {ColumnId::Flow},
+                       {ColumnId::FlowPressure},
+                       {ColumnId::StaticPressure},
+                       {ColumnId::RegulatorPressure},
+                       {ColumnId::ZeroShutOffFinding},
+                       {ColumnId::GasShortageFinding},
+                       {ColumnId::GasType},
+                       {ColumnId::FactoryNumber},
+                       {ColumnId::PressureCurve},
+                       {ColumnId::FlowCurve},
+                       {ColumnId::Duration},
+                       {ColumnId::Remark},
+                       {ColumnId::NewTest},
+                       {ColumnId::TestMeterNumber},
+                       {ColumnId::PipeVolume},
+                       {ColumnId::MeasuringTime},
+                       {ColumnId::ReferencePressure},
+                       {ColumnId::LeakRate},
+                       {ColumnId::CustomerStreet},
+                       {ColumnId::CustomerPostcode},
+                       {ColumnId::CustomerTown},
+                       {ColumnId::CustomerMeterNumber},
+                       {ColumnId::CustomerOldMeterNumber}},
                       QStringLiteral("FROM Pruefungen LEFT JOIN Kunden ON Pruefungen.PFG_KundenNr"
                                      " = Kunden.ADS_KundenNr ORDER BY Pruefungen.PFG_KundenNr "
                                      "ASC"));
@@ -112,37 +110,32 @@ QString SqlPruefungenKunden()
 
 QString SqlKunden()
 {
-    const ColumnCaptions &c = columnCaptions();
-    return selectList({{"Kunden.ADS_KundenNr", c.capAdsKundenNr},
-                       {"Kunden.ADS_Name1", c.capName1},
-                       {"Kunden.ADS_Name2", c.capName2},
-                       {"Kunden.ADS_Strasse", c.capStrasse},
-                       {"Kunden.ADS_PLZ", c.capPLZ},
-                       {"Kunden.ADS_Ort", c.capOrt},
-                       {"Kunden.ADS_Telefon", c.capTelefon},
-                       {"Kunden.ADS_Fax", c.capFax},
-                       {"Kunden.ADS_ZaehlerNr", c.capAdsZaehlerNr},
-                       {"Kunden.ADS_ZaehlerNrAlt", c.capAdsZaehlerNrAlt}},
+    return selectList({{ColumnId::CustomerNumber},
+                       {ColumnId::CustomerName1},
+                       {ColumnId::CustomerName2},
+                       {ColumnId::CustomerStreet},
+                       {ColumnId::CustomerPostcode},
+                       {ColumnId::CustomerTown},
+                       {ColumnId::CustomerPhone},
+                       {ColumnId::CustomerFax},
+                       {ColumnId::CustomerMeterNumber},
+                       {ColumnId::CustomerOldMeterNumber}},
                       QStringLiteral("FROM Kunden"));
 }
 
 QString SqlAuftraggeberListe()
 {
-    return selectList({{"Auftraggeber.Auftraggeber", columnCaptions().capAuftraggeberListe}},
-                      QStringLiteral("From Auftraggeber"));
+    return selectList({{ColumnId::ClientName}}, QStringLiteral("From Auftraggeber"));
 }
 
 QString SqlPrueferListe()
 {
-    return selectList({{"Pruefer.PFU_Name", columnCaptions().capPrueferName}},
-                      QStringLiteral("From Pruefer"));
+    return selectList({{ColumnId::InspectorName}}, QStringLiteral("From Pruefer"));
 }
 
 QString SqlPruefarten()
 {
-    const ColumnCaptions &c = columnCaptions();
-    return selectList({{"Pruefarten.PRF_Pruefart", c.capPruefartNr},
-                       {"Pruefarten.PRF_Pruefbezeichnung", c.capPruefbezeichnung}},
+    return selectList({{ColumnId::TestKindNumber}, {ColumnId::TestKindName}},
                       QStringLiteral("FROM Pruefarten ORDER BY PRF_Pruefart"));
 }
 
@@ -153,32 +146,32 @@ QString SqlDatenbankVersion()
 
 QString SqlPrueferAlt()
 {
-    return criteriaList("Pruefungen.PFG_Pruefer", columnCaptions().capPruefer, false);
+    return criteriaList(ColumnId::Inspector, false);
 }
 
 QString SqlPrueferNeu()
 {
-    return criteriaList("Pruefungen.PFG_Pruefer", columnCaptions().capPruefer, true);
+    return criteriaList(ColumnId::Inspector, true);
 }
 
 QString SqlAuftraggeberAlt()
 {
-    return criteriaList("Pruefungen.PFG_Auftraggeber", columnCaptions().capAuftraggeber, false);
+    return criteriaList(ColumnId::Client, false);
 }
 
 QString SqlAuftraggeberNeu()
 {
-    return criteriaList("Pruefungen.PFG_Auftraggeber", columnCaptions().capAuftraggeber, true);
+    return criteriaList(ColumnId::Client, true);
 }
 
 QString SqlFabNrAlt()
 {
-    return criteriaList("Pruefungen.PFG_FabNr", columnCaptions().capFabNr, false);
+    return criteriaList(ColumnId::FactoryNumber, false);
 }
 
 QString SqlFabNrNeu()
 {
-    return criteriaList("Pruefungen.PFG_FabNr", columnCaptions().capFabNr, true);
+    return criteriaList(ColumnId::FactoryNumber, true);
 }
 
 QString SqlDeleteKundenOhnePruefung()

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The select and statement texts of the program, in one place. Every select item carries the
-// localised caption of its column as alias (ColumnCaptions), so grids show translated headers
-// and code addresses fields by caption. Texts are rebuilt from the captions at every call and
-// are written in the desktop dialect; Database translates them for SQLite.
+// The select and statement texts of the program, in one place. Every select item reads the
+// stored column of its ColumnId and carries the column's localised caption as alias, so grids
+// show translated headers. Texts are rebuilt from the captions at every call and are written in
+// the desktop dialect; Database translates them for SQLite.
 
 QString SqlPruefungen();
 QString SqlPruefungenKunden();

@@ -1,12 +1,12 @@
 #include "export/ListExport.h"
 
 #include "text/StringTable.h"
-#include "export/ExportCriteria.h"
 #include "export/ExportGrid.h"
+#include "query/TestQuery.h"
 
-QStringList ListExportLines(const ExportCriteria &criteria, const ExportGrid &grid)
+QStringList ListExportLines(const TestQuery &query, const ExportGrid &grid)
 {
-    QStringList lines = criteria.lines(ExportCriteria::Export::List);
+    QStringList lines = query.exportLines(TestQuery::Export::List);
     lines << resString(27154);
     QList<int> shown;
     for (const int column : grid.columns()) {

@@ -4,8 +4,8 @@
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 #include "model/CurveDecoder.h"
-#include "export/ExportCriteria.h"
 #include "export/ExportGrid.h"
+#include "query/TestQuery.h"
 #include "reports/ProtocolTemplateChoice.h"
 
 #include <optional>
@@ -196,12 +196,22 @@ void Writer::kindValues(int rowKind, int chosenKind)
     }
 }
 
+// The names of the test kinds, strings 203-206; 0 when text is none of them.
+int kindString(const QString &text)
+{
+    for (int number = 203; number <= 206; ++number) {
+        if (text == resString(number))
+            return number;
+    }
+    return 0;
+}
+
 // The test kind of a row: the last cell, over all columns, that reads as a test kind's name.
 int rowKind(const ExportGrid &grid, int row)
 {
     int kind = 0;
     for (const int column : grid.columns()) {
-        if (const int number = TestKindString(grid.text(row, column)))
+        if (const int number = kindString(grid.text(row, column)))
             kind = number;
     }
     return kind;
@@ -209,11 +219,11 @@ int rowKind(const ExportGrid &grid, int row)
 
 } // namespace
 
-QStringList ProtocolExportLines(const ExportCriteria &criteria, const ExportGrid &grid, int row,
+QStringList ProtocolExportLines(const TestQuery &query, const ExportGrid &grid, int row,
                                 const QVariant &refDruck)
 {
     const ColumnCaptions &c = columnCaptions();
-    QStringList lines = criteria.lines(ExportCriteria::Export::Protocol);
+    QStringList lines = query.exportLines(TestQuery::Export::Protocol);
     Writer writer(grid, row, lines);
     const bool customerWritten = !writer.cell(c.capKundenNr).isEmpty();
     if (customerWritten)
@@ -221,6 +231,6 @@ QStringList ProtocolExportLines(const ExportCriteria &criteria, const ExportGrid
     if (!writer.cell(c.capLeitungsVol).trimmed().isEmpty())
         writer.leakRate(refDruck);
     writer.measuredValues(customerWritten);
-    writer.kindValues(rowKind(grid, row), criteria.testKindString());
+    writer.kindValues(rowKind(grid, row), query.kindString());
     return lines;
 }

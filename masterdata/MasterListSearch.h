@@ -9,8 +9,7 @@ class Recordset;
 // users type it out of habit; any other "*", "?" or "%" would act as a wildcard of the filter
 // language and match rows that do not hold the text, so such a key is refused with error 3001
 // (the invalid-search message of the list window).
-QString MasterListSearchFilter(const Recordset &list, const QString &key);
-
+//
 // Clears the list's filter and, for a non-empty key and a list with rows, filters it by the
 // search. Returns whether a search filter is set. Throws RuntimeErrorException (3001 for a
 // key that cannot be searched for); the filter is then cleared.

@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 
+#include "widgets/BusyCursor.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
@@ -13,7 +14,6 @@
 #include "options/TimeOutText.h"
 #include "settings/WindowSections.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -53,14 +53,6 @@ QLabel *wrappedLabel(int textNumber, const QString &name)
     label->setWordWrap(true);
     return label;
 }
-
-// The busy pointer for the length of a scope.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -3,20 +3,22 @@
 #include "database/Recordset.h"
 #include "database/RecordsetFilter.h"
 
-namespace {
-
-QString withoutTrailingStar(QString key)
+QString SearchText(const QString &key)
 {
-    if (key.endsWith(u'*'))
-        key.chop(1);
-    return key;
+    return key.endsWith(u'*') ? key.chopped(1) : key;
 }
 
-} // namespace
-
-QString AllColumnsLikeFilter(const Recordset &recordset, QString key)
+bool HasWildcard(const QString &searchText)
 {
-    const QString pattern = RecordsetFilter::quoted(u'*' + withoutTrailingStar(key) + u'*');
+    return searchText.contains(u'*') || searchText.contains(u'?') || searchText.contains(u'%');
+}
+
+QString AllColumnsLikeFilter(const Recordset &recordset, const QString &key)
+{
+    const QString text = SearchText(key);
+    if (text.isEmpty())
+        return {};
+    const QString pattern = RecordsetFilter::quoted(u'*' + text + u'*');
     QString filter;
     for (int i = 0; i < recordset.fieldCount(); ++i) {
         if (i > 0)
@@ -26,13 +28,13 @@ QString AllColumnsLikeFilter(const Recordset &recordset, QString key)
     return filter;
 }
 
-QList<int> RowsContainingLiterally(Recordset &recordset, QString key)
+QList<int> RowsContainingLiterally(Recordset &recordset, const QString &key)
 {
-    key = withoutTrailingStar(key);
+    const QString text = SearchText(key);
     QList<int> rows;
     for (int row = 0; row < recordset.recordCount(); ++row) {
         for (int field = 0; field < recordset.fieldCount(); ++field) {
-            if (recordset.valueAt(row, field).toString().contains(key, Qt::CaseInsensitive)) {
+            if (recordset.valueAt(row, field).toString().contains(text, Qt::CaseInsensitive)) {
                 recordset.move(row);
                 rows << recordset.bookmark();
                 break;

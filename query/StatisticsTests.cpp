@@ -1,8 +1,8 @@
 #include "query/StatisticsTests.h"
 
-#include "database/ColumnCaptions.h"
 #include "core/Progress.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "database/SelectLists.h"
 #include "text/StringTable.h"
 #include "model/TestTexts.h"
@@ -15,7 +15,7 @@ StatisticsTests::StatisticsTests(Database &connection)
 
 StatisticsTests::~StatisticsTests() = default;
 
-void StatisticsTests::apply(const QueryCriteria &criteria, const QLocale &locale)
+void StatisticsTests::apply(const TestQuery &criteria, const QLocale &locale)
 {
     m_tests->setFilter(QString());
     m_tests->setFilter(criteria.filterText(locale), locale);
@@ -49,11 +49,11 @@ QList<std::pair<int, QString>> StatisticsTests::testKinds() const
     Recordset kinds(m_connection, SqlPruefarten(), LockType::ReadOnly);
     QList<std::pair<int, QString>> result;
     for (kinds.moveFirst(); !kinds.eof(); kinds.moveNext()) {
-        const int number = kinds.value(columnCaptions().capPruefartNr).toInt();
+        const int number = fieldValue(kinds, ColumnId::TestKindNumber).toInt();
         // An archive keeps the names of the language it was written in.
         const QString name = TestKindText(number);
         result.append({number, name.isEmpty()
-                                   ? kinds.value(columnCaptions().capPruefbezeichnung).toString()
+                                   ? fieldValue(kinds, ColumnId::TestKindName).toString()
                                    : name});
     }
     return result;

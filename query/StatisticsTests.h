@@ -2,7 +2,7 @@
 
 #include "text/Localisation.h"
 #include "core/RuntimeError.h"
-#include "query/QueryCriteria.h"
+#include "query/TestQuery.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,8 +28,8 @@ public:
     Recordset &customers() const { return *m_customers; }
 
     // Shows the tests that meet the criteria. Throws RuntimeErrorException when the criteria
-    // cannot be used (call QueryCriteria::problem() first).
-    void apply(const QueryCriteria &criteria, const QLocale &locale = programLocale());
+    // cannot be used (call TestQuery::problem() first).
+    void apply(const TestQuery &criteria, const QLocale &locale = programLocale());
     void requery();
 
     // The distinct inspectors, clients and instrument numbers among new or filed tests.

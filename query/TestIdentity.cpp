@@ -2,6 +2,7 @@
 
 #include "database/ColumnCaptions.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
 
 #include <QDateTime>
@@ -31,12 +32,11 @@ bool same(const QVariant &a, const QVariant &b)
 
 TestIdentity TestIdentity::ofCurrent(const Recordset &tests)
 {
-    const ColumnCaptions &c = columnCaptions();
     TestIdentity id;
-    id.kundenNr = tests.value(c.capKundenNr);
-    id.fabNr = tests.value(c.capFabNr);
-    id.datum = tests.value(c.capDatum);
-    id.newTest = tests.value(c.capNeuePruefung).toBool();
+    id.kundenNr = fieldValue(tests, ColumnId::TestCustomerNumber);
+    id.fabNr = fieldValue(tests, ColumnId::FactoryNumber);
+    id.datum = fieldValue(tests, ColumnId::TestDate);
+    id.newTest = fieldValue(tests, ColumnId::NewTest).toBool();
     return id;
 }
 
@@ -51,11 +51,10 @@ QString TestIdentity::filterText() const
 
 int TestIdentity::findIn(const Recordset &tests) const
 {
-    const ColumnCaptions &c = columnCaptions();
-    const int customer = tests.fieldIndex(c.capKundenNr);
-    const int date = tests.fieldIndex(c.capDatum);
-    const int instrument = tests.fieldIndex(c.capFabNr);
-    const int flag = tests.fieldIndex(c.capNeuePruefung);
+    const int customer = fieldIndex(tests, ColumnId::TestCustomerNumber);
+    const int date = fieldIndex(tests, ColumnId::TestDate);
+    const int instrument = fieldIndex(tests, ColumnId::FactoryNumber);
+    const int flag = fieldIndex(tests, ColumnId::NewTest);
     if (customer < 0 || date < 0 || instrument < 0 || flag < 0)
         return -1;
     for (int row = 0; row < tests.recordCount(); ++row) {

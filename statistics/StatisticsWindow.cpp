@@ -21,8 +21,7 @@
 #include "text/StringTable.h"
 #include "reports/CurveChartData.h"
 #include "panels/CurveChartView.h"
-#include "query/CustomerSearch.h"
-#include "export/ExportCriteria.h"
+#include "query/AllColumnsLikeFilter.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
 #include "panels/ListCountLabel.h"
@@ -766,22 +765,22 @@ void StatisticsWindow::SelectFirstVisibleColumn()
     DataGrid2->horizontalScrollBar()->setValue(0);
 }
 
-QueryCriteria StatisticsWindow::criteria() const
+TestQuery StatisticsWindow::criteria() const
 {
-    QueryCriteria c;
-    c.newTests = newTestsBase;
-    c.pruefart = chosenCode(cbbPruefart);
+    TestQuery query;
+    query.newTests = newTestsBase;
+    query.kind = chosenCode(cbbPruefart);
     if (!newTestsBase)
-        c.kundenNr = txtKunde->text();
-    c.befund = chosenCode(cbbBefund);
-    c.from = dateOf(MaskDatemin);
-    c.to = dateOf(MaskDatemax);
-    c.flowMin = txtLeckmin->text();
-    c.flowMax = txtLeckmax->text();
-    c.pruefer = cbbPruefer->currentText();
-    c.auftraggeber = cbbAuftraggeber->currentText();
-    c.fabNr = cbbFabNr->currentText();
-    return c;
+        query.customer = txtKunde->text();
+    query.finding = chosenCode(cbbBefund);
+    query.from = dateOf(MaskDatemin);
+    query.to = dateOf(MaskDatemax);
+    query.flowMin = txtLeckmin->text();
+    query.flowMax = txtLeckmax->text();
+    query.inspector = cbbPruefer->currentText();
+    query.client = cbbAuftraggeber->currentText();
+    query.instrument = cbbFabNr->currentText();
+    return query;
 }
 
 void StatisticsWindow::SetFilter()
@@ -789,7 +788,7 @@ void StatisticsWindow::SetFilter()
     if (!formLoaded || suspendFilter)
         return;
     SSTab1->setCurrentIndex(0);
-    const QueryCriteria wanted = criteria();
+    const TestQuery wanted = criteria();
     if (const int problem = wanted.problem(programLocale())) {
         showWarning(this, resString(problem));
         return;
@@ -855,7 +854,7 @@ void StatisticsWindow::dateEntered(QLineEdit *box)
 bool StatisticsWindow::acceptFlow(QLineEdit *box)
 {
     if (box->text().trimmed().isEmpty()
-        || !QueryCriteria::flowValue(box->text(), programLocale()).isEmpty())
+        || !TestQuery::flowValue(box->text(), programLocale()).isEmpty())
         return true;
     box->clear();
     showWarning(this, resString(25181));
@@ -870,7 +869,7 @@ void StatisticsWindow::flowEntered(QLineEdit *box)
     }
     // A flow of 0 is no bound.
     if (!box->text().trimmed().isEmpty()
-        && QueryCriteria::flowValue(box->text(), programLocale()) == QLatin1String("0"))
+        && TestQuery::flowValue(box->text(), programLocale()) == QLatin1String("0"))
         box->clear();
     if (box == txtLeckmin)
         txtLeckmax->setFocus();
@@ -1102,7 +1101,7 @@ void StatisticsWindow::searchCustomers()
     Recordset &customers = m_data->customers();
     try {
         customers.setFilter(QString());
-        const QString filter = CustomerSearchFilter(customers, txtSuchen->text());
+        const QString filter = AllColumnsLikeFilter(customers, txtSuchen->text());
         if (filter.isEmpty()) {
             cmdSuchen->setText(resString(25792));
             cmdSuchen->setEnabled(false);
@@ -1159,19 +1158,7 @@ void StatisticsWindow::CLICK_LISTDRUCK()
 {
     if (m_data->tests().recordCount() == 0)
         return;
-    ListHeaderCriteria header;
-    header.newTests = newTestsBase;
-    header.testKind = cbbPruefart->currentIndex() > 0 ? cbbPruefart->currentText() : QString();
-    header.finding = cbbBefund->currentIndex() > 0 ? cbbBefund->currentText() : QString();
-    header.startDate = dateOf(MaskDatemin);
-    header.endDate = dateOf(MaskDatemax);
-    header.flowMin = txtLeckmin->text().trimmed();
-    header.flowMax = txtLeckmax->text().trimmed();
-    header.customer = newTestsBase ? QString() : txtKunde->text().trimmed();
-    header.inspector = cbbPruefer->currentIndex() > 0 ? cbbPruefer->currentText() : QString();
-    header.client = cbbAuftraggeber->currentIndex() > 0 ? cbbAuftraggeber->currentText()
-                                                         : QString();
-    header.fabNr = cbbFabNr->currentIndex() > 0 ? cbbFabNr->currentText() : QString();
+    const QString header = MakeHeader(criteria());
     QStringList columns;
     const QHeaderView *order = DataGrid2->horizontalHeader();
     for (int visual = 0; visual < order->count(); ++visual) {
@@ -1180,7 +1167,7 @@ void StatisticsWindow::CLICK_LISTDRUCK()
             columns << m_data->tests().fieldName(field);
     }
     PrintList(this, windowTitle(), [&](bool landscape) {
-        return BuildTestList(m_data->tests(), columns, MakeHeader(header), landscape);
+        return BuildTestList(m_data->tests(), columns, header, landscape);
     });
 }
 
@@ -1215,27 +1202,6 @@ QString StatisticsWindow::chooseExportFile()
         m_locations->exportFolder = file.absolutePath();
         return name;
     }
-}
-
-ExportCriteria StatisticsWindow::exportCriteria() const
-{
-    const auto chosen = [](const QComboBox *box) {
-        return box->currentIndex() > 0 ? box->currentText() : QString();
-    };
-    ExportCriteria criteria;
-    criteria.dataBase = cbbKunden->currentText();
-    criteria.testKind = chosen(cbbPruefart);
-    criteria.dateFrom = MaskDatemin->text();
-    criteria.dateTo = MaskDatemax->text();
-    criteria.finding = chosen(cbbBefund);
-    criteria.flowMin = txtLeckmin->text().trimmed();
-    criteria.flowMax = txtLeckmax->text().trimmed();
-    criteria.customerShown = !newTestsBase;
-    criteria.customer = txtKunde->text().trimmed();
-    criteria.inspector = chosen(cbbPruefer);
-    criteria.client = chosen(cbbAuftraggeber);
-    criteria.fabNr = chosen(cbbFabNr);
-    return criteria;
 }
 
 ExportGrid StatisticsWindow::exportGrid() const
@@ -1274,7 +1240,7 @@ void StatisticsWindow::CLICK_EXPORT_LISTE()
         return;
     const QString file = chooseExportFile();
     if (!file.isEmpty())
-        writeExport(file, ListExportLines(exportCriteria(), exportGrid()));
+        writeExport(file, ListExportLines(criteria(), exportGrid()));
 }
 
 void StatisticsWindow::CLICK_EXPORT_PROTOKOLL()
@@ -1294,5 +1260,5 @@ void StatisticsWindow::CLICK_EXPORT_PROTOKOLL()
         return;
     const QVariant refDruck =
         tests.valueAt(row, tests.fieldIndex(columnCaptions().capRefDruck));
-    writeExport(file, ProtocolExportLines(exportCriteria(), exportGrid(), row, refDruck));
+    writeExport(file, ProtocolExportLines(criteria(), exportGrid(), row, refDruck));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/ChildWindow.h"
-#include "query/QueryCriteria.h"
+#include "query/TestQuery.h"
 
 #include <functional>
 #include <memory>
@@ -9,7 +9,6 @@
 class CurveChartView;
 class ExportGrid;
 class FileLocations;
-struct ExportCriteria;
 class Database;
 class IniFile;
 class ListCountLabel;
@@ -72,7 +71,7 @@ public:
     GridMultiSelection &gridSupport() { return *m_gridSupport; }
     bool columnVisible(const QString &caption) const;
     // The criteria as the controls hold them.
-    QueryCriteria criteria() const;
+    TestQuery criteria() const;
 
     // Called after tests were deleted in the working database, so that the shared lists follow.
     void setTestsDeletedHandler(std::function<void()> handler)
@@ -105,7 +104,6 @@ private:
     void restoreColumnLayout();
     void saveColumnLayout();
     QString chooseExportFile();
-    ExportCriteria exportCriteria() const;
     ExportGrid exportGrid() const;
     void writeExport(const QString &file, const QStringList &lines);
     void buildCriteria(QWidget *frame);

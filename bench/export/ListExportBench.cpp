@@ -4,7 +4,7 @@
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
 #include "text/StringTable.h"
-#include "export/ExportCriteria.h"
+#include "query/TestQuery.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
 #include "export/ListExport.h"
@@ -45,9 +45,8 @@ int main(int argc, char **argv)
     grid.setNewTests(false);
     QList<int> order(names.size());
     std::iota(order.begin(), order.end(), 0);
-    ExportCriteria criteria;
-    criteria.dataBase = resString(25038);
-    criteria.customerShown = true;
+    TestQuery criteria;
+    criteria.newTests = false;
     QTemporaryDir dir;
 
     QElapsedTimer timer;

@@ -1,5 +1,6 @@
 #include "masterdata/import/ImportCommands.h"
 
+#include "widgets/BusyCursor.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/MainFrame.h"
@@ -12,19 +13,7 @@
 #include "masterdata/import/MdbSource.h"
 #include "masterdata/import/CustomerImportDialog.h"
 
-#include <QApplication>
 #include <QFileInfo>
-
-namespace {
-
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 void RunCustomerImportCommand(MainFrame &main, DatabaseSession &session)
 {

@@ -65,6 +65,8 @@ private slots:
         const QString filter = AllColumnsLikeFilter(*db.session.rsKunden, QStringLiteral("O'B*"));
         QVERIFY(filter.startsWith(QStringLiteral("[Kunden-Nr] LIKE '*O''B*' OR [Name1] LIKE")));
         QCOMPARE(filter.count(QStringLiteral(" OR ")), 9);
+        // A lone "*" leaves nothing to search for: the list is not narrowed.
+        QVERIFY(AllColumnsLikeFilter(*db.session.rsKunden, QStringLiteral("*")).isEmpty());
     }
 
     // Whatever a user types, the search finds what holds it literally and nothing breaks.

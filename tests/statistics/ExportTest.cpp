@@ -1,7 +1,7 @@
 #include "text/CodePage.h"
 #include "database/ColumnCaptions.h"
 #include "text/StringTable.h"
-#include "export/ExportCriteria.h"
+#include "query/TestQuery.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
 #include "export/ListExport.h"
@@ -102,12 +102,12 @@ public:
     StatisticsGridModel proxy;
 };
 
-ExportCriteria criteriaFor(bool newTests, const QString &kind = {})
+TestQuery criteriaFor(bool newTests, int chosenKind)
 {
-    ExportCriteria criteria;
-    criteria.dataBase = resString(newTests ? 25039 : 25038);
-    criteria.customerShown = !newTests;
-    criteria.testKind = kind;
+    TestQuery criteria;
+    criteria.newTests = newTests;
+    if (chosenKind >= 0)
+        criteria.kind = chosenKind;
     return criteria;
 }
 
@@ -176,11 +176,10 @@ void ExportTest::protocolFile()
                          language == QLatin1String("de") ? QLocale::Germany
                                                          : QLocale::UnitedKingdom);
     Grid grid({row}, newTests);
-    ExportCriteria criteria =
-        criteriaFor(newTests, chosenKind < 0 ? QString() : resString(203 + chosenKind));
+    TestQuery criteria = criteriaFor(newTests, chosenKind);
     if (newTests) {
         criteria.inspector = QStringLiteral("Meier");
-        criteria.fabNr = QStringLiteral("063 01 00042");
+        criteria.instrument = QStringLiteral("063 01 00042");
     }
     const QStringList lines =
         ProtocolExportLines(criteria, grid.exportGrid(locale), 0, refDruck);
@@ -216,10 +215,9 @@ void ExportTest::listFile()
                          language == QLatin1String("de") ? QLocale::Germany
                                                          : QLocale::UnitedKingdom);
     Grid grid(rows, newTests);
-    ExportCriteria criteria =
-        criteriaFor(newTests, chosenKind < 0 ? QString() : resString(203 + chosenKind));
+    TestQuery criteria = criteriaFor(newTests, chosenKind);
     if (chosenKind == 0) {
-        criteria.dateFrom = QStringLiteral("01.01.2008");
+        criteria.from = QDate(2008, 1, 1);
         criteria.flowMin = QStringLiteral("1,5");
     }
     const QByteArray bytes = ExportFile::bytes(ListExportLines(criteria, grid.exportGrid(locale)),

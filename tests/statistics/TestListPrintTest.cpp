@@ -6,6 +6,7 @@
 #include "reports/DocumentPrinter.h"
 #include "reports/ListHeader.h"
 #include "reports/TestListDocument.h"
+#include "query/TestQuery.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,9 +14,16 @@
 namespace {
 const QLocale german(QLocale::German, QLocale::Germany);
 const QString crlf = QStringLiteral("\r\n");
+
+TestQuery filed()
+{
+    TestQuery query;
+    query.newTests = false;
+    return query;
+}
 } // namespace
 
-Q_DECLARE_METATYPE(ListHeaderCriteria)
+Q_DECLARE_METATYPE(TestQuery)
 
 // The printed tests list: its header, its cells and its pages.
 class TestListPrintTest : public QObject
@@ -30,29 +38,29 @@ private slots:
 
     void header_data()
     {
-        QTest::addColumn<ListHeaderCriteria>("criteria");
+        QTest::addColumn<TestQuery>("criteria");
         QTest::addColumn<QString>("lines");
 
-        QTest::newRow("no criterion") << ListHeaderCriteria{} << QString();
-        ListHeaderCriteria flow;
+        QTest::newRow("no criterion") << filed() << QString();
+        TestQuery flow = filed();
         flow.flowMin = QStringLiteral(" 1,5");
         flow.flowMax = QStringLiteral("3 ");
         QTest::newRow("flow min and max") << flow
                                           << "Fluss:             >= 1,5 L/h <= 3 L/h";
-        ListHeaderCriteria max;
+        TestQuery max = filed();
         max.flowMax = QStringLiteral("3");
         QTest::newRow("flow max") << max << "Fluss:             <= 3 L/h";
-        ListHeaderCriteria dates;
-        dates.startDate = QDate(2008, 3, 1);
-        dates.endDate = QDate(2008, 3, 31);
+        TestQuery dates = filed();
+        dates.from = QDate(2008, 3, 1);
+        dates.to = QDate(2008, 3, 31);
         QTest::newRow("dates") << dates << "Prüfdatum vom 01.03.2008 bis 01.04.2008";
-        ListHeaderCriteria end;
-        end.endDate = QDate(2008, 3, 31);
+        TestQuery end = filed();
+        end.to = QDate(2008, 3, 31);
         QTest::newRow("end only") << end << "Prüfdatum vor dem  01.04.2008";
-        ListHeaderCriteria several;
-        several.testKind = QStringLiteral("Reglerprüfung");
+        TestQuery several = filed();
+        several.kind = 3; // Reglerprüfung
         several.customer = QStringLiteral("4711");
-        several.fabNr = QStringLiteral("063 01 00042");
+        several.instrument = QStringLiteral("063 01 00042");
         QTest::newRow("several in order")
             << several
             << "Prüfart:           Reglerprüfung" + crlf + "Kunden-Nr.:        4711" + crlf
@@ -61,7 +69,7 @@ private slots:
 
     void header()
     {
-        QFETCH(ListHeaderCriteria, criteria);
+        QFETCH(TestQuery, criteria);
         QFETCH(QString, lines);
         const QString expected = "&R&D" + crlf + "&L&B&12Auswahlliste Datenbasis "
                                  "\"Eingepflegte Prüfungen\"&\"Letter Gothic\"&10"
@@ -111,7 +119,7 @@ private slots:
                        rows);
         list.setSort(QStringLiteral("[%1] DESC").arg(c.capKundenNr));
         const auto document = BuildTestList(list, {c.capKundenNr, c.capPruefart, c.capBefund},
-                                            MakeHeader({}, german), false, german);
+                                            MakeHeader(filed(), german), false, german);
         const int pages = document->pageCount();
         QVERIFY(pages >= 2);
         QTemporaryDir dir;

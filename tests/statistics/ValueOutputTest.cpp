@@ -11,7 +11,7 @@
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
 #include "database/SelectLists.h"
-#include "export/ExportCriteria.h"
+#include "query/TestQuery.h"
 #include "export/ExportGrid.h"
 #include "export/ProtocolExport.h"
 #include "reports/ProtocolNameValues.h"
@@ -414,8 +414,8 @@ private slots:
         QList<int> order(tests.fieldCount());
         std::iota(order.begin(), order.end(), 0);
         const ExportGrid exportGrid(grid, order, QList<bool>(tests.fieldCount(), true));
-        ExportCriteria criteria;
-        criteria.dataBase = resString(25038);
+        TestQuery criteria;
+        criteria.newTests = false;
         const QStringList lines = ProtocolExportLines(criteria, exportGrid, 0, QVariant("23"));
         QVERIFY(lines.contains(QStringLiteral("Messzeit;lang min;")));
         QVERIFY(lines.join(u'\n').contains(QStringLiteral(";?,?;")));

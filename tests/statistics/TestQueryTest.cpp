@@ -4,12 +4,12 @@
 #include "database/SqlDialect.h"
 #include "text/StringTable.h"
 #include "model/ColumnFormat.h"
-#include "query/QueryCriteria.h"
+#include "query/TestQuery.h"
 #include "statistics/StatisticsGridModel.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(QueryCriteria)
+Q_DECLARE_METATYPE(TestQuery)
 Q_DECLARE_METATYPE(ColumnFormat)
 
 namespace {
@@ -17,14 +17,14 @@ namespace {
 const QLocale german(QLocale::German, QLocale::Germany);
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-QueryCriteria filed()
+TestQuery filed()
 {
-    QueryCriteria criteria;
+    TestQuery criteria;
     criteria.newTests = false;
     return criteria;
 }
 
-QueryCriteria with(QueryCriteria criteria, void (*change)(QueryCriteria &))
+TestQuery with(TestQuery criteria, void (*change)(TestQuery &))
 {
     change(criteria);
     return criteria;
@@ -86,7 +86,7 @@ std::unique_ptr<Recordset> testsList()
 
 } // namespace
 
-class QueryCriteriaTest : public QObject
+class TestQueryTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -98,36 +98,36 @@ private slots:
 
     void filterText_data()
     {
-        QTest::addColumn<QueryCriteria>("criteria");
+        QTest::addColumn<TestQuery>("criteria");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QList<int>>("matches");
 
         const QString filedBase = QStringLiteral("[Neue Prüfung] = FALSE");
-        QTest::newRow("new tests only") << QueryCriteria{} << german
+        QTest::newRow("new tests only") << TestQuery{} << german
                                         << QStringLiteral("[Neue Prüfung] =  TRUE")
                                         << QList<int>{6};
         QTest::newRow("filed tests only") << filed() << german << filedBase
                                           << QList<int>{1, 2, 3, 4, 5};
         QTest::newRow("kind and flow with a comma")
-            << with(QueryCriteria{}, [](QueryCriteria &q) { q.pruefart = 0; q.flowMin = "2,5"; })
+            << with(TestQuery{}, [](TestQuery &q) { q.kind = 0; q.flowMin = "2,5"; })
             << german
             << QStringLiteral("[Neue Prüfung] =  TRUE AND [Prüfart] = 0 AND [Fluss (l / h)] >= 2.5")
             << QList<int>{6};
         QTest::newRow("customer exact, leading zeros differ")
-            << with(filed(), [](QueryCriteria &q) { q.kundenNr = " 4711 "; }) << german
+            << with(filed(), [](TestQuery &q) { q.customer = " 4711 "; }) << german
             << filedBase + " AND [Kunden-Nr] LIKE '4711'" << QList<int>{1, 4, 5};
         QTest::newRow("customer with the user's wildcard")
-            << with(filed(), [](QueryCriteria &q) { q.kundenNr = "*4711"; }) << german
+            << with(filed(), [](TestQuery &q) { q.customer = "*4711"; }) << german
             << filedBase + " AND [Kunden-Nr] LIKE '*4711'" << QList<int>{1, 2, 4, 5};
         QTest::newRow("customer with a quote")
-            << with(filed(), [](QueryCriteria &q) { q.kundenNr = "47'11"; }) << german
+            << with(filed(), [](TestQuery &q) { q.customer = "47'11"; }) << german
             << filedBase + " AND [Kunden-Nr] LIKE '47''11'" << QList<int>{};
         QTest::newRow("finding")
-            << with(filed(), [](QueryCriteria &q) { q.befund = 2; }) << german
+            << with(filed(), [](TestQuery &q) { q.finding = 2; }) << german
             << filedBase + " AND [Befund] LIKE '2'" << QList<int>{2};
         QTest::newRow("one day, up to midnight of the next")
-            << with(filed(), [](QueryCriteria &q) {
+            << with(filed(), [](TestQuery &q) {
                    q.from = QDate(2008, 3, 1);
                    q.to = QDate(2008, 3, 1);
                })
@@ -135,13 +135,13 @@ private slots:
             << filedBase + " AND [Prüfdatum] >= #01.03.2008# AND [Prüfdatum] <= #02.03.2008#"
             << QList<int>{1, 2, 3};
         QTest::newRow("start only")
-            << with(filed(), [](QueryCriteria &q) { q.from = QDate(2008, 3, 2); }) << german
+            << with(filed(), [](TestQuery &q) { q.from = QDate(2008, 3, 2); }) << german
             << filedBase + " AND [Prüfdatum] >= #02.03.2008#" << QList<int>{3, 4};
         QTest::newRow("end only")
-            << with(filed(), [](QueryCriteria &q) { q.to = QDate(2008, 2, 29); }) << german
+            << with(filed(), [](TestQuery &q) { q.to = QDate(2008, 2, 29); }) << german
             << filedBase + " AND [Prüfdatum] <= #01.03.2008#" << QList<int>{1, 5};
         QTest::newRow("end before start")
-            << with(filed(), [](QueryCriteria &q) {
+            << with(filed(), [](TestQuery &q) {
                    q.from = QDate(2008, 3, 2);
                    q.to = QDate(2008, 3, 1);
                })
@@ -149,43 +149,43 @@ private slots:
             << filedBase + " AND [Prüfdatum] >= #02.03.2008# AND [Prüfdatum] <= #02.03.2008#"
             << QList<int>{3};
         QTest::newRow("english dates")
-            << with(filed(), [](QueryCriteria &q) { q.from = QDate(2008, 3, 1); }) << english
+            << with(filed(), [](TestQuery &q) { q.from = QDate(2008, 3, 1); }) << english
             << filedBase + " AND [Prüfdatum] >= #03/01/2008#" << QList<int>{1, 2, 3, 4};
         QTest::newRow("flow range")
-            << with(filed(), [](QueryCriteria &q) { q.flowMin = "2,5"; q.flowMax = "7"; })
+            << with(filed(), [](TestQuery &q) { q.flowMin = "2,5"; q.flowMax = "7"; })
             << german
             << filedBase + " AND [Fluss (l / h)] >= 2.5 AND [Fluss (l / h)] <= 7"
             << QList<int>{1, 3, 5};
         QTest::newRow("flow max only, english point")
-            << with(filed(), [](QueryCriteria &q) { q.flowMax = " 2.5 "; }) << english
+            << with(filed(), [](TestQuery &q) { q.flowMax = " 2.5 "; }) << english
             << filedBase + " AND [Fluss (l / h)] <= 2.5" << QList<int>{1, 2, 4};
         QTest::newRow("flow that is no number adds nothing")
-            << with(filed(), [](QueryCriteria &q) { q.flowMin = "abc"; })
+            << with(filed(), [](TestQuery &q) { q.flowMin = "abc"; })
             << german << filedBase << QList<int>{1, 2, 3, 4, 5};
         QTest::newRow("inspector")
-            << with(filed(), [](QueryCriteria &q) { q.pruefer = "Meier"; }) << german
+            << with(filed(), [](TestQuery &q) { q.inspector = "Meier"; }) << german
             << filedBase + " AND [Prüfer] LIKE 'Meier'" << QList<int>{1, 4, 5};
         QTest::newRow("inspector with a star matches literally")
-            << with(filed(), [](QueryCriteria &q) { q.pruefer = "M*ier"; }) << german
+            << with(filed(), [](TestQuery &q) { q.inspector = "M*ier"; }) << german
             << filedBase + " AND [Prüfer] = 'M*ier'" << QList<int>{2};
         QTest::newRow("client with a quote")
-            << with(filed(), [](QueryCriteria &q) { q.auftraggeber = "O'Brien"; }) << german
+            << with(filed(), [](TestQuery &q) { q.client = "O'Brien"; }) << german
             << filedBase + " AND [Auftraggeber] LIKE 'O''Brien'" << QList<int>{2, 4};
         QTest::newRow("instrument")
-            << with(filed(), [](QueryCriteria &q) { q.fabNr = "063 01 00043"; }) << german
+            << with(filed(), [](TestQuery &q) { q.instrument = "063 01 00043"; }) << german
             << filedBase + " AND [Fab-Nr] LIKE '063 01 00043'" << QList<int>{2};
         QTest::newRow("everything, in order")
-            << with(filed(), [](QueryCriteria &q) {
-                   q.pruefart = 0;
-                   q.kundenNr = "4711";
-                   q.befund = 0;
+            << with(filed(), [](TestQuery &q) {
+                   q.kind = 0;
+                   q.customer = "4711";
+                   q.finding = 0;
                    q.from = QDate(2008, 3, 1);
                    q.to = QDate(2008, 3, 1);
                    q.flowMin = "2";
                    q.flowMax = "3";
-                   q.pruefer = "Meier";
-                   q.auftraggeber = "Stadtwerke";
-                   q.fabNr = "063 01 00042";
+                   q.inspector = "Meier";
+                   q.client = "Stadtwerke";
+                   q.instrument = "063 01 00042";
                })
             << german
             << filedBase + " AND [Prüfart] = 0 AND [Kunden-Nr] LIKE '4711' AND [Befund] LIKE '0'"
@@ -198,7 +198,7 @@ private slots:
 
     void filterText()
     {
-        QFETCH(QueryCriteria, criteria);
+        QFETCH(TestQuery, criteria);
         QFETCH(QLocale, locale);
         QFETCH(QString, expected);
         QFETCH(QList<int>, matches);
@@ -215,28 +215,28 @@ private slots:
 
     void problem_data()
     {
-        QTest::addColumn<QueryCriteria>("criteria");
+        QTest::addColumn<TestQuery>("criteria");
         QTest::addColumn<int>("message");
-        QTest::newRow("nothing") << QueryCriteria{} << 0;
-        QTest::newRow("one day") << with(filed(), [](QueryCriteria &q) {
+        QTest::newRow("nothing") << TestQuery{} << 0;
+        QTest::newRow("one day") << with(filed(), [](TestQuery &q) {
             q.from = QDate(2008, 3, 1);
             q.to = QDate(2008, 3, 1);
         }) << 0;
-        QTest::newRow("end before start") << with(filed(), [](QueryCriteria &q) {
+        QTest::newRow("end before start") << with(filed(), [](TestQuery &q) {
             q.from = QDate(2008, 3, 2);
             q.to = QDate(2008, 3, 1);
         }) << 25180;
         QTest::newRow("flow min no number")
-            << with(filed(), [](QueryCriteria &q) { q.flowMin = "abc"; }) << 25181;
+            << with(filed(), [](TestQuery &q) { q.flowMin = "abc"; }) << 25181;
         QTest::newRow("flow max no number")
-            << with(filed(), [](QueryCriteria &q) { q.flowMax = "1,2,3"; }) << 25181;
-        QTest::newRow("flow blank") << with(filed(), [](QueryCriteria &q) { q.flowMax = " "; })
+            << with(filed(), [](TestQuery &q) { q.flowMax = "1,2,3"; }) << 25181;
+        QTest::newRow("flow blank") << with(filed(), [](TestQuery &q) { q.flowMax = " "; })
                                     << 0;
     }
 
     void problem()
     {
-        QFETCH(QueryCriteria, criteria);
+        QFETCH(TestQuery, criteria);
         QFETCH(int, message);
         QCOMPARE(criteria.problem(german), message);
     }
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QLocale, locale);
         QFETCH(QString, value);
-        QCOMPARE(QueryCriteria::flowValue(text, locale), value);
+        QCOMPARE(TestQuery::flowValue(text, locale), value);
     }
 
     void columnFormat_data()
@@ -346,5 +346,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(QueryCriteriaTest)
-#include "QueryCriteriaTest.moc"
+QTEST_GUILESS_MAIN(TestQueryTest)
+#include "TestQueryTest.moc"

@@ -1,0 +1,173 @@
+#include "query/TestQuery.h"
+
+#include "database/ColumnCaptions.h"
+#include "database/RecordsetFilter.h"
+#include "model/TestTexts.h"
+#include "text/StringTable.h"
+#include "text/ValueText.h"
+
+#include <cmath>
+
+namespace {
+
+QString column(const QString &caption)
+{
+    return QStringLiteral(" AND [") + caption + u']';
+}
+
+// A value chosen from a list matches as it is: LIKE would read * and ? in it as wildcards.
+QString literalTerm(const QString &caption, const QString &value)
+{
+    const bool hasWildcard = value.contains(u'*') || value.contains(u'?')
+                             || value.contains(u'%');
+    return column(caption) + (hasWildcard ? QStringLiteral(" = ") : QStringLiteral(" LIKE "))
+           + RecordsetFilter::quoted(value);
+}
+
+QString dateText(const QDate &date, const QLocale &locale)
+{
+    return u'#' + locale.toString(date, fixedShortDateFormat(locale)) + u'#';
+}
+
+} // namespace
+
+QString TestQuery::filterText(const QLocale &locale) const
+{
+    const ColumnCaptions &c = columnCaptions();
+    QString f = u'[' + c.capNeuePruefung
+                + (newTests ? QStringLiteral("] =  TRUE") : QStringLiteral("] = FALSE"));
+    if (kind)
+        f += column(c.capPruefart) + QStringLiteral(" = ") + QString::number(*kind);
+    if (!customer.trimmed().isEmpty())
+        f += column(c.capKundenNr) + QStringLiteral(" LIKE ")
+             + RecordsetFilter::quoted(customer.trimmed());
+    if (finding)
+        f += column(c.capBefund) + QStringLiteral(" LIKE '") + QString::number(*finding) + u'\'';
+    if (from.isValid())
+        f += column(c.capDatum) + QStringLiteral(" >= ") + dateText(from, locale);
+    if (to.isValid())
+        f += column(c.capDatum) + QStringLiteral(" <= ") + dateText(to.addDays(1), locale);
+    const QString min = flowValue(flowMin, locale);
+    if (!min.isEmpty())
+        f += column(c.capFluss) + QStringLiteral(" >= ") + min;
+    const QString max = flowValue(flowMax, locale);
+    if (!max.isEmpty())
+        f += column(c.capFluss) + QStringLiteral(" <= ") + max;
+    if (!inspector.isEmpty())
+        f += literalTerm(c.capPruefer, inspector);
+    if (!client.isEmpty())
+        f += literalTerm(c.capAuftraggeber, client);
+    if (!instrument.isEmpty())
+        f += literalTerm(c.capFabNr, instrument);
+    return f;
+}
+
+int TestQuery::problem(const QLocale &locale) const
+{
+    if (from.isValid() && to.isValid() && to < from)
+        return 25180;
+    for (const QString *flow : {&flowMin, &flowMax}) {
+        if (!flow->trimmed().isEmpty() && flowValue(*flow, locale).isEmpty())
+            return 25181;
+    }
+    return 0;
+}
+
+QString TestQuery::flowValue(const QString &text, const QLocale &locale)
+{
+    QString value = text.trimmed();
+    value.replace(DecimalSeparator(locale), QStringLiteral("."));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) ? value : QString();
+}
+
+QString TestQuery::kindName() const
+{
+    return kind ? TestKindText(*kind) : QString();
+}
+
+QString TestQuery::findingName() const
+{
+    return finding && *finding >= 0 && *finding <= 3 ? resString(25069 + *finding) : QString();
+}
+
+int TestQuery::kindString() const
+{
+    return kind && *kind >= 0 && *kind <= 3 ? 203 + *kind : 0;
+}
+
+QStringList TestQuery::listHeaderLines(const QLocale &locale) const
+{
+    const auto date = [&](const QDate &d) { return ValueText::date(d, locale); };
+    const QString min = flowMin.trimmed();
+    const QString max = flowMax.trimmed();
+    const QString unit = QStringLiteral(" L/h");
+
+    QStringList lines;
+    if (!kindName().isEmpty())
+        lines << resString(25042) + kindName();
+    // The end date is stated as the filter reads it: before midnight of the next day.
+    if (from.isValid() && to.isValid())
+        lines << resString(25043) + date(from) + resString(25044) + date(to.addDays(1));
+    else if (from.isValid())
+        lines << resString(25046) + date(from);
+    else if (to.isValid())
+        lines << resString(25047) + date(to.addDays(1));
+    if (!findingName().isEmpty())
+        lines << resString(25074) + findingName();
+    if (!min.isEmpty() && !max.isEmpty())
+        lines << resString(25048) + min + QStringLiteral(" L/h <= ") + max + unit;
+    else if (!min.isEmpty())
+        lines << resString(25048) + min + unit;
+    else if (!max.isEmpty())
+        lines << resString(25049) + max + unit;
+    const QString number = customer.trimmed();
+    if (!number.isEmpty())
+        lines << resString(25052) + number;
+    if (!inspector.isEmpty())
+        lines << resString(25053) + inspector;
+    if (!client.isEmpty())
+        lines << resString(25054) + client;
+    if (!instrument.isEmpty())
+        lines << resString(25055) + instrument;
+    return lines;
+}
+
+QStringList TestQuery::exportLines(Export file, const QLocale &locale) const
+{
+    const auto orDash = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    const auto field = [](const QString &text) { return text + u';'; };
+    const auto date = [&](const QDate &d) { return orDash(ValueText::date(d, locale)); };
+    const int chosen = kindString();
+    QStringList out;
+    out << field(resString(25011)) + field(resString(newTests ? 25039 : 25038));
+    out << field(resString(25013)) + field(orDash(kindName()));
+    out << field(resString(25046)) + field(date(from)) + field(resString(25047))
+               + field(date(to));
+    if (chosen >= 203 && chosen <= 205)
+        out << field(resString(25073)) + field(orDash(findingName()));
+    if (chosen == 203) {
+        const QString min = orDash(flowMin.trimmed());
+        const QString max = orDash(flowMax.trimmed());
+        if (file == Export::List) {
+            out << field(resString(25048)) + field(min) + field(resString(25049)) + field(max)
+                       + field(resString(26955));
+        } else {
+            out << field(resString(25015) + QStringLiteral(" >= ")) + field(min)
+                       + field(QStringLiteral(" <  = ")) + field(max) + field(resString(26955));
+        }
+    }
+    // The customer number is a criterion of the filed tests only.
+    if (!newTests)
+        out << field(resString(25027)) + field(orDash(customer.trimmed()));
+    out << field(resString(25053)) + field(orDash(inspector));
+    out << field(resString(25054)) + field(orDash(client));
+    out << field(resString(25023)) + field(orDash(instrument));
+    out << QString();
+    if (file == Export::Protocol)
+        out << QString();
+    return out;
+}

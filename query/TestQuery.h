@@ -1,0 +1,56 @@
+#pragma once
+
+#include "text/Localisation.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Which tests a tests list shows: the criteria of the statistics window and of the command
+// line. From them come the filter text that the list evaluates and the criteria stated at the
+// top of the printed list and of the export files, so that what is stated is what is applied.
+struct TestQuery
+{
+    bool newTests = true;             // "Neue Prüfungen" rather than the filed tests
+    std::optional<int> kind;          // test kind 0-3
+    QString customer;                 // customer number; may hold * and ? on purpose
+    std::optional<int> finding;       // finding 0-3
+    QDate from;                       // invalid: no bound
+    QDate to;                         // the whole day counts, up to midnight of the next
+    QString flowMin;                  // as typed, with the locale's decimal separator
+    QString flowMax;
+    QString inspector;                // chosen from a list: matched literally
+    QString client;
+    QString instrument;               // factory number of the instrument
+
+    // The filter text. Every term names its column by the localised caption. Values typed or
+    // chosen by the user go in as quoted texts, so a quote in a name can never end a term early.
+    QString filterText(const QLocale &locale = programLocale()) const;
+
+    // The string number of the message that says why the criteria cannot be used: 25180 for
+    // an end date before the start date, 25181 for a flow that is no number; 0 when they can.
+    int problem(const QLocale &locale = programLocale()) const;
+
+    // A flow as the filter reads it: trimmed, with "." as decimal separator; empty when the
+    // text is empty or no number.
+    static QString flowValue(const QString &text, const QLocale &locale = programLocale());
+
+    // The names of the chosen test kind and finding as the window offers them; empty when
+    // none is chosen.
+    QString kindName() const;
+    QString findingName() const;
+
+    // The string number (203-206) of the chosen test kind's name; 0 when none is chosen.
+    int kindString() const;
+
+    // One line per criterion in use, for the header of the printed tests list.
+    QStringList listHeaderLines(const QLocale &locale = programLocale()) const;
+
+    // The criteria block at the top of the list and protocol export files, ending with the
+    // empty line(s) that follow it.
+    enum class Export { List, Protocol };
+    QStringList exportLines(Export file, const QLocale &locale = programLocale()) const;
+};
