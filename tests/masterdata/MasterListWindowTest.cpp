@@ -6,7 +6,7 @@
 #include "printing/PrintDialog.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterDataEntryDialog.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "support/PdfPrintDialog.h"
 #include "support/PdfText.h"
 #include "support/CapturingPresenter.h"

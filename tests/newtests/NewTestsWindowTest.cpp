@@ -1,4 +1,4 @@
-#include "NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "widgets/GridMultiSelection.h"
 #include "app/MainWindow.h"
 #include "settings/IniFile.h"

@@ -2,7 +2,7 @@
 
 #include "masterdata/import/FieldListWidgets.h"
 #include "masterdata/import/CustomerImportDialog.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
 

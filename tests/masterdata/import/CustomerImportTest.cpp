@@ -2,7 +2,7 @@
 
 #include "masterdata/import/CustomerImport.h"
 #include "masterdata/import/ImportSourceFactory.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 
 #include <QTest>
 
