@@ -20,6 +20,7 @@
 #include "panels/TestDataPanel.h"
 #include "reports/TestListDocument.h"
 #include "statistics/StatisticsWindow.h"
+#include "support/Fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,8 +135,7 @@ QByteArray readFile(const QString &path)
 
 QByteArray expected(const QString &name)
 {
-    const QByteArray bytes = readFile(QStringLiteral(LUMETRA4_SOURCE_DIR "/tests/data/export/")
-                                      + name);
+    const QByteArray bytes = readFile(fixturePath(QStringLiteral("export/") + name));
     if (bytes.isEmpty())
         qFatal("missing expected file %s", qPrintable(name));
     return bytes;
