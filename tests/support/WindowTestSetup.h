@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // The frame a window test runs in, built as the program builds it at start: a home folder with
 // its INI file and file locations, and the main window over them. The home folder is the one
@@ -34,4 +37,21 @@ public:
     FileLocations locations;
     IniFile ini;
     MainWindow main;
+};
+
+// The whole program on a fresh home folder, for journeys through its menus: start() runs its
+// start-up as the user starts it, which builds the same frame from the home folder.
+class ProgramTestSetup
+{
+public:
+    bool start()
+    {
+        program = std::make_unique<Program>(home.path());
+        return program->Main();
+    }
+
+    MainWindow &main() { return *program->mainWindow(); }
+
+    QTemporaryDir home;
+    std::unique_ptr<Program> program;
 };
