@@ -17,9 +17,11 @@ function(lumetra4_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${LUMETRA4_WARNINGS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # Every input and expected file of the tests, found through support/Fixtures.h.
+    target_compile_definitions(${name} PRIVATE
+        LUMETRA4_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LINKS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMETRA4_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-        TIMEOUT 300)
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

@@ -10,6 +10,7 @@
 #include "text/StringTable.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/WindowTestSetup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -89,17 +90,18 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
     QTemporaryDir home;
-    std::unique_ptr<IniFile> ini;
-    std::unique_ptr<FileLocations> locations;
+    std::unique_ptr<WindowTestSetup> setup;
 
-    std::unique_ptr<MainWindow> newWindow()
+    MainWindow *newWindow()
     {
-        ini = std::make_unique<IniFile>(home.filePath(QStringLiteral("Lumetra4Desktop.ini")));
-        locations = std::make_unique<FileLocations>(home.path());
-        return std::make_unique<MainWindow>(*ini, *locations, Settings{});
+        setup = std::make_unique<WindowTestSetup>(home.path());
+        return &setup->main;
     }
 
 private slots:
+    // Each test's main window closes when the test ends.
+    void cleanup() { setup.reset(); }
+
     void menuCaptions_data()
     {
         QTest::addColumn<QString>("language");
@@ -243,7 +245,7 @@ private slots:
         StringTable::setLanguage(QStringLiteral("de"));
         RecordingMessageBoxes boxes;
         auto window = newWindow();
-        OpenDocument(window.get(), home.filePath(QStringLiteral("Help/1/nowhere.pdf")));
+        OpenDocument(window, home.filePath(QStringLiteral("Help/1/nowhere.pdf")));
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].icon, MessageBoxes::Icon::Warning);
         QCOMPARE(boxes.shown[0].text, QStringLiteral("Die Hilfe-Datei wurde nicht gefunden!"));
@@ -269,13 +271,13 @@ private slots:
     void shutDownWritesPathsAndPosition()
     {
         auto window = newWindow();
-        locations->setDbFolder(QStringLiteral("/srv/lumetra"));
+        setup->locations.setDbFolder(QStringLiteral("/srv/lumetra"));
         window->setWindowState(Qt::WindowNoState);
         window->show();
         window->close();
-        QCOMPARE(ini->read("Pfade", "Datenbank", {}), QStringLiteral("/srv/lumetra"));
-        QCOMPARE(ini->read("frmMain", "State", {}), QStringLiteral("0"));
-        QVERIFY(!ini->read("frmMain", "Width", {}).isEmpty());
+        QCOMPARE(setup->ini.read("Pfade", "Datenbank", {}), QStringLiteral("/srv/lumetra"));
+        QCOMPARE(setup->ini.read("frmMain", "State", {}), QStringLiteral("0"));
+        QVERIFY(!setup->ini.read("frmMain", "Width", {}).isEmpty());
     }
 
     void progressScalesLargeCounts()
@@ -407,9 +409,9 @@ private slots:
         QCOMPARE(insert->text(), QStringLiteral("EINFG"));
         QVERIFY(insert->isVisible());
         QVERIFY(insert->isEnabled());
-        QTest::keyClick(window.get(), Qt::Key_Insert);
+        QTest::keyClick(window, Qt::Key_Insert);
         QVERIFY(!insert->isEnabled());
-        QTest::keyClick(window.get(), Qt::Key_Insert);
+        QTest::keyClick(window, Qt::Key_Insert);
         QVERIFY(insert->isEnabled());
         window->showResult(QStringLiteral("40 Prüfungen gespeichert, 0 bereits vorhanden"));
         QCOMPARE(window->lastResult(),
@@ -489,15 +491,15 @@ private slots:
         auto window = newWindow();
         window->resize(1000, 700);
         window->show();
-        ini->write("frmPlaced", "Width", {});
-        auto *first = new PlacedChild(*ini);
+        setup->ini.write("frmPlaced", "Width", {});
+        auto *first = new PlacedChild(setup->ini);
         window->openChild(first, nullptr);
         frameOf(first)->showMaximized();
         frameOf(first)->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(ini->read("frmPlaced", "State", {}), QStringLiteral("2"));
+        QCOMPARE(setup->ini.read("frmPlaced", "State", {}), QStringLiteral("2"));
 
-        auto *second = new PlacedChild(*ini);
+        auto *second = new PlacedChild(setup->ini);
         window->openChild(second, nullptr);
         QVERIFY(frameOf(second)->isMaximized());
         frameOf(second)->showNormal();
@@ -505,7 +507,7 @@ private slots:
         frameOf(second)->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        auto *third = new PlacedChild(*ini);
+        auto *third = new PlacedChild(setup->ini);
         window->openChild(third, nullptr);
         QVERIFY(!frameOf(third)->isMaximized());
         QCOMPARE(frameOf(third)->geometry(), QRect(40, 30, 520, 310));
@@ -517,17 +519,17 @@ private slots:
         auto window = newWindow();
         window->resize(1000, 700);
         window->show();
-        ini->write("frmPlaced", "Width", {});
-        ini->write("frmPlaced", "State", {});
-        auto *child = new PlacedChild(*ini, QSize(640, 260));
+        setup->ini.write("frmPlaced", "Width", {});
+        setup->ini.write("frmPlaced", "State", {});
+        auto *child = new PlacedChild(setup->ini, QSize(640, 260));
         window->openChild(child, nullptr);
         QVERIFY(child->width() >= 640);
         QVERIFY(child->height() >= 260);
         window->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ini->write("frmPlaced", "Width", {});
-        ini->write("frmPlaced", "State", {});
-        auto *huge = new PlacedChild(*ini, QSize(5000, 4000));
+        setup->ini.write("frmPlaced", "Width", {});
+        setup->ini.write("frmPlaced", "State", {});
+        auto *huge = new PlacedChild(setup->ini, QSize(5000, 4000));
         window->openChild(huge, nullptr);
         QVERIFY(frameOf(huge)->width() <= window->mdiArea()->viewport()->width());
         QVERIFY(frameOf(huge)->height() <= window->mdiArea()->viewport()->height());

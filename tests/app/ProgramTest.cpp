@@ -14,6 +14,7 @@
 #include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/Fixtures.h"
 
 #include <QAction>
 #include <QSqlQuery>
@@ -297,7 +298,7 @@ private slots:
         const QString home = newHome();
         const QString folder = root.filePath(QStringLiteral("infrared%1").arg(homes));
         QVERIFY(QDir().mkpath(folder));
-        const QDir fixtures(QStringLiteral(INFRARED_FIXTURES "/demo"));
+        const QDir fixtures(fixturePath(QStringLiteral("infrared/demo")));
         for (const QString &file : fixtures.entryList(QDir::Files)) {
             QVERIFY(QFile::copy(fixtures.filePath(file), folder + u'/' + file));
             QVERIFY(InfraredFiles::settle(folder + u'/' + file));

@@ -9,6 +9,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/WindowTestSetup.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -108,11 +108,6 @@ Q_DECLARE_METATYPE(NewTestsLetters)
 class WindowShortcutsTest : public QObject
 {
     Q_OBJECT
-    QTemporaryDir root;
-    int homes = 0;
-
-    QString newHome() { return root.filePath(QStringLiteral("home%1").arg(++homes)); }
-
 private slots:
     void cleanup() { StringTable::setLanguage(QStringLiteral("de")); }
 
@@ -124,8 +119,9 @@ private slots:
         StringTable::setLanguage(language);
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
-        Program program(newHome());
-        QVERIFY(program.Main());
+        ProgramTestSetup setup;
+        QVERIFY(setup.start());
+        Program &program = *setup.program;
         program.session().dbConnection.execute(
             QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'A')"));
         program.session().RequeryRecordsets();
@@ -184,8 +180,9 @@ private slots:
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
         CancellingPrintDialog print;
-        Program program(newHome());
-        QVERIFY(program.Main());
+        ProgramTestSetup setup;
+        QVERIFY(setup.start());
+        Program &program = *setup.program;
         Database &db = program.session().dbConnection;
         db.execute(
             QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'A')"));

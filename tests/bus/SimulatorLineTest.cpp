@@ -2,6 +2,7 @@
 #include "tools/simulator/FixtureReader.h"
 #include "tools/simulator/PseudoTerminalLine.h"
 #include "tools/simulator/StandardParameters.h"
+#include "support/Fixtures.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ constexpr uint32_t second = 0x3F020007; // "063 02 00007"
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(BUS_FIXTURES "/%1").arg(QLatin1String(name));
+    return fixturePath(QStringLiteral("bus/") + QLatin1String(name));
 }
 
 std::vector<uint8_t> pattern(size_t size, uint8_t seed)

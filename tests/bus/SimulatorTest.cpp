@@ -1,6 +1,7 @@
 #include "bus/client/VlmBusLibrary.h"
 #include "tools/simulator/FixtureReader.h"
 #include "tools/simulator/PseudoTerminalLine.h"
+#include "support/Fixtures.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,7 +21,7 @@ QString errorText()
 
 QByteArray fixtureFile(const QString &name)
 {
-    QFile file(QStringLiteral(LUMETRA4_FIXTURES "/bus/") + name);
+    QFile file(fixturePath(QStringLiteral("bus/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -260,7 +261,7 @@ void SimulatorTest::scanCommand()
     QProcess simulator;
     simulator.start(QStringLiteral(LUMETRA4_SIMULATOR),
                     {QStringLiteral("--fixture"),
-                     QStringLiteral(LUMETRA4_FIXTURES "/bus/three-instruments.json")});
+                     fixturePath(QStringLiteral("bus/three-instruments.json"))});
     QVERIFY(simulator.waitForReadyRead(10000));
     const QString path = QString::fromUtf8(simulator.readLine().trimmed());
     QVERIFY(path.startsWith(QLatin1String("/dev/")));

@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ class CliRefusalTest : public QObject
     {
         QVERIFY(runCli(home, {"init"}).exitCode == 0);
         const CliResult imported = runCli(home, {"import-ir", "--folder",
-                                                 LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo"});
+                                                 fixturePath(QStringLiteral("infrared/demo"))});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
         writeFile(home + QStringLiteral("/Kunden.csv"), "Nr;Name\n000101;Erika\n");
         const CliResult customers = runCli(home, {"import-customers", home + "/Kunden.csv",
@@ -69,7 +70,7 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("arguments");
-        const QString demo = QStringLiteral(LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo");
+        const QString demo = fixturePath(QStringLiteral("infrared/demo"));
         const QList<QStringList> commands{
             {"tests", "--new"},
             {"tests", "--filed"},
@@ -126,8 +127,7 @@ private slots:
         QTest::newRow("init") << QStringList{"init"};
         QTest::newRow("tests") << QStringList{"tests", "--new"};
         QTest::newRow("import-ir")
-            << QStringList{"import-ir", "--folder",
-                           LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo"};
+            << QStringList{"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))};
         QTest::newRow("archives") << QStringList{"archives"};
     }
     void unreadableSettingsStopTheCommand()
@@ -199,8 +199,7 @@ private slots:
         QCOMPARE(cut.size(), IniFileLimit);
         const QString configured = cut + u'/' + QString(100, u'c');
         QVERIFY(QDir().mkpath(configured));
-        const QString demo = QStringLiteral(LUMETRA4_SOURCE_DIR
-                                            "/tests/fixtures/infrared/demo/LU4_0001.TXT");
+        const QString demo = fixturePath(QStringLiteral("infrared/demo/LU4_0001.TXT"));
         QVERIFY(QFile::copy(demo, cut + QStringLiteral("/LU4_0001.TXT")));
         writeFile(home.filePath(QStringLiteral("Lumetra4Desktop.ini")),
                   "[frmMain]\nInfrarotPath=" + configured.toUtf8() + "\n");

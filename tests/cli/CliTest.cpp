@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/Fixtures.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -63,7 +64,7 @@ private slots:
         QTemporaryDir home;
         QVERIFY(runCli(home.path(), {"init"}).exitCode == 0);
         const CliResult imported = runCli(
-            home.path(), {"import-ir", "--folder", LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo"});
+            home.path(), {"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
         const QString pdf = home.filePath(QStringLiteral("protocol.pdf"));
         const CliResult printed = runCli(home.path(), {"print-protocol", "--new", "--pdf", pdf});
@@ -82,7 +83,7 @@ private slots:
             {"strings", "203"},
             {"init"},
             {"db-info"},
-            {"import-ir", "--folder", LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo"},
+            {"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))},
             {"tests", "--new", "--format", "csv"},
             {"print-protocol", "--new", "--pdf", pdf},
         };

@@ -1,5 +1,6 @@
 #include "support/CliRun.h"
 #include "support/InfraredFiles.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,8 +83,7 @@ private slots:
             QSKIP("no private mount namespace here (unshare -rm)");
         const QString home = m_seed.path();
         QVERIFY(runCli(home, {"init"}).exitCode == 0);
-        QVERIFY(runCli(home, {"import-ir", "--folder",
-                              LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo"}).exitCode == 0);
+        QVERIFY(runCli(home, {"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))}).exitCode == 0);
         // Enough tests for a list of several pages, which the disk takes only in part.
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
@@ -112,7 +112,7 @@ private slots:
                               "Kunden-Nr=Nr,Name1=Name"}).exitCode == 0);
         QVERIFY(QFile::remove(csv.fileName()));
         // A test the database does not hold yet, for the infrared import.
-        QFile demo(QStringLiteral(LUMETRA4_SOURCE_DIR "/tests/fixtures/infrared/demo/LU4_0001.TXT"));
+        QFile demo(fixturePath(QStringLiteral("infrared/demo/LU4_0001.TXT")));
         QVERIFY(demo.open(QIODevice::ReadOnly));
         QVERIFY(QDir().mkpath(m_sources.filePath(QStringLiteral("ir"))));
         QFile newTest(m_sources.filePath(QStringLiteral("ir/LU4_0100.TXT")));

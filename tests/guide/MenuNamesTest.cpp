@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "settings/IniFile.h"
 #include "text/StringTable.h"
+#include "support/WindowTestSetup.h"
 
 #include <QFile>
 #include <QMenu>
@@ -54,9 +55,8 @@ class MenuNamesTest : public QObject
     void checkPaths(const QString &language, const QStringList &paths)
     {
         StringTable::setLanguage(language);
-        IniFile ini(home.filePath(QStringLiteral("Lumetra4Desktop.ini")));
-        FileLocations locations(home.path());
-        MainWindow window(ini, locations, Settings{});
+        WindowTestSetup setup(home.path());
+        MainWindow &window = setup.main;
         QVERIFY(!paths.isEmpty());
         for (const QString &path : paths) {
             const QString missing = missingStep(window.menuBar(), path);

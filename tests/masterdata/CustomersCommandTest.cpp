@@ -1,4 +1,4 @@
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "masterdata/MasterDataEntry.h"
 #include "masterdata/MasterListDocument.h"
 #include "masterdata/MasterListSearch.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "support/CapturingPresenter.h"
 
 #include <QTest>

@@ -6,12 +6,13 @@
 #include "printing/PrintDialog.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterDataEntryDialog.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "support/PdfPrintDialog.h"
 #include "support/PdfText.h"
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/WindowTestSetup.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -30,12 +31,10 @@ using namespace NewTestsFixture;
 namespace {
 
 // The main window with the three list kinds registered, as the program registers them.
-struct Windows
+struct Windows : WindowTestSetup
 {
     explicit Windows(FixtureDb &db)
-        : ini(db.dir.filePath(QStringLiteral("Lumetra4Desktop.ini")))
-        , locations(db.dir.path())
-        , main(ini, locations, Settings{})
+        : WindowTestSetup(db.dir.path())
     {
         for (MasterListKind kind :
              {MasterListKind::Inspectors, MasterListKind::Clients, MasterListKind::Customers}) {
@@ -60,9 +59,6 @@ struct Windows
         return kinds;
     }
 
-    IniFile ini;
-    FileLocations locations;
-    MainWindow main;
 };
 
 QStringList column(MasterListWindow *window, int column)

@@ -1,4 +1,4 @@
-#include "NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "core/ErrorReport.h"
 #include "core/Progress.h"
 #include "database/Recordset.h"

@@ -1,4 +1,4 @@
-#include "NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

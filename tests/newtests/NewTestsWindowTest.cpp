@@ -1,4 +1,4 @@
-#include "NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "widgets/GridMultiSelection.h"
 #include "app/MainWindow.h"
 #include "settings/IniFile.h"
@@ -12,6 +12,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/WindowTestSetup.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -28,12 +29,10 @@ using namespace NewTestsFixture;
 namespace {
 
 // The program's main window around a new tests window on the fixture's database.
-struct Windows
+struct Windows : WindowTestSetup
 {
     explicit Windows(FixtureDb &db)
-        : ini(db.dir.filePath(QStringLiteral("Lumetra4Desktop.ini")))
-        , locations(db.dir.path())
-        , main(ini, locations, Settings{})
+        : WindowTestSetup(db.dir.path())
     {
         window = new NewTestsWindow(db.session, ini, main);
         main.openChild(window, nullptr);
@@ -64,9 +63,6 @@ struct Windows
             window->grid()->model()->index(row, 0), QItemSelectionModel::NoUpdate);
     }
 
-    IniFile ini;
-    FileLocations locations;
-    MainWindow main;
     NewTestsWindow *window;
 };
 

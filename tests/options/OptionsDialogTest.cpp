@@ -14,6 +14,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SerialAdapters.h"
+#include "support/WindowTestSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,22 +31,20 @@
 #include <QTest>
 
 // One program's worth of settings, database and main window around the dialog.
-struct OptionsWorld
+struct OptionsWorld : WindowTestSetup
 {
     explicit OptionsWorld(const Settings &settings = {})
-        : locations(home.path())
-        , ini(locations.iniFile())
+        : WindowTestSetup(settings)
     {
         OptionsFixture::createDatabase(locations.dbFile, QStringLiteral("old"));
         openProgramDatabase(session, locations.dbFile);
-        main = std::make_unique<MainWindow>(ini, locations, settings);
     }
     // The dialog offering COM1 and COM3, or the ports found on the device tree when asked.
     std::unique_ptr<OptionsDialog> open(bool machinePorts = false)
     {
         if (machinePorts)
-            return std::make_unique<OptionsDialog>(*main, locations, ini, session);
-        return std::make_unique<OptionsDialog>(*main, locations, ini, session, [] {
+            return std::make_unique<OptionsDialog>(main, locations, ini, session);
+        return std::make_unique<OptionsDialog>(main, locations, ini, session, [] {
             return QList<PortList::Port>{
                 {1, QStringLiteral("COM1 \u2014 Built-in serial port (/dev/ttyS0)"), {}, true},
                 {3, QStringLiteral("COM3 \u2014 FTDI FT232R USB UART (A50285BI)"), {}, true}};
@@ -56,11 +55,7 @@ struct OptionsWorld
         return ini.read(QLatin1String(section), QLatin1String(name), QStringLiteral("<none>"));
     }
 
-    QTemporaryDir home;
-    FileLocations locations;
-    IniFile ini;
     DatabaseSession session;
-    std::unique_ptr<MainWindow> main;
 };
 
 template<typename T>
@@ -232,7 +227,7 @@ private slots:
         QCOMPARE(world.key("frmMain", "CommPort"), QStringLiteral("3"));
         QCOMPARE(world.key("Pfade", "Archiv"), QString());
         QCOMPARE(world.locations.archiveFolder, QString());
-        const Settings &now = world.main->settings();
+        const Settings &now = world.main.settings();
         QCOMPARE(int(now.timeOut), stored.toInt());
         QVERIFY(!now.grafikmodusSchnell);
         QVERIFY(now.deleteSyncedPruef);
@@ -251,7 +246,7 @@ private slots:
         click(dialog.get(), "cmdLogoÄndern");
         click(dialog.get(), "cmdCancel");
         QCOMPARE(world.key("frmMain", "TimeOut"), QStringLiteral("<none>"));
-        QCOMPARE(world.main->settings().timeOut, qint16(3000));
+        QCOMPARE(world.main.settings().timeOut, qint16(3000));
         QCOMPARE(world.locations.archiveFolder, world.locations.dbFolder);
         QVERIFY(QDir(world.locations.logoFolder()).entryList(QDir::Files).isEmpty());
     }

@@ -7,6 +7,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/PdfPrintDialog.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/WindowTestSetup.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -41,8 +42,8 @@ private slots:
 
     void zoomIsKeptBetweenPreviews()
     {
-        QTemporaryDir dir;
-        IniFile ini(dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
+        WindowTestSetup setup;
+        IniFile &ini = setup.ini;
         RecordingMessageBoxes boxes;
         {
             PreviewWindow preview(ini, QString(), regulatorTest());
@@ -85,10 +86,10 @@ private slots:
         QFETCH(bool, cancel);
         if (!havePdfText())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        QTemporaryDir dir;
-        IniFile ini(dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
+        WindowTestSetup setup;
+        IniFile &ini = setup.ini;
         RecordingMessageBoxes boxes;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const QString pdf = setup.home.filePath(QStringLiteral("out.pdf"));
         PdfPrintDialog dialog(cancel ? QString() : pdf, copies);
         PreviewWindow preview(ini, QString(), regulatorTest());
         preview.CLICK_DRUCKEN();
@@ -103,11 +104,11 @@ private slots:
 
     void missingTemplateIsReported()
     {
-        QTemporaryDir dir;
-        IniFile ini(dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
+        WindowTestSetup setup;
+        IniFile &ini = setup.ini;
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
-        PreviewWindow preview(ini, QString(), regulatorTest(), nullptr, dir.path());
+        PreviewWindow preview(ini, QString(), regulatorTest(), nullptr, setup.home.path());
         QVERIFY(!preview.protocol());
         QCOMPARE(errors.messages.size(), 1);
         QVERIFY(errors.messages.first().contains(QStringLiteral("Reglerprüfung1.vts")));

@@ -12,6 +12,7 @@
 #include "support/LanguageRows.h"
 #include "support/PdfText.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/WindowTestSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -73,13 +73,12 @@ void fill(Database &db)
 }
 
 // The program as the user starts it, on a home folder holding the tests above.
-struct Run
+struct Run : ProgramTestSetup
 {
     explicit Run(const QString &language = QStringLiteral("de"))
     {
         StringTable::setLanguage(language);
-        program = std::make_unique<Program>(home.path());
-        if (!program->Main())
+        if (!start())
             qFatal("the program did not start");
         fill(program->session().dbConnection);
         program->session().RequeryRecordsets();
@@ -87,7 +86,6 @@ struct Run
         QApplication::setActiveWindow(&main());
     }
 
-    MainWindow &main() { return *program->mainWindow(); }
     QMdiArea &area() { return *main().mdiArea(); }
 
     StatisticsWindow *openStatistics()
@@ -194,8 +192,6 @@ struct Run
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<Program> program;
 };
 
 // Runs action on the next modal dialog as soon as it is open (inside its exec()); gives up

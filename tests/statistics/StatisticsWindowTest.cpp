@@ -8,6 +8,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/WindowTestSetup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,12 +26,10 @@ using namespace StatisticsFixture;
 namespace {
 
 // The program's main window around a statistics window on the fixture's database.
-struct Windows
+struct Windows : WindowTestSetup
 {
     explicit Windows(FixtureDb &db)
-        : ini(db.dir.filePath(QStringLiteral("Lumetra4Desktop.ini")))
-        , locations(db.dir.path())
-        , main(ini, locations, Settings{})
+        : WindowTestSetup(db.dir.path())
     {
         window = new StatisticsWindow(db.session.dbConnection, WindowKind::Statistics, ini, main);
         window->setLocations(locations);
@@ -91,9 +90,6 @@ struct Windows
         window->grid()->setCurrentIndex(window->grid()->model()->index(rowOf(remark), 0));
     }
 
-    IniFile ini;
-    FileLocations locations;
-    MainWindow main;
     StatisticsWindow *window;
 };
 

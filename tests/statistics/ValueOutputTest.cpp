@@ -4,6 +4,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/WindowTestSetup.h"
 
 #include "app/MainWindow.h"
 #include "database/ColumnCaptions.h"
@@ -20,6 +21,7 @@
 #include "panels/TestDataPanel.h"
 #include "reports/TestListDocument.h"
 #include "statistics/StatisticsWindow.h"
+#include "support/Fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,8 +136,7 @@ QByteArray readFile(const QString &path)
 
 QByteArray expected(const QString &name)
 {
-    const QByteArray bytes = readFile(QStringLiteral(LUMETRA4_SOURCE_DIR "/tests/data/export/")
-                                      + name);
+    const QByteArray bytes = readFile(fixturePath(QStringLiteral("export/") + name));
     if (bytes.isEmpty())
         qFatal("missing expected file %s", qPrintable(name));
     return bytes;
@@ -332,9 +333,10 @@ private slots:
             {"export-list", home.file(QStringLiteral("cli.csv")), "--kind", "0"});
         QCOMPARE(cli.exitCode, 0);
 
-        IniFile ini(home.file(QStringLiteral("Lumetra4Desktop.ini")));
-        FileLocations locations(home.dir.path());
-        MainWindow main(ini, locations, Settings{});
+        WindowTestSetup setup(home.dir.path());
+        IniFile &ini = setup.ini;
+        FileLocations &locations = setup.locations;
+        MainWindow &main = setup.main;
         RecordingMessageBoxes boxes;
         ScriptedFileDialogs dialogs;
         auto *window = new StatisticsWindow(home.session.dbConnection, WindowKind::Statistics, ini,

@@ -16,6 +16,7 @@
 #include "sync/SerialPortDiagnosis.h"
 #include "sync/SerialSynchronisation.h"
 #include "sync/ui/SynchronisationDialog.h"
+#include "support/Fixtures.h"
 
 #include <QFile>
 #include <QLabel>
@@ -51,7 +52,7 @@ class AdapterSyncTest : public QObject
 
     std::unique_ptr<PseudoTerminalLine> startLine()
     {
-        QFile fixture(QStringLiteral(LUMETRA4_FIXTURES "/bus/demo.json"));
+        QFile fixture(fixturePath(QStringLiteral("bus/demo.json")));
         if (!fixture.open(QIODevice::ReadOnly))
             return nullptr;
         FixtureReader::Fixture parsed = FixtureReader::parse(fixture.readAll(),
@@ -224,7 +225,7 @@ private slots:
     // nothing of the run is stored.
     void windowNamesThePulledAdapter()
     {
-        QFile fixture(QStringLiteral(LUMETRA4_FIXTURES "/bus/demo.json"));
+        QFile fixture(fixturePath(QStringLiteral("bus/demo.json")));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         FixtureReader::Fixture parsed = FixtureReader::parse(fixture.readAll(),
                                                              QStringLiteral("demo"));

@@ -1,4 +1,5 @@
 #include "support/InfraredFiles.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString fixtures = QStringLiteral(INFRARED_FIXTURES);
+const QString fixtures = fixturePath(QStringLiteral("infrared"));
 
 struct Run
 {

@@ -6,6 +6,7 @@
 #include "text/StringTable.h"
 #include "sync/InfraredFolder.h"
 #include "sync/InfraredImport.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString fixtures = QStringLiteral(INFRARED_FIXTURES);
+const QString fixtures = fixturePath(QStringLiteral("infrared"));
 const QStringList demoTests = {"LU4_0001.TXT", "lu4_0002.txt", "LU4_0003.txt", "Lu4_0004.Txt"};
 
 int count(Database &db)

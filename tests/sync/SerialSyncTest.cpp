@@ -17,6 +17,7 @@
 #include "sync/SerialSynchronisation.h"
 #include "sync/TestStore.h"
 #include "sync/ui/SynchronisationDialog.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QProcess>
@@ -116,7 +117,7 @@ class SerialSyncTest : public QObject
 
     static QByteArray demo()
     {
-        QFile file(QStringLiteral(LUMETRA4_FIXTURES "/bus/demo.json"));
+        QFile file(fixturePath(QStringLiteral("bus/demo.json")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -389,7 +390,7 @@ private slots:
     {
         const QString folder = dir.filePath(QStringLiteral("infrared"));
         QVERIFY(QDir().mkpath(folder));
-        const QDir source(QStringLiteral(LUMETRA4_FIXTURES "/infrared/demo"));
+        const QDir source(fixturePath(QStringLiteral("infrared/demo")));
         for (const QString &name : source.entryList(QDir::Files)) {
             QFile::remove(QDir(folder).filePath(name));
             QVERIFY(QFile::copy(source.filePath(name), QDir(folder).filePath(name)));

@@ -2,9 +2,10 @@
 
 #include "masterdata/import/FieldListWidgets.h"
 #include "masterdata/import/CustomerImportDialog.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -95,7 +96,7 @@ private slots:
         FixtureDb db;
         RecordingMessageBoxes boxes;
         const QString path = db.dir.filePath(QStringLiteral("kunden.xls"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("kunden.xls")), path));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("import/kunden.xls")), path));
         CustomerImportDialog window(db.session, path, nullptr);
         QVERIFY(window.openSource());
         QCOMPARE(window.page(), int(CustomerImportDialog::Tables));

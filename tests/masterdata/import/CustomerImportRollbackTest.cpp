@@ -1,6 +1,6 @@
 #include "core/RuntimeError.h"
 #include "masterdata/import/CustomerImport.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 
 #include <QTest>
 

@@ -2,7 +2,8 @@
 
 #include "masterdata/import/CustomerImport.h"
 #include "masterdata/import/ImportSourceFactory.h"
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
+#include "support/Fixtures.h"
 
 #include <QTest>
 
@@ -79,7 +80,7 @@ private slots:
         else if (file.endsWith(u"dbf"))
             writeDbf(path);
         else
-            QVERIFY(QFile::copy(fixturePath(file), path));
+            QVERIFY(QFile::copy(fixturePath(QStringLiteral("import/") + file), path));
 
         const ImportTable rows = OpenImportSource(path)->readTable(table);
         CustomerImport import(db.session.dbConnection, fixtureMapping(),

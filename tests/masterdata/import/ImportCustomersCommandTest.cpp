@@ -1,6 +1,6 @@
 #include "ImportFixtures.h"
 
-#include "newtests/NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 
 #include <QTest>
 

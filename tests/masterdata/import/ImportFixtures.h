@@ -27,11 +27,6 @@ inline QList<QStringList> rows(int longNameLength = 300)
             {"1003", QString(longNameLength, u'L'), "Lang 4", "80331", "München"}};
 }
 
-inline QString fixturePath(const QString &name)
-{
-    return QStringLiteral(LUMETRA4_IMPORT_FIXTURES "/") + name;
-}
-
 inline void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);

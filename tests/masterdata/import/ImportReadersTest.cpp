@@ -4,6 +4,7 @@
 #include "text/StringTable.h"
 #include "masterdata/import/ImportConnectionString.h"
 #include "masterdata/import/ImportSourceFactory.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ class ImportReadersTest : public QObject
     static QString copyOf(const QTemporaryDir &dir, const QString &fixture, const QString &name)
     {
         const QString path = dir.filePath(name);
-        QFile::copy(fixturePath(fixture), path);
+        QFile::copy(fixturePath(QStringLiteral("import/") + fixture), path);
         return path;
     }
 

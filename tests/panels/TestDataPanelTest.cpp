@@ -1,4 +1,4 @@
-#include "NewTestsFixture.h"
+#include "support/NewTestsFixture.h"
 #include "database/Recordset.h"
 #include "newtests/NewTestsList.h"
 #include "panels/TestDataPanel.h"

@@ -1,3 +1,5 @@
+#include "support/Fixtures.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,7 +8,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(BUS_FIXTURES "/%1").arg(QLatin1String(name));
+    return fixturePath(QStringLiteral("bus/") + QLatin1String(name));
 }
 
 } // namespace

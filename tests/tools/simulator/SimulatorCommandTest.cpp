@@ -1,3 +1,5 @@
+#include "support/Fixtures.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -49,7 +51,7 @@ void SimulatorCommandTest::servesUntilTerminated_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("built-in instrument") << QStringList{};
     QTest::newRow("fixture, paced at a fixed rate")
-        << QStringList{"--fixture", QStringLiteral(BUS_FIXTURES "/three-instruments.json"),
+        << QStringList{"--fixture", fixturePath(QStringLiteral("bus/three-instruments.json")),
                        "--pace", "--baud", "19200"};
 }
 

@@ -1,3 +1,5 @@
+#include "support/Fixtures.h"
+#include "tools/simulator/FixtureReader.h"
 #include "tools/simulator/InstrumentSimulator.h"
 
 #include <QTest>
@@ -6,7 +8,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(BUS_FIXTURES "/%1").arg(QLatin1String(name));
+    return fixturePath(QStringLiteral("bus/") + QLatin1String(name));
 }
 
 std::string oneInstrumentWith(const std::string &instrument)
@@ -16,22 +18,26 @@ std::string oneInstrumentWith(const std::string &instrument)
 
 } // namespace
 
-// The ready fixtures, and what the loader says about a fixture it cannot use: the place in the
-// file and the fault, so that whoever wrote it can mend it.
-class FixtureLoaderTest : public QObject
+// The simulator's fixtures: the ready ones and what they set up, FAB numbers as written, and
+// what the reader says about a fixture it cannot use: the place in the file and the fault, so
+// that whoever wrote it can mend it.
+class FixtureReaderTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void readyFixtures_data();
     void readyFixtures();
+    void everyFault();
+    void fabNumbers_data();
+    void fabNumbers();
     void refused_data();
     void refused();
     void missingFile();
     void testsWithEveryField();
 };
 
-void FixtureLoaderTest::readyFixtures_data()
+void FixtureReaderTest::readyFixtures_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("count");
@@ -49,7 +55,7 @@ void FixtureLoaderTest::readyFixtures_data()
     QTest::newRow("demo") << fixture("demo.json") << 4 << 0x3F01002Au << 0x2D010137u << true;
 }
 
-void FixtureLoaderTest::readyFixtures()
+void FixtureReaderTest::readyFixtures()
 {
     QFETCH(QString, file);
     QFETCH(int, count);
@@ -70,7 +76,61 @@ void FixtureLoaderTest::readyFixtures()
     }
 }
 
-void FixtureLoaderTest::refused_data()
+void FixtureReaderTest::everyFault()
+{
+    FixtureReader::Fixture faults = FixtureReader::readFile(fixture("every-fault.json"));
+    QVERIFY(faults.echo);
+    std::vector<SimulatedInstrument> &instruments = faults.line.instruments();
+    QCOMPARE(instruments.size(), size_t(4));
+
+    const InstrumentFaults &first = instruments[0].faults();
+    QCOMPARE(first.delayMs, 5u);
+    QCOMPARE(first.busyAnswers, 2u);
+    QCOMPARE(first.badChecksums, 1u);
+    QCOMPARE(first.shortMemory, 3u);
+    QCOMPARE(first.unplugAfter, std::optional<uint32_t>(500));
+    QCOMPARE(first.refusals.size(), size_t(1));
+    QCOMPARE(first.refusals[0].service, std::optional<uint8_t>(3));
+    QCOMPARE(first.refusals[0].subIndex, std::optional<uint8_t>(1));
+    QCOMPARE(first.refusals[0].write, std::optional<bool>(true));
+    QCOMPARE(instruments[0].memory(0), std::vector<uint8_t>({0x00, 0x11, 0x22, 0x33}));
+    QCOMPARE(instruments[0].memory(4).size(), size_t(1024));
+    QCOMPARE(instruments[0].tests().size(), size_t(3));
+
+    QCOMPARE(instruments[1].faults().foreignFab, std::optional<uint32_t>(0x3F090009));
+    QVERIFY(instruments[1].faults().oversizeLength);
+    QVERIFY(instruments[2].faults().silent);
+    QVERIFY(!instruments[2].isPresent(0));
+    QCOMPARE(instruments[3].faults().joinAfter, 200u);
+    QVERIFY(!instruments[3].isPresent(199));
+    QVERIFY(instruments[3].isPresent(200));
+}
+
+void FixtureReaderTest::fabNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<uint>("fab");
+    QTest::newRow("shown") << "063 01 00042" << true << 0x3F01002Au;
+    QTest::newRow("shown without zeros") << "63 1 42" << true << 0x3F01002Au;
+    QTest::newRow("decimal") << "1057030186" << true << 0x3F01002Au;
+    QTest::newRow("hex") << "0x3F01002A" << true << 0x3F01002Au;
+    QTest::newRow("serial above 65535") << "063 01 70000" << false << 0u;
+    QTest::newRow("dashes") << "063-01-00042" << false << 0u;
+}
+
+void FixtureReaderTest::fabNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(uint, fab);
+    uint32_t parsed = 0;
+    QCOMPARE(FixtureReader::parseFabNumber(text, &parsed), valid);
+    if (valid)
+        QCOMPARE(parsed, fab);
+}
+
+void FixtureReaderTest::refused_data()
 {
     QTest::addColumn<std::string>("json");
     QTest::addColumn<QString>("message");
@@ -140,7 +200,7 @@ void FixtureLoaderTest::refused_data()
         "end pressure");
 }
 
-void FixtureLoaderTest::refused()
+void FixtureReaderTest::refused()
 {
     QFETCH(std::string, json);
     QFETCH(QString, message);
@@ -149,7 +209,7 @@ void FixtureLoaderTest::refused()
     QVERIFY2(QString::fromStdString(error).startsWith(message), error.c_str());
 }
 
-void FixtureLoaderTest::missingFile()
+void FixtureReaderTest::missingFile()
 {
     std::string error;
     const std::string path = "/nonexistent/instruments.json";
@@ -157,7 +217,7 @@ void FixtureLoaderTest::missingFile()
     QVERIFY2(error.starts_with(path + ": "), error.c_str());
 }
 
-void FixtureLoaderTest::testsWithEveryField()
+void FixtureReaderTest::testsWithEveryField()
 {
     std::string error;
     const auto simulator = InstrumentSimulator::fromJson(oneInstrumentWith(R"({"fab": 1,
@@ -181,5 +241,5 @@ void FixtureLoaderTest::testsWithEveryField()
     });
 }
 
-QTEST_GUILESS_MAIN(FixtureLoaderTest)
-#include "FixtureLoaderTest.moc"
+QTEST_GUILESS_MAIN(FixtureReaderTest)
+#include "FixtureReaderTest.moc"

@@ -7,6 +7,7 @@
 #include "export/ListExport.h"
 #include "export/ProtocolExport.h"
 #include "statistics/StatisticsGridModel.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,7 @@ TestQuery criteriaFor(bool newTests, int chosenKind)
 
 QByteArray expected(const QString &name)
 {
-    QFile file(QStringLiteral(LUMETRA4_SOURCE_DIR "/tests/data/export/") + name);
+    QFile file(fixturePath(QStringLiteral("export/") + name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing expected file %s", qPrintable(name));
     return file.readAll();

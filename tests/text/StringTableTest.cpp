@@ -102,12 +102,16 @@ private slots:
     {
         static const QRegularExpression use(QStringLiteral(R"(resString\((\d+)\))"));
         const StringTable german("de"), english("en");
-        QDirIterator it(QStringLiteral(LUMETRA4_SOURCE_DIR), {"*.cpp", "*.h"},
-                        QDir::Files, QDirIterator::Subdirectories);
+        const QDir root(QStringLiteral(LUMETRA4_SOURCE_DIR));
+        QDirIterator it(root.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         int uses = 0;
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.contains(QLatin1String("/build")) || path.contains(QLatin1String("/tests/")))
+            // Build trees and tests are skipped by their place in the source tree, so that a
+            // checkout in a folder named like them is still searched.
+            const QString relative = root.relativeFilePath(path);
+            if (relative.startsWith(QLatin1String("build"))
+                || relative.startsWith(QLatin1String("tests/")))
                 continue;
             QFile file(path);
             file.open(QIODevice::ReadOnly);
