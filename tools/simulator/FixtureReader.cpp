@@ -2,6 +2,7 @@
 
 #include "tools/simulator/GeneratedTests.h"
 #include "tools/simulator/StandardParameters.h"
+#include "protocol/FactoryNumber.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -94,7 +95,7 @@ uint32_t fabValue(const QJsonValue &value, const QString &where, const QString &
     uint32_t fab = 0;
     if (value.isDouble())
         return unsignedValue(value, where, key);
-    if (!value.isString() || !parseFabNumber(value.toString(), &fab))
+    if (!value.isString() || !FactoryNumber::parse(value.toString(), &fab))
         fail(where, QStringLiteral("\"%1\" must be a number or a text like \"063 01 00042\"")
                         .arg(key));
     return fab;
@@ -366,27 +367,6 @@ void addInstruments(InstrumentLine &line, const QJsonObject &object, const QStri
 }
 
 } // namespace
-
-bool parseFabNumber(const QString &text, uint32_t *fabNumber)
-{
-    static const QRegularExpression displayed(
-        QStringLiteral("^\\s*(\\d{1,3})\\s+(\\d{1,2})\\s+(\\d{1,5})\\s*$"));
-    const QRegularExpressionMatch match = displayed.match(text);
-    if (match.hasMatch()) {
-        const uint32_t type = match.captured(1).toUInt();
-        const uint32_t second = match.captured(2).toUInt();
-        const uint32_t serial = match.captured(3).toUInt();
-        if (type > 255 || serial > 65535)
-            return false;
-        *fabNumber = type << 24 | second << 16 | serial;
-        return true;
-    }
-    bool isNumber = false;
-    const uint32_t value = text.trimmed().toUInt(&isNumber, 0);
-    if (isNumber)
-        *fabNumber = value;
-    return isNumber;
-}
 
 Fixture parse(const QByteArray &json, const QString &origin)
 {
