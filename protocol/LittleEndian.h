@@ -57,4 +57,12 @@ inline void append(std::vector<uint8_t> &bytes, uint32_t value, size_t width)
         bytes.push_back(uint8_t(value >> (8 * i)));
 }
 
+// The low width bytes of value.
+inline std::vector<uint8_t> bytes(uint32_t value, size_t width)
+{
+    std::vector<uint8_t> result;
+    append(result, value, width);
+    return result;
+}
+
 } // namespace LittleEndian

@@ -3,6 +3,9 @@
 #include "tools/simulator/GeneratedTests.h"
 #include "tools/simulator/StandardParameters.h"
 #include "protocol/FactoryNumber.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/ParameterCodes.h"
+#include "protocol/Telegram.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -114,25 +117,21 @@ std::vector<uint8_t> hexBytes(const QJsonValue &value, const QString &where)
 
 std::vector<uint8_t> numberBytes(double number, uint16_t type, const QString &where)
 {
-    const auto bytes = [](uint32_t value, size_t width) {
-        std::vector<uint8_t> result;
-        for (size_t i = 0; i < width; ++i)
-            result.push_back(uint8_t(value >> (8 * i)));
-        return result;
-    };
     const auto inRange = [&](double low, double high) {
         if (number < low || number > high || std::floor(number) != number)
             fail(where, QStringLiteral("value %1 does not fit type %2").arg(number).arg(type));
         return int64_t(number);
     };
+    using LittleEndian::bytes;
     switch (type & 0xFF) {
-    case 0: return bytes(uint32_t(inRange(0, 255)), 1);
-    case 1: return bytes(uint32_t(inRange(-128, 127)), 1);
-    case 2: return bytes(uint32_t(inRange(0, 65535)), 2);
-    case 3: return bytes(uint32_t(inRange(-32768, 32767)), 2);
-    case 4: return bytes(uint32_t(inRange(0, 4294967295.0)), 4);
-    case 5: return bytes(uint32_t(inRange(-2147483648.0, 2147483647.0)), 4);
-    case 6: return bytes(std::bit_cast<uint32_t>(float(number)), 4);
+    case ParameterType::U8: return bytes(uint32_t(inRange(0, 255)), 1);
+    case ParameterType::S8: return bytes(uint32_t(inRange(-128, 127)), 1);
+    case ParameterType::U16: return bytes(uint32_t(inRange(0, 65535)), 2);
+    case ParameterType::S16: return bytes(uint32_t(inRange(-32768, 32767)), 2);
+    case ParameterType::U32: return bytes(uint32_t(inRange(0, 4294967295.0)), 4);
+    case ParameterType::S32:
+        return bytes(uint32_t(inRange(-2147483648.0, 2147483647.0)), 4);
+    case ParameterType::Float: return bytes(std::bit_cast<uint32_t>(float(number)), 4);
     default:
         fail(where, QStringLiteral("type %1 takes a text or \"hex\", not a number").arg(type));
     }
@@ -159,7 +158,7 @@ SimulatedParameter parameter(const QJsonObject &object, const QString &where, ui
         result.value = hexBytes(object.value("hex"), where);
     else if (value.isDouble())
         result.value = numberBytes(value.toDouble(), result.type, where);
-    else if (value.isString() && (result.type & 0xFF) == 7) {
+    else if (value.isString() && (result.type & 0xFF) == ParameterType::String) {
         const QByteArray text = value.toString().toLatin1(); // the instrument's one-byte text
         result.value = std::vector<uint8_t>(text.begin(), text.end());
     }
@@ -167,7 +166,7 @@ SimulatedParameter parameter(const QJsonObject &object, const QString &where, ui
         result.value = hexBytes(value, where);
     else
         fail(where, QStringLiteral("a parameter needs a \"value\" or \"hex\""));
-    if (result.value.size() > 251)
+    if (result.value.size() > Telegram::maxServiceData)
         fail(where, QStringLiteral("a value holds at most 251 bytes"));
     return result;
 }

@@ -3,6 +3,7 @@
 #include "protocol/BusServices.h"
 #include "protocol/LittleEndian.h"
 #include "protocol/MemoryImageBuilder.h"
+#include "protocol/ParameterCodes.h"
 #include "protocol/Telegram.h"
 
 #include <algorithm>
@@ -19,18 +20,11 @@ constexpr size_t oversizeData = maxServiceData + 1;
 size_t fixedLength(uint16_t type)
 {
     switch (type & 0xFF) {
-    case 0: case 1: return 1;
-    case 2: case 3: return 2;
-    case 4: case 5: case 6: return 4;
+    case ParameterType::U8: case ParameterType::S8: return 1;
+    case ParameterType::U16: case ParameterType::S16: return 2;
+    case ParameterType::U32: case ParameterType::S32: case ParameterType::Float: return 4;
     default: return 0;
     }
-}
-
-Bytes number(uint32_t value, size_t width)
-{
-    Bytes bytes;
-    LittleEndian::append(bytes, value, width);
-    return bytes;
 }
 
 } // namespace
@@ -63,15 +57,15 @@ void SimulatedInstrument::setTests(uint32_t firmwareNumber, std::vector<TestDesc
     m_tests = std::move(tests);
     setMemory(2, std::move(image.memory));
     const auto keep = [this](uint16_t parameterNumber, uint32_t value, const char *name) {
-        SimulatedParameter kept{4, {}, {0x01, 0, 0, 0}, true, name};
+        SimulatedParameter kept{ParameterType::U32, {}, {0x01, 0, 0, 0}, true, name};
         if (const SimulatedParameter *known = parameter(parameterNumber))
             kept = *known;
         const size_t width = fixedLength(kept.type) ? fixedLength(kept.type) : 4;
-        kept.value = number(value, width);
+        kept.value = LittleEndian::bytes(value, width);
         setParameter(parameterNumber, kept);
     };
-    keep(firmwareParameter, image.firmwareNumber, "firmware number");
-    keep(infoBlockParameter, image.infoBlockAddress, "info block address");
+    keep(InstrumentParameter::firmwareNumber, image.firmwareNumber, "firmware number");
+    keep(InstrumentParameter::infoBlockAddress, image.infoBlockAddress, "info block address");
 }
 
 void SimulatedInstrument::markChanged(uint16_t number)
@@ -241,7 +235,7 @@ uint8_t SimulatedInstrument::writeParameterValue(const Bytes &value)
     const size_t length = fixedLength(selected.type);
     if (selected.readOnly || (length && value.size() != length) || value.size() > maxServiceData)
         return statusRefused;
-    if (*m_selected == deletionParameter
+    if (*m_selected == InstrumentParameter::deleteStoredTests
         && LittleEndian::number(value.data(), std::min<size_t>(value.size(), 4)) == 0xFFFF) {
         // Deletes the stored tests; the parameter itself reads 0 again afterwards.
         selected.value.assign(selected.value.size(), 0);
@@ -257,9 +251,10 @@ std::optional<Bytes> SimulatedInstrument::read(uint8_t code, uint8_t subIndex,
 {
     switch (code) {
     case BusService::allCount:
-        return number(m_parameters.empty() ? 0 : m_parameters.rbegin()->first + 1u, 2);
+        return LittleEndian::bytes(m_parameters.empty() ? 0 : m_parameters.rbegin()->first + 1u,
+                                   2);
     case BusService::count:
-        return number(uint32_t(m_parameters.size()), 2);
+        return LittleEndian::bytes(uint32_t(m_parameters.size()), 2);
     case BusService::parameter: {
         const SimulatedParameter *selected = m_selected ? parameter(*m_selected) : nullptr;
         if (!selected)
@@ -267,7 +262,7 @@ std::optional<Bytes> SimulatedInstrument::read(uint8_t code, uint8_t subIndex,
         if (subIndex == ParameterSubIndex::value)
             return selected->value;
         if (subIndex == ParameterSubIndex::type)
-            return number(selected->type, 2);
+            return LittleEndian::bytes(selected->type, 2);
         if (subIndex == ParameterSubIndex::description)
             return Bytes(selected->description.begin(), selected->description.end());
         return std::nullopt;
@@ -276,16 +271,16 @@ std::optional<Bytes> SimulatedInstrument::read(uint8_t code, uint8_t subIndex,
         m_searchPosition = nextParameter(m_searchPosition);
         if (m_searchPosition != 0xFFFF)
             m_selected = m_searchPosition;
-        return number(m_searchPosition, 2);
+        return LittleEndian::bytes(m_searchPosition, 2);
     }
     case BusService::lastChanged:
-        return number(m_lastChanged, 4);
+        return LittleEndian::bytes(m_lastChanged, 4);
     case BusService::deviceMode:
         return Bytes{m_mode};
     case BusService::syncId:
-        return number(m_syncIdentifier, 4);
+        return LittleEndian::bytes(m_syncIdentifier, 4);
     case BusService::timeOutTime:
-        return number(m_timeOut, 2);
+        return LittleEndian::bytes(m_timeOut, 2);
     default:
         break;
     }

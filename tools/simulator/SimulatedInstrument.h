@@ -19,9 +19,6 @@ class SimulatedInstrument
 {
 public:
     static constexpr int memoryTypes = BusService::memoryTypes;
-    static constexpr uint16_t firmwareParameter = 13;
-    static constexpr uint16_t infoBlockParameter = 71;
-    static constexpr uint16_t deletionParameter = 72;
 
     explicit SimulatedInstrument(uint32_t fabNumber);
 
