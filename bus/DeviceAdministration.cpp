@@ -1,24 +1,15 @@
 #include "DeviceAdministration.h"
 
 #include "HandleRecord.h"
-#include "LittleEndian.h"
+#include "protocol/BusServices.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/Telegram.h"
 
 #include <algorithm>
 #include <cinttypes>
 
 namespace {
 
-namespace Service {
-constexpr uint8_t switchBusState = 0;
-constexpr uint8_t deviceMode = 16;
-constexpr uint8_t syncId = 60;
-constexpr uint8_t timeOutTime = 61;
-constexpr uint8_t fabNumber = 62;
-constexpr uint8_t lock = 63;
-} // namespace Service
-
-constexpr uint8_t lockBus = 0xFF;
-constexpr uint8_t unlockBus = 0;
 constexpr uint16_t shortestDeviceTimeOut = 50;
 
 // Keeps the log suppression on for the lifetime of one StartCommunication or search.
@@ -70,14 +61,14 @@ uint8_t DeviceAdministration::startCommunication(uint16_t globalTimeOut)
                 text.set("slave could not be activated!");
             return 253;
         }
-        setLockService(found, lockBus);
+        setLockService(found, BusService::lockBus);
         if (!setTimeOutTime(found, m_globalTimeOut)) {
             if (text.isEmpty())
                 text.set("error writing global time out time!");
-            setLockService(found, unlockBus);
+            setLockService(found, BusService::unlockBus);
             return 254;
         }
-        setLockService(found, unlockBus);
+        setLockService(found, BusService::unlockBus);
         if (isAttached(found))
             return 251;
         m_devices[m_count++] = found;
@@ -97,7 +88,7 @@ uint8_t DeviceAdministration::stopCommunication()
     uint8_t result = 1;
     const uint8_t busOff = 0;
     for (uint8_t i = 0; i < m_count; ++i) {
-        if (m_context.telegrams.writeService(m_devices[i], Service::switchBusState, 0, nullptr,
+        if (m_context.telegrams.writeService(m_devices[i], BusService::switchBusState, 0, nullptr,
                                              &busOff, 1)
             != 0) {
             text.set("set service 'switch bus state' fails!");
@@ -156,13 +147,13 @@ uint8_t DeviceAdministration::searchForNewDevices(uint32_t *devices, uint8_t kno
             text.set("slave could not be activated!");
             return 253;
         }
-        setLockService(found, lockBus);
+        setLockService(found, BusService::lockBus);
         if (!setTimeOutTime(found, m_globalTimeOut)) {
-            setLockService(found, unlockBus);
+            setLockService(found, BusService::unlockBus);
             text.set("error writing time out time!");
             return 254;
         }
-        setLockService(found, unlockBus);
+        setLockService(found, BusService::unlockBus);
         if (isAttached(found))
             return 251;
         m_devices[m_count++] = found;
@@ -205,14 +196,14 @@ uint8_t DeviceAdministration::verifySyncReceive(uint32_t syncId)
     if (m_count == 0)
         return 0;
     for (uint8_t i = 0; i < m_count; ++i) {
-        uint8_t data[TelegramLayer::maxServiceData];
+        uint8_t data[Telegram::maxServiceData];
         size_t length = 0;
-        if (!m_context.telegrams.readService(m_devices[i], Service::syncId, 0, nullptr, data,
+        if (!m_context.telegrams.readService(m_devices[i], BusService::syncId, 0, nullptr, data,
                                              &length)) {
             text.set("get service 'get sync ID' fails!");
             return 0;
         }
-        if (length != 4 || readLittleEndian32(data) != syncId)
+        if (length != 4 || LittleEndian::u32(data) != syncId)
             return 0;
     }
     return 1;
@@ -237,7 +228,7 @@ uint8_t DeviceAdministration::switchDeviceMode(uint32_t fabNumber, uint8_t mode)
     m_context.log.entry("\nFunction: SwitchDeviceMode - Parameter: FABNr = %d; Mode = %d\n",
                         int(fabNumber), mode);
     const uint8_t value = mode == 1 ? 1 : 0;
-    if (m_context.telegrams.writeService(fabNumber, Service::deviceMode, 0, nullptr, &value, 1)
+    if (m_context.telegrams.writeService(fabNumber, BusService::deviceMode, 0, nullptr, &value, 1)
         != 0) {
         m_context.errorText.set("set service 'switch device mode' fails!");
         return 0;
@@ -249,9 +240,9 @@ uint8_t DeviceAdministration::getDeviceMode(uint32_t fabNumber)
 {
     m_context.errorText.clear();
     m_context.log.entry("\nFunction: GetDeviceMode - Parameter: FABNr = %d\n", int(fabNumber));
-    uint8_t data[TelegramLayer::maxServiceData] = {};
+    uint8_t data[Telegram::maxServiceData] = {};
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::deviceMode, 0, nullptr, data,
+    if (!m_context.telegrams.readService(fabNumber, BusService::deviceMode, 0, nullptr, data,
                                          &length)) {
         m_context.errorText.set("get service 'get device mode' fails!");
         return 253;
@@ -264,7 +255,7 @@ uint8_t DeviceAdministration::setLockService(uint32_t fabNumber, uint8_t lockUnl
     m_context.errorText.clear();
     m_context.log.entry("\nFunction: SetLockService - Parameter: FABNr = %d; LockUnlock = %d\n",
                         int(fabNumber), lockUnlock);
-    if (m_context.telegrams.writeService(fabNumber, Service::lock, 0, nullptr, &lockUnlock, 1)
+    if (m_context.telegrams.writeService(fabNumber, BusService::lock, 0, nullptr, &lockUnlock, 1)
         != 0) {
         m_context.errorText.set("error could not specified!");
         return 0;
@@ -276,9 +267,9 @@ uint16_t DeviceAdministration::getTimeOutTime(uint32_t fabNumber)
 {
     m_context.errorText.clear();
     m_context.log.entry("\nFunction: GetTimeOutTime - Parameter: FABNr = %d\n", int(fabNumber));
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::timeOutTime, 0, nullptr, data,
+    if (!m_context.telegrams.readService(fabNumber, BusService::timeOutTime, 0, nullptr, data,
                                          &length)) {
         m_context.errorText.set("get service 'time-out-time' fails!");
         return 0;
@@ -287,7 +278,7 @@ uint16_t DeviceAdministration::getTimeOutTime(uint32_t fabNumber)
         m_context.errorText.set("data length not correct!");
         return 0;
     }
-    return readLittleEndian16(data);
+    return LittleEndian::u16(data);
 }
 
 uint8_t DeviceAdministration::setTimeOutTime(uint32_t fabNumber, uint16_t time)
@@ -296,8 +287,8 @@ uint8_t DeviceAdministration::setTimeOutTime(uint32_t fabNumber, uint16_t time)
     m_context.log.entry("\nFunction: SetTimeOutTime - Parameter: FABNr = %d; Time = %dms\n",
                         int(fabNumber), time);
     uint8_t data[2];
-    writeLittleEndian16(data, std::max(time, shortestDeviceTimeOut));
-    if (m_context.telegrams.writeService(fabNumber, Service::timeOutTime, 0, nullptr, data, 2)
+    LittleEndian::put16(data, std::max(time, shortestDeviceTimeOut));
+    if (m_context.telegrams.writeService(fabNumber, BusService::timeOutTime, 0, nullptr, data, 2)
         != 0) {
         m_context.errorText.set("set service 'time-out-time' fails!");
         return 0;
@@ -311,8 +302,8 @@ uint8_t DeviceAdministration::setNewFabNumber(uint32_t oldFabNumber, uint32_t ne
     m_context.log.entry("\nFunction: SetNewFabNumber - Parameter: OldFABNr = %d; NewFabNr = %d\n",
                         int(oldFabNumber), int(newFabNumber));
     uint8_t data[4];
-    writeLittleEndian32(data, newFabNumber);
-    if (m_context.telegrams.writeService(oldFabNumber, Service::fabNumber, 0, nullptr, data, 4)
+    LittleEndian::put32(data, newFabNumber);
+    if (m_context.telegrams.writeService(oldFabNumber, BusService::fabNumber, 0, nullptr, data, 4)
         != 0) {
         m_context.errorText.set("set service 'set FAB number' fails!");
         return 0;

@@ -1,15 +1,14 @@
 #include "MemoryServices.h"
 
+#include "protocol/BusServices.h"
+#include "protocol/Telegram.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
 namespace {
 
-constexpr uint8_t firstMemoryService = 32;
-constexpr uint8_t highestMemoryType = 4;
-constexpr uint8_t subData = 0;
-constexpr uint8_t subLength = 1;
 constexpr char componentName[] = "VELMORA Bus-System";
 
 uintptr_t pointerValue(const void *pointer)
@@ -30,17 +29,17 @@ bool MemoryServices::isValidRequest(uint8_t memoryType, const BusMemoryObject *m
         text.set("length of 'BusMemoryObject' is 0!");
         return false;
     }
-    if (memory->Length > TelegramLayer::maxServiceData) {
+    if (memory->Length > Telegram::maxServiceData) {
         text.set("length of 'BusMemoryObject' is too big!");
         return false;
     }
-    return memoryType <= highestMemoryType;
+    return memoryType < BusService::memoryTypes;
 }
 
 bool MemoryServices::writeLength(uint32_t fabNumber, uint8_t memoryType, uint8_t length)
 {
-    if (m_context.telegrams.writeService(fabNumber, uint8_t(firstMemoryService + memoryType),
-                                         subLength, nullptr, &length, 1)
+    if (m_context.telegrams.writeService(fabNumber, uint8_t(BusService::firstMemory + memoryType),
+                                         MemorySubIndex::blockLength, nullptr, &length, 1)
         == 0)
         return true;
     m_context.errorText.set("set service 'memory data length' fails!");
@@ -58,10 +57,10 @@ uint8_t MemoryServices::getMemory(uint32_t fabNumber, uint8_t memoryType, uint32
         return 0;
     // A failed length write does not stop the read, but the call then fails.
     uint8_t result = writeLength(fabNumber, memoryType, memory->Length) ? 1 : 0;
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, uint8_t(firstMemoryService + memoryType),
-                                         subData, &address, data, &length)) {
+    if (!m_context.telegrams.readService(fabNumber, uint8_t(BusService::firstMemory + memoryType),
+                                         MemorySubIndex::data, &address, data, &length)) {
         m_context.errorText.set("get service 'memory data' fails!");
         return 0;
     }
@@ -84,8 +83,9 @@ uint8_t MemoryServices::setMemory(uint32_t fabNumber, uint8_t memoryType, uint32
     if (!isValidRequest(memoryType, memory))
         return 0;
     uint8_t result = writeLength(fabNumber, memoryType, memory->Length) ? 1 : 0;
-    if (m_context.telegrams.writeService(fabNumber, uint8_t(firstMemoryService + memoryType),
-                                         subData, &address, memory->Data, memory->Length)
+    if (m_context.telegrams.writeService(fabNumber, uint8_t(BusService::firstMemory + memoryType),
+                                         MemorySubIndex::data, &address, memory->Data,
+                                         memory->Length)
         != 0) {
         m_context.errorText.set("set service 'memory data' fails!");
         return 0;

@@ -1,28 +1,14 @@
 #include "ParameterServices.h"
 
-#include "LittleEndian.h"
+#include "protocol/BusServices.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/Telegram.h"
 
 #include <algorithm>
 #include <cinttypes>
 
 namespace {
 
-namespace Service {
-constexpr uint8_t allCount = 1;
-constexpr uint8_t count = 2;
-constexpr uint8_t parameter = 3;
-constexpr uint8_t searchNext = 14;
-constexpr uint8_t lastChanged = 15;
-} // namespace Service
-
-namespace Sub {
-constexpr uint8_t number = 0;
-constexpr uint8_t value = 1;
-constexpr uint8_t type = 2;
-constexpr uint8_t description = 3;
-} // namespace Sub
-
-constexpr uint32_t nothingChanged = 0xFFFFFFFF;
 constexpr uint16_t highestChangedNumber = 511;
 
 uintptr_t address(const void *pointer)
@@ -35,42 +21,44 @@ uintptr_t address(const void *pointer)
 bool ParameterServices::readCount(uint32_t fabNumber, uint8_t service, uint16_t *count,
                                   size_t *length)
 {
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     *length = 0;
     if (!m_context.telegrams.readService(fabNumber, service, 0, nullptr, data, length))
         return false;
     if (*length == 2)
-        *count = readLittleEndian16(data);
+        *count = LittleEndian::u16(data);
     return true;
 }
 
 bool ParameterServices::writeNumber(uint32_t fabNumber, uint8_t service, uint16_t number)
 {
     uint8_t data[2];
-    writeLittleEndian16(data, number);
-    return m_context.telegrams.writeService(fabNumber, service, Sub::number, nullptr, data, 2)
+    LittleEndian::put16(data, number);
+    return m_context.telegrams.writeService(fabNumber, service, ParameterSubIndex::number,
+                                            nullptr, data, 2)
            == 0;
 }
 
 bool ParameterServices::readType(uint32_t fabNumber, BusDataObject *record)
 {
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::parameter, Sub::type, nullptr, data,
-                                         &length)
+    if (!m_context.telegrams.readService(fabNumber, BusService::parameter,
+                                         ParameterSubIndex::type, nullptr, data, &length)
         || length != 2) {
         m_context.errorText.set("get service 'parameter type' fails!");
         return false;
     }
-    record->DataType = readLittleEndian16(data);
+    record->DataType = LittleEndian::u16(data);
     return true;
 }
 
 bool ParameterServices::readValue(uint32_t fabNumber, BusDataObject *record)
 {
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::parameter, Sub::value, nullptr,
-                                         record->Value, &length)) {
+    if (!m_context.telegrams.readService(fabNumber, BusService::parameter,
+                                         ParameterSubIndex::value, nullptr, record->Value,
+                                         &length)) {
         m_context.errorText.set("get service 'parameter value' fails!");
         return false;
     }
@@ -80,10 +68,11 @@ bool ParameterServices::readValue(uint32_t fabNumber, BusDataObject *record)
 
 bool ParameterServices::readDescription(uint32_t fabNumber, BusDataObject *record)
 {
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::parameter, Sub::description,
-                                         nullptr, data, &length)) {
+    if (!m_context.telegrams.readService(fabNumber, BusService::parameter,
+                                         ParameterSubIndex::description, nullptr, data,
+                                         &length)) {
         m_context.errorText.set("get service 'parameter description' fails!");
         return false;
     }
@@ -98,7 +87,7 @@ int16_t ParameterServices::getNrOfParameter(uint32_t fabNumber, uint8_t which)
                         int(fabNumber));
     uint16_t count = 0;
     size_t length = 0;
-    const uint8_t service = which == 0xFF ? Service::allCount : Service::count;
+    const uint8_t service = which == 0xFF ? BusService::allCount : BusService::count;
     if (!readCount(fabNumber, service, &count, &length) || length != 2) {
         m_context.errorText.set("get service 'number of all parameter' fails!");
         return -3;
@@ -115,12 +104,12 @@ int16_t ParameterServices::getAllParameter(uint32_t fabNumber, BusDataObject *pa
                         int(fabNumber), address(parameters));
     uint16_t all = 0;
     size_t length = 0;
-    if (!readCount(fabNumber, Service::allCount, &all, &length) || length != 2) {
+    if (!readCount(fabNumber, BusService::allCount, &all, &length) || length != 2) {
         text.set("get service 'number of all parameter' fails!");
         return -3;
     }
     uint16_t count = 0;
-    if (!readCount(fabNumber, Service::count, &count, &length)) {
+    if (!readCount(fabNumber, BusService::count, &count, &length)) {
         text.set("get service 'number of parameter' fails!");
         return -3;
     }
@@ -128,13 +117,13 @@ int16_t ParameterServices::getAllParameter(uint32_t fabNumber, BusDataObject *pa
         return -4;
     if (!parameters || count == 0)
         return int16_t(count);
-    if (!writeNumber(fabNumber, Service::searchNext, 0xFFFF)) {
+    if (!writeNumber(fabNumber, BusService::searchNext, 0xFFFF)) {
         text.set("set service 'search next parameter' fails!");
         return -2;
     }
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t found = 0;
-        if (!readCount(fabNumber, Service::searchNext, &found, &length) || length != 2) {
+        if (!readCount(fabNumber, BusService::searchNext, &found, &length) || length != 2) {
             text.set("get service 'search next parameter' fails!");
             return -3;
         }
@@ -161,7 +150,7 @@ uint8_t ParameterServices::getNextParameter(uint32_t fabNumber, uint16_t paramet
         return 250;
     uint16_t all = 0;
     size_t length = 0;
-    if (!readCount(fabNumber, Service::allCount, &all, &length) || length != 2) {
+    if (!readCount(fabNumber, BusService::allCount, &all, &length) || length != 2) {
         text.set("get service 'number of all parameter' fails!");
         return 253;
     }
@@ -170,7 +159,7 @@ uint8_t ParameterServices::getNextParameter(uint32_t fabNumber, uint16_t paramet
         text.set("Last param in device: %d; start parameter: %d", all, parameterNumber);
         return 247;
     }
-    if (!writeNumber(fabNumber, Service::searchNext, start)) {
+    if (!writeNumber(fabNumber, BusService::searchNext, start)) {
         text.set("set service 'search next parameter' fails!");
         return 254;
     }
@@ -192,7 +181,7 @@ uint8_t ParameterServices::getParameter(uint32_t fabNumber, uint16_t parameterNu
     if (!data)
         return 250;
     uint8_t result = 1;
-    if (!writeNumber(fabNumber, Service::parameter, parameterNumber)) {
+    if (!writeNumber(fabNumber, BusService::parameter, parameterNumber)) {
         text.set("set service 'parameter number' fails!");
         result = 254;
     }
@@ -217,15 +206,15 @@ uint8_t ParameterServices::setParameter(uint32_t fabNumber, BusDataObject *data)
                         int(fabNumber), data ? data->ParamNr : 0, address(data));
     if (!data)
         return 250;
-    if (!writeNumber(fabNumber, Service::parameter, data->ParamNr)) {
+    if (!writeNumber(fabNumber, BusService::parameter, data->ParamNr)) {
         // The device may still have another parameter selected: writing now would change it.
         text.set("set service 'parameter number' fails (Pos=1)!");
         return 254;
     }
-    uint8_t answer[TelegramLayer::maxServiceData];
+    uint8_t answer[Telegram::maxServiceData];
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::parameter, Sub::type, nullptr,
-                                         answer, &length)) {
+    if (!m_context.telegrams.readService(fabNumber, BusService::parameter,
+                                         ParameterSubIndex::type, nullptr, answer, &length)) {
         text.set("get service 'parameter type' fails (Pos=2)!");
         return 253;
     }
@@ -233,12 +222,13 @@ uint8_t ParameterServices::setParameter(uint32_t fabNumber, BusDataObject *data)
         text.set("get service 'parameter type' fails (Pos=3)!");
         return 253;
     }
-    if (readLittleEndian16(answer) != data->DataType) {
+    if (LittleEndian::u16(answer) != data->DataType) {
         text.set("data type in 'BusDataObject' not identically with device data type!");
         return 251;
     }
-    const uint8_t bits = m_context.telegrams.writeService(
-        fabNumber, Service::parameter, Sub::value, nullptr, data->Value, data->Length);
+    const uint8_t bits = m_context.telegrams.writeService(fabNumber, BusService::parameter,
+                                                          ParameterSubIndex::value, nullptr,
+                                                          data->Value, data->Length);
     if (bits != 0) {
         text.set("set service 'parameter value' fails! ReturnCode = 0x%02X.", bits);
         return bits == TransferResult::refused ? 249 : 254;
@@ -255,9 +245,9 @@ int16_t ParameterServices::getLastChangedParameter(uint32_t fabNumber, BusDataOb
                         int(fabNumber), address(parameter));
     if (!parameter)
         return -6;
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
-    if (!m_context.telegrams.readService(fabNumber, Service::lastChanged, 0, nullptr, data,
+    if (!m_context.telegrams.readService(fabNumber, BusService::lastChanged, 0, nullptr, data,
                                          &length)) {
         text.set("get service 'last changed service' fails!");
         return -3;
@@ -267,19 +257,19 @@ int16_t ParameterServices::getLastChangedParameter(uint32_t fabNumber, BusDataOb
                  int(length));
         return -3;
     }
-    const uint32_t word = readLittleEndian32(data);
-    if (word == nothingChanged) {
+    const uint32_t word = LittleEndian::u32(data);
+    if (word == BusService::nothingChanged) {
         text.set("no parameters changed");
         return -1;
     }
-    if ((word >> 24) != Service::parameter)
+    if ((word >> 24) != BusService::parameter)
         return -4;
     if (((word >> 16) & 0xFF) == 0)
         return -8;
     const uint16_t number = std::min<uint16_t>(uint16_t(word & 0xFFFF), highestChangedNumber);
     int16_t result = int16_t(number);
     parameter->ParamNr = number;
-    if (!writeNumber(fabNumber, Service::parameter, number)) {
+    if (!writeNumber(fabNumber, BusService::parameter, number)) {
         text.set("set service 'parameter number' fails!");
         result = -2;
     }
@@ -292,8 +282,8 @@ int16_t ParameterServices::getLastChangedParameter(uint32_t fabNumber, BusDataOb
     if (result < 0)
         return result;
     uint8_t reset[4];
-    writeLittleEndian32(reset, nothingChanged);
-    if (m_context.telegrams.writeService(fabNumber, Service::lastChanged, 0, nullptr, reset, 4)
+    LittleEndian::put32(reset, BusService::nothingChanged);
+    if (m_context.telegrams.writeService(fabNumber, BusService::lastChanged, 0, nullptr, reset, 4)
         != 0) {
         text.set("set service 'parameter number' fails!");
         return -2;

@@ -1,24 +1,17 @@
 #include "TelegramLayer.h"
 
-#include "LittleEndian.h"
-#include "TelegramChecksum.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/Telegram.h"
 
 #include <algorithm>
 
+using namespace Telegram;
+
 namespace {
 
-constexpr uint8_t searchKind = 0x00;
-constexpr uint8_t attachKind = 0x80;
-constexpr uint8_t syncKind = 0x0F;
-constexpr uint8_t requestKind = 0xAA;
-constexpr uint8_t answerKind = 0x55;
-constexpr uint8_t searchAnswerKind = 0xFF;
-constexpr uint8_t writeFlag = 0x40;
-constexpr uint8_t statusRefused = 0x40;
-constexpr uint8_t statusBusy = 0x20;
 constexpr uint32_t shortLimit = 20;
 // The longest telegram: request header, address, data and checksum.
-constexpr size_t telegramCapacity = 8 + 4 + TelegramLayer::maxServiceData + 1;
+constexpr size_t telegramCapacity = 8 + 4 + Telegram::maxServiceData + 1;
 
 uint32_t elapsedSince(BusClock &clock, uint32_t start)
 {
@@ -56,7 +49,7 @@ uint8_t TelegramLayer::transfer(uint8_t *telegram, size_t n, uint8_t *answer,
     if (!m_transport.isOpen())
         return lineError;
     const bool shortTimeOut = telegram[0] == searchKind || telegram[0] == attachKind;
-    telegram[n] = TelegramChecksum(telegram, n);
+    telegram[n] = Telegram::checksum(telegram, n);
 
     // The wait below blocks in the kernel until bytes arrive, so the answer is seen as soon as
     // it comes without raising the process priority.
@@ -102,7 +95,7 @@ uint8_t TelegramLayer::transfer(uint8_t *telegram, size_t n, uint8_t *answer,
     *answerLength = length;
     if (elapsed >= limitFor(expected))
         bits |= timeOut;
-    if (length > 0 && answer[length - 1] != TelegramChecksum(answer, length - 1))
+    if (length > 0 && answer[length - 1] != Telegram::checksum(answer, length - 1))
         bits |= badChecksum;
     if (length >= 6 && answer[0] == answerKind) {
         if (answer[5] == statusRefused)
@@ -121,7 +114,7 @@ uint8_t TelegramLayer::broadcast(uint8_t *telegram, size_t n)
     using namespace TransferResult;
     if (!m_transport.isOpen())
         return lineError;
-    telegram[n] = TelegramChecksum(telegram, n);
+    telegram[n] = Telegram::checksum(telegram, n);
     m_clock.sleep(1);
     m_transport.purge();
     size_t written = 0;
@@ -180,14 +173,14 @@ bool TelegramLayer::search(uint32_t *fabNumber)
              || (result == TransferResult::badChecksum && attempts < 8));
     if (result != 0 || length != 6 || answer[0] != searchAnswerKind)
         return false;
-    *fabNumber = readLittleEndian32(answer + 1);
+    *fabNumber = LittleEndian::u32(answer + 1);
     return true;
 }
 
 uint8_t TelegramLayer::attach(uint32_t fabNumber)
 {
     uint8_t telegram[6] = {attachKind};
-    writeLittleEndian32(telegram + 1, fabNumber);
+    LittleEndian::put32(telegram + 1, fabNumber);
     uint8_t answer[answerCapacity];
     size_t length = 0;
     uint8_t result = 0;
@@ -204,7 +197,7 @@ uint8_t TelegramLayer::attach(uint32_t fabNumber)
 uint8_t TelegramLayer::sync(uint8_t type, uint32_t identifier)
 {
     uint8_t telegram[7] = {syncKind, type};
-    writeLittleEndian32(telegram + 2, identifier);
+    LittleEndian::put32(telegram + 2, identifier);
     uint8_t result = 0;
     int attempts = 0;
     do {
@@ -236,13 +229,13 @@ size_t buildRequest(uint8_t *telegram, uint32_t fabNumber, uint8_t code, uint8_t
                     const uint32_t *address, const uint8_t *data, size_t length)
 {
     telegram[0] = requestKind;
-    writeLittleEndian32(telegram + 1, fabNumber);
+    LittleEndian::put32(telegram + 1, fabNumber);
     telegram[5] = code;
     telegram[6] = subIndex;
     telegram[7] = uint8_t(length + (address ? 4 : 0));
     size_t n = 8;
     if (address) {
-        writeLittleEndian32(telegram + n, *address);
+        LittleEndian::put32(telegram + n, *address);
         n += 4;
     }
     std::copy(data, data + length, telegram + n);
@@ -274,7 +267,7 @@ bool TelegramLayer::readService(uint32_t fabNumber, uint8_t code, uint8_t subInd
     if (serviceTransfer(telegram, n, answer, &answerLength) != 0)
         return false;
     if (answerLength < 8 || answer[0] != answerKind
-        || readLittleEndian32(answer + 1) != fabNumber)
+        || LittleEndian::u32(answer + 1) != fabNumber)
         return false;
     const size_t dataLength = answer[6];
     // The length byte must fit the protocol and the bytes actually received.

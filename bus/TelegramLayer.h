@@ -3,6 +3,7 @@
 #include "BusTransport.h"
 #include "DebugLog.h"
 #include "ErrorText.h"
+#include "protocol/Telegram.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,6 @@ constexpr uint8_t busy = 0x40;
 class TelegramLayer
 {
 public:
-    static constexpr size_t maxServiceData = 251;
     static constexpr size_t answerCapacity = 264;
 
     TelegramLayer(BusTransport &transport, BusClock &clock, ErrorText &errorText, DebugLog &log);
@@ -45,11 +45,11 @@ public:
     // The sync broadcast; the result bits of the last attempt.
     uint8_t sync(uint8_t type, uint32_t identifier);
 
-    // A write request; address is present only for memory data. More than maxServiceData bytes
-    // are refused with writeFailed before anything is sent.
+    // A write request; address is present only for memory data. More than
+    // Telegram::maxServiceData bytes are refused with writeFailed before anything is sent.
     uint8_t writeService(uint32_t fabNumber, uint8_t code, uint8_t subIndex,
                          const uint32_t *address, const uint8_t *data, size_t length);
-    // A read request; data receives up to maxServiceData bytes.
+    // A read request; data receives up to Telegram::maxServiceData bytes.
     bool readService(uint32_t fabNumber, uint8_t code, uint8_t subIndex, const uint32_t *address,
                      uint8_t *data, size_t *length);
 

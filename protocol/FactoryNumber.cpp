@@ -12,19 +12,23 @@ QString FactoryNumber::displayText(uint32_t fab)
 
 bool FactoryNumber::parse(const QString &text, uint32_t *fab)
 {
-    static const QRegularExpression shown(
-        QStringLiteral("^(\\d{1,3})[ .-](\\d{1,2})[ .-](\\d{1,5})$"));
-    const QRegularExpressionMatch match = shown.match(text.trimmed());
+    // Blanks are what the program shows and stores; dots and dashes are how users also write it.
+    static const QRegularExpression shown(QStringLiteral(
+        "^([0-9]{1,3})(?:\\s+|[.-])([0-9]{1,2})(?:\\s+|[.-])([0-9]{1,5})$"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch match = shown.match(trimmed);
     if (match.hasMatch()) {
         const uint32_t type = match.captured(1).toUInt();
         const uint32_t second = match.captured(2).toUInt();
         const uint32_t serial = match.captured(3).toUInt();
-        if (type > 255 || second > 255 || serial > 65535)
+        if (type > 255 || serial > 65535)
             return false;
         *fab = type << 24 | second << 16 | serial;
         return true;
     }
     bool ok = false;
-    *fab = text.toUInt(&ok, 0);
+    const uint32_t number = trimmed.toUInt(&ok, 0);
+    if (ok)
+        *fab = number;
     return ok;
 }

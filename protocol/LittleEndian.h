@@ -1,8 +1,9 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 // Reading and writing the instrument's little-endian numbers in byte buffers.
 namespace LittleEndian {
@@ -16,6 +17,15 @@ inline uint32_t u32(const uint8_t *bytes)
 {
     return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16)
            | (uint32_t(bytes[3]) << 24);
+}
+
+// The first width bytes (at most 4) as one number.
+inline uint32_t number(const uint8_t *bytes, size_t width)
+{
+    uint32_t value = 0;
+    for (size_t i = width; i > 0; --i)
+        value = value << 8 | bytes[i - 1];
+    return value;
 }
 
 inline float single(const uint8_t *bytes)
@@ -38,6 +48,21 @@ inline void put32(uint8_t *bytes, uint32_t value)
 inline void putSingle(uint8_t *bytes, float value)
 {
     put32(bytes, std::bit_cast<uint32_t>(value));
+}
+
+// Appends the low width bytes of value.
+inline void append(std::vector<uint8_t> &bytes, uint32_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+// The low width bytes of value.
+inline std::vector<uint8_t> bytes(uint32_t value, size_t width)
+{
+    std::vector<uint8_t> result;
+    append(result, value, width);
+    return result;
 }
 
 } // namespace LittleEndian

@@ -1,6 +1,7 @@
 #include "sync/ImageMemory.h"
 
 #include "protocol/MemoryLayout.h"
+#include "protocol/Telegram.h"
 
 ImageMemory::ImageMemory(MemoryImage image)
     : m_image(std::move(image))
@@ -13,7 +14,7 @@ bool ImageMemory::read(uint8_t memoryType, uint32_t address, uint8_t length, QBy
         m_lastError = QStringLiteral("memory type %1 is not held").arg(memoryType);
         return false;
     }
-    if (length == 0 || length > 251) {
+    if (length == 0 || length > Telegram::maxServiceData) {
         m_lastError = QStringLiteral("length of a memory read is %1").arg(length);
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/ParameterCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -23,23 +25,3 @@ static_assert(offsetof(ParameterRecord, value) == 2);
 static_assert(offsetof(ParameterRecord, length) == 258);
 static_assert(offsetof(ParameterRecord, dataType) == 260);
 static_assert(offsetof(ParameterRecord, description) == 264);
-
-// The parameter type codes of the instruments.
-namespace ParameterType {
-constexpr uint8_t U8 = 0;
-constexpr uint8_t S8 = 1;
-constexpr uint8_t U16 = 2;
-constexpr uint8_t S16 = 3;
-constexpr uint8_t U32 = 4;
-constexpr uint8_t S32 = 5;
-constexpr uint8_t Float = 6;
-constexpr uint8_t String = 7;
-constexpr uint8_t ByteArray = 8;
-} // namespace ParameterType
-
-// The parameters the program uses.
-namespace InstrumentParameter {
-constexpr uint16_t firmwareNumber = 13;
-constexpr uint16_t infoBlockAddress = 71;
-constexpr uint16_t deleteStoredTests = 72;
-} // namespace InstrumentParameter

@@ -2,6 +2,7 @@
 
 #include "sync/NumberText.h"
 #include "sync/VlmMemLibrary.h"
+#include "protocol/Telegram.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -148,7 +149,7 @@ ParameterRecord TextToParameterValue(const ParameterRecord &record, const QStrin
         if (bytes.size() < 255)
             result.length = uint8_t(bytes.size() + 1);
         // A parameter holds at most 251 bytes; a longer string does not arrive whole.
-        fits = bytes.size() + 1 <= 251;
+        fits = size_t(bytes.size()) + 1 <= Telegram::maxServiceData;
         break;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include "sync/BusInstrumentParameters.h"
 #include "protocol/FactoryNumber.h"
+#include "protocol/ParameterCodes.h"
 #include "sync/InstrumentMemory.h"
 #include "sync/InstrumentParameters.h"
 #include "sync/MemoryDecoder.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr int maxDevices = 50;
 constexpr int startFailedFrom = 51;
 constexpr int deviceTwice = 251; // a factory number answered twice while attaching
-constexpr uint16_t firmwareParameter = 13;
-constexpr uint16_t infoBlockParameter = 71;
 
 // The given order with every port 1-8 in it once, the rest in ascending order.
 QList<int> searchOrder(const QList<int> &preferred)
@@ -207,10 +206,10 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
     stage(27001);
     uint32_t firmware = 0;
     uint32_t infoBlock = 0;
-    if (!readParameterValue(fab, firmwareParameter, &firmware))
+    if (!readParameterValue(fab, InstrumentParameter::firmwareNumber, &firmware))
         return false;
     yield();
-    if (stopping() || !readParameterValue(fab, infoBlockParameter, &infoBlock))
+    if (stopping() || !readParameterValue(fab, InstrumentParameter::infoBlockAddress, &infoBlock))
         return false;
     yield();
 

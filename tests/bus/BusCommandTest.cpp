@@ -77,7 +77,7 @@ void BusCommandTest::commands()
     instruments.reads[{34, 0}] = Bytes(20, 0xA5);
     PtyInstruments line([&](const Bytes &request) {
         std::lock_guard guard(lock);
-        if (request[0] == 0xAA && !instruments.attached.count(readLittleEndian32(&request[1])))
+        if (request[0] == 0xAA && !instruments.attached.count(LittleEndian::u32(&request[1])))
             return Bytes{};
         return instruments(request);
     });

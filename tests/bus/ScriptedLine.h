@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BusTransport.h"
-#include "LittleEndian.h"
-#include "TelegramChecksum.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/Telegram.h"
 
 #include <algorithm>
 #include <deque>
@@ -16,14 +16,14 @@ using Bytes = std::vector<uint8_t>;
 // The bytes with their checksum appended.
 inline Bytes framed(Bytes bytes)
 {
-    bytes.push_back(TelegramChecksum(bytes.data(), bytes.size()));
+    bytes.push_back(Telegram::checksum(bytes.data(), bytes.size()));
     return bytes;
 }
 
 inline Bytes fabBytes(uint32_t fabNumber)
 {
     Bytes bytes(4);
-    writeLittleEndian32(bytes.data(), fabNumber);
+    LittleEndian::put32(bytes.data(), fabNumber);
     return bytes;
 }
 
@@ -135,7 +135,7 @@ struct ScriptedInstruments
                 return {};
             return framed(Bytes{0xFF} + fabBytes(waiting.front()));
         }
-        const uint32_t fab = readLittleEndian32(request.data() + 1);
+        const uint32_t fab = LittleEndian::u32(request.data() + 1);
         if (request[0] == 0x80) {
             waiting.erase(std::remove(waiting.begin(), waiting.end(), fab), waiting.end());
             attached.insert(fab);

@@ -29,7 +29,7 @@ void TelegramFuzzTest::randomAnswers()
         if (shape >= 1 && !answer.empty())
             answer[0] = 0x55; // a service answer, with whatever length byte
         if (shape >= 2 && answer.size() >= 5)
-            writeLittleEndian32(answer.data() + 1, fab);
+            LittleEndian::put32(answer.data() + 1, fab);
         if (shape == 3 && answer.size() >= 8)
             answer = framed(Bytes(answer.begin(), answer.end() - 1));
         return answer;

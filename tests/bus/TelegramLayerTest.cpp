@@ -61,8 +61,8 @@ void TelegramLayerTest::checksum()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, expected);
-    QCOMPARE(int(TelegramChecksum(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                  size_t(bytes.size()))),
+    QCOMPARE(int(Telegram::checksum(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                    size_t(bytes.size()))),
              expected);
 }
 
@@ -187,7 +187,7 @@ void TelegramLayerTest::timeOutLimit()
     bus.link.setBaudRate(baudRate);
     bus.link.openCommPort();
     uint8_t telegram[16] = {0xAA};
-    writeLittleEndian32(telegram + 1, fab);
+    LittleEndian::put32(telegram + 1, fab);
     telegram[5] = 61;
     uint8_t answer[TelegramLayer::answerCapacity];
     size_t length = 0;
@@ -227,7 +227,7 @@ void TelegramLayerTest::badAnswers()
     line.responder = [&](const Bytes &) { return answer; };
     BusLibrary bus(line, line);
     bus.link.openCommPort();
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
     QVERIFY(!bus.context.telegrams.readService(fab, 61, 0, nullptr, data, &length));
     QCOMPARE(int(line.written.size()), attempts);
@@ -268,7 +268,7 @@ void TelegramLayerTest::exchangeRecord()
 
     // A long answer is listed only as far as the text holds 255 characters.
     line.responder = [](const Bytes &) { return serviceAnswer(fab, 0, Bytes(200, 0x11)); };
-    uint8_t data[TelegramLayer::maxServiceData];
+    uint8_t data[Telegram::maxServiceData];
     size_t length = 0;
     QVERIFY(bus.context.telegrams.readService(fab, 34, 0, nullptr, data, &length));
     QCOMPARE(length, size_t(200));

@@ -5,6 +5,7 @@
 #include "database/ColumnCaptions.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"
+#include "protocol/ParameterCodes.h"
 #include "settings/Settings.h"
 #include "text/StringTable.h"
 #include "tools/simulator/FixtureReader.h"
@@ -172,7 +173,7 @@ private slots:
                 std::vector<std::vector<uint8_t>> values;
                 for (const SimulatedInstrument &instrument : instruments.instruments()) {
                     const SimulatedParameter *mark =
-                        instrument.parameter(SimulatedInstrument::deletionParameter);
+                        instrument.parameter(InstrumentParameter::deleteStoredTests);
                     values.push_back(mark ? mark->value : std::vector<uint8_t>{});
                 }
                 return values;

@@ -2,6 +2,10 @@
 
 #include "tools/simulator/GeneratedTests.h"
 #include "tools/simulator/StandardParameters.h"
+#include "protocol/FactoryNumber.h"
+#include "protocol/LittleEndian.h"
+#include "protocol/ParameterCodes.h"
+#include "protocol/Telegram.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -94,7 +98,7 @@ uint32_t fabValue(const QJsonValue &value, const QString &where, const QString &
     uint32_t fab = 0;
     if (value.isDouble())
         return unsignedValue(value, where, key);
-    if (!value.isString() || !parseFabNumber(value.toString(), &fab))
+    if (!value.isString() || !FactoryNumber::parse(value.toString(), &fab))
         fail(where, QStringLiteral("\"%1\" must be a number or a text like \"063 01 00042\"")
                         .arg(key));
     return fab;
@@ -113,25 +117,21 @@ std::vector<uint8_t> hexBytes(const QJsonValue &value, const QString &where)
 
 std::vector<uint8_t> numberBytes(double number, uint16_t type, const QString &where)
 {
-    const auto bytes = [](uint32_t value, size_t width) {
-        std::vector<uint8_t> result;
-        for (size_t i = 0; i < width; ++i)
-            result.push_back(uint8_t(value >> (8 * i)));
-        return result;
-    };
     const auto inRange = [&](double low, double high) {
         if (number < low || number > high || std::floor(number) != number)
             fail(where, QStringLiteral("value %1 does not fit type %2").arg(number).arg(type));
         return int64_t(number);
     };
+    using LittleEndian::bytes;
     switch (type & 0xFF) {
-    case 0: return bytes(uint32_t(inRange(0, 255)), 1);
-    case 1: return bytes(uint32_t(inRange(-128, 127)), 1);
-    case 2: return bytes(uint32_t(inRange(0, 65535)), 2);
-    case 3: return bytes(uint32_t(inRange(-32768, 32767)), 2);
-    case 4: return bytes(uint32_t(inRange(0, 4294967295.0)), 4);
-    case 5: return bytes(uint32_t(inRange(-2147483648.0, 2147483647.0)), 4);
-    case 6: return bytes(std::bit_cast<uint32_t>(float(number)), 4);
+    case ParameterType::U8: return bytes(uint32_t(inRange(0, 255)), 1);
+    case ParameterType::S8: return bytes(uint32_t(inRange(-128, 127)), 1);
+    case ParameterType::U16: return bytes(uint32_t(inRange(0, 65535)), 2);
+    case ParameterType::S16: return bytes(uint32_t(inRange(-32768, 32767)), 2);
+    case ParameterType::U32: return bytes(uint32_t(inRange(0, 4294967295.0)), 4);
+    case ParameterType::S32:
+        return bytes(uint32_t(inRange(-2147483648.0, 2147483647.0)), 4);
+    case ParameterType::Float: return bytes(std::bit_cast<uint32_t>(float(number)), 4);
     default:
         fail(where, QStringLiteral("type %1 takes a text or \"hex\", not a number").arg(type));
     }
@@ -158,7 +158,7 @@ SimulatedParameter parameter(const QJsonObject &object, const QString &where, ui
         result.value = hexBytes(object.value("hex"), where);
     else if (value.isDouble())
         result.value = numberBytes(value.toDouble(), result.type, where);
-    else if (value.isString() && (result.type & 0xFF) == 7) {
+    else if (value.isString() && (result.type & 0xFF) == ParameterType::String) {
         const QByteArray text = value.toString().toLatin1(); // the instrument's one-byte text
         result.value = std::vector<uint8_t>(text.begin(), text.end());
     }
@@ -166,7 +166,7 @@ SimulatedParameter parameter(const QJsonObject &object, const QString &where, ui
         result.value = hexBytes(value, where);
     else
         fail(where, QStringLiteral("a parameter needs a \"value\" or \"hex\""));
-    if (result.value.size() > 251)
+    if (result.value.size() > Telegram::maxServiceData)
         fail(where, QStringLiteral("a value holds at most 251 bytes"));
     return result;
 }
@@ -366,27 +366,6 @@ void addInstruments(InstrumentLine &line, const QJsonObject &object, const QStri
 }
 
 } // namespace
-
-bool parseFabNumber(const QString &text, uint32_t *fabNumber)
-{
-    static const QRegularExpression displayed(
-        QStringLiteral("^\\s*(\\d{1,3})\\s+(\\d{1,2})\\s+(\\d{1,5})\\s*$"));
-    const QRegularExpressionMatch match = displayed.match(text);
-    if (match.hasMatch()) {
-        const uint32_t type = match.captured(1).toUInt();
-        const uint32_t second = match.captured(2).toUInt();
-        const uint32_t serial = match.captured(3).toUInt();
-        if (type > 255 || serial > 65535)
-            return false;
-        *fabNumber = type << 24 | second << 16 | serial;
-        return true;
-    }
-    bool isNumber = false;
-    const uint32_t value = text.trimmed().toUInt(&isNumber, 0);
-    if (isNumber)
-        *fabNumber = value;
-    return isNumber;
-}
 
 Fixture parse(const QByteArray &json, const QString &origin)
 {

@@ -46,7 +46,4 @@ struct Fixture
 Fixture readFile(const QString &path);
 Fixture parse(const QByteArray &json, const QString &origin);
 
-// "063 01 00042" or a decimal number; false when the text is neither.
-bool parseFabNumber(const QString &text, uint32_t *fabNumber);
-
 } // namespace FixtureReader

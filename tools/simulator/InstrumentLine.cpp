@@ -1,8 +1,10 @@
 #include "tools/simulator/InstrumentLine.h"
 
 #include "protocol/LittleEndian.h"
+#include "protocol/Telegram.h"
 
 using namespace SimulatorTelegram;
+using namespace Telegram;
 
 SimulatedInstrument *InstrumentLine::find(uint32_t fabNumber)
 {

@@ -1,53 +1,30 @@
 #include "tools/simulator/SimulatedInstrument.h"
 
+#include "protocol/BusServices.h"
 #include "protocol/LittleEndian.h"
 #include "protocol/MemoryImageBuilder.h"
+#include "protocol/ParameterCodes.h"
+#include "protocol/Telegram.h"
 
 #include <algorithm>
 
 using namespace SimulatorTelegram;
+using namespace Telegram;
 
 namespace {
 
-constexpr uint8_t busStateService = 0;
-constexpr uint8_t allParametersService = 1;
-constexpr uint8_t parameterCountService = 2;
-constexpr uint8_t parameterService = 3;
-constexpr uint8_t searchNextService = 14;
-constexpr uint8_t lastChangedService = 15;
-constexpr uint8_t deviceModeService = 16;
-constexpr uint8_t firstMemoryService = 32;
-constexpr uint8_t syncIdService = 60;
-constexpr uint8_t timeOutService = 61;
-constexpr uint8_t fabNumberService = 62;
-constexpr uint8_t lockService = 63;
-constexpr size_t maxData = 251;
-constexpr size_t oversizeData = 252;
+// More than a telegram may carry: the length an oversize answer claims.
+constexpr size_t oversizeData = maxServiceData + 1;
 
 // The value length a parameter type demands; 0 for the variable-length types.
 size_t fixedLength(uint16_t type)
 {
     switch (type & 0xFF) {
-    case 0: case 1: return 1;
-    case 2: case 3: return 2;
-    case 4: case 5: case 6: return 4;
+    case ParameterType::U8: case ParameterType::S8: return 1;
+    case ParameterType::U16: case ParameterType::S16: return 2;
+    case ParameterType::U32: case ParameterType::S32: case ParameterType::Float: return 4;
     default: return 0;
     }
-}
-
-uint32_t littleEndianNumber(const Bytes &bytes)
-{
-    uint32_t value = 0;
-    for (size_t i = std::min<size_t>(bytes.size(), 4); i > 0; --i)
-        value = value << 8 | bytes[i - 1];
-    return value;
-}
-
-Bytes number(uint32_t value, size_t width)
-{
-    Bytes bytes;
-    appendLittleEndian(bytes, value, width);
-    return bytes;
 }
 
 } // namespace
@@ -80,20 +57,20 @@ void SimulatedInstrument::setTests(uint32_t firmwareNumber, std::vector<TestDesc
     m_tests = std::move(tests);
     setMemory(2, std::move(image.memory));
     const auto keep = [this](uint16_t parameterNumber, uint32_t value, const char *name) {
-        SimulatedParameter kept{4, {}, {0x01, 0, 0, 0}, true, name};
+        SimulatedParameter kept{ParameterType::U32, {}, {0x01, 0, 0, 0}, true, name};
         if (const SimulatedParameter *known = parameter(parameterNumber))
             kept = *known;
         const size_t width = fixedLength(kept.type) ? fixedLength(kept.type) : 4;
-        kept.value = number(value, width);
+        kept.value = LittleEndian::bytes(value, width);
         setParameter(parameterNumber, kept);
     };
-    keep(firmwareParameter, image.firmwareNumber, "firmware number");
-    keep(infoBlockParameter, image.infoBlockAddress, "info block address");
+    keep(InstrumentParameter::firmwareNumber, image.firmwareNumber, "firmware number");
+    keep(InstrumentParameter::infoBlockAddress, image.infoBlockAddress, "info block address");
 }
 
 void SimulatedInstrument::markChanged(uint16_t number)
 {
-    m_lastChanged = uint32_t(parameterService) << 24 | 1u << 16 | number;
+    m_lastChanged = uint32_t(BusService::parameter) << 24 | 1u << 16 | number;
 }
 
 bool SimulatedInstrument::isPresent(uint64_t lineTelegrams) const
@@ -125,7 +102,7 @@ std::optional<Bytes> SimulatedInstrument::answerSearch()
     if (m_attached)
         return std::nullopt;
     Bytes answer{searchAnswerKind};
-    appendLittleEndian(answer, m_fab, 4);
+    LittleEndian::append(answer, m_fab, 4);
     return withChecksumFault(framed(answer));
 }
 
@@ -135,7 +112,7 @@ std::optional<Bytes> SimulatedInstrument::answerAttach()
         return std::nullopt;
     m_attached = true;
     Bytes answer{attachKind};
-    appendLittleEndian(answer, m_fab, 4);
+    LittleEndian::append(answer, m_fab, 4);
     return withChecksumFault(framed(answer));
 }
 
@@ -173,10 +150,11 @@ std::optional<Bytes> SimulatedInstrument::answerService(const Bytes &request)
         carried.resize(oversizeData, 0);
     Bytes answer = serviceAnswer(answeringFab, status, carried);
     // Taking effect after the answer: the instrument answered under its old number and state.
-    if (status == statusAccepted && isWrite && code == fabNumberService && payload.size() == 4)
+    if (status == statusAccepted && isWrite && code == BusService::fabNumber
+        && payload.size() == 4)
         m_fab = LittleEndian::u32(payload.data());
-    if (status == statusAccepted && isWrite && code == busStateService && payload.size() == 1
-        && payload[0] == 0)
+    if (status == statusAccepted && isWrite && code == BusService::switchBusState
+        && payload.size() == 1 && payload[0] == 0)
         m_attached = false;
     return withChecksumFault(answer);
 }
@@ -194,39 +172,39 @@ bool SimulatedInstrument::refuses(uint8_t code, uint8_t subIndex, bool isWrite) 
 uint8_t SimulatedInstrument::write(uint8_t code, uint8_t subIndex, const Bytes &payload)
 {
     const auto sized = [&](size_t length) { return payload.size() == length; };
-    if (code == busStateService && sized(1))
+    if (code == BusService::switchBusState && sized(1))
         return statusAccepted;
-    if (code == parameterService && subIndex == 0 && sized(2)) {
+    if (code == BusService::parameter && subIndex == ParameterSubIndex::number && sized(2)) {
         const uint16_t number = LittleEndian::u16(payload.data());
         if (!parameter(number))
             return statusRefused;
         m_selected = number;
         return statusAccepted;
     }
-    if (code == parameterService && subIndex == 1)
+    if (code == BusService::parameter && subIndex == ParameterSubIndex::value)
         return writeParameterValue(payload);
-    if (code == searchNextService && sized(2)) {
+    if (code == BusService::searchNext && sized(2)) {
         m_searchPosition = LittleEndian::u16(payload.data());
         const uint16_t next = nextParameter(m_searchPosition);
         m_selected = next == 0xFFFF ? std::nullopt : std::optional<uint16_t>(next);
         return statusAccepted;
     }
-    if (code == lastChangedService && sized(4)) {
-        if (LittleEndian::u32(payload.data()) == nothingChanged)
-            m_lastChanged = nothingChanged;
+    if (code == BusService::lastChanged && sized(4)) {
+        if (LittleEndian::u32(payload.data()) == BusService::nothingChanged)
+            m_lastChanged = BusService::nothingChanged;
         return statusAccepted;
     }
-    if (code == deviceModeService && sized(1)) {
+    if (code == BusService::deviceMode && sized(1)) {
         m_mode = payload[0];
         return statusAccepted;
     }
-    const int memoryType = code - firstMemoryService;
+    const int memoryType = code - BusService::firstMemory;
     if (memoryType >= 0 && memoryType < memoryTypes) {
-        if (subIndex == 1 && sized(1)) {
+        if (subIndex == MemorySubIndex::blockLength && sized(1)) {
             m_blockLength[size_t(memoryType)] = payload[0];
             return statusAccepted;
         }
-        if (subIndex == 0 && payload.size() >= 4) {
+        if (subIndex == MemorySubIndex::data && payload.size() >= 4) {
             std::vector<uint8_t> &memory = m_memory[size_t(memoryType)];
             const uint64_t address = LittleEndian::u32(payload.data());
             const uint64_t end = address + payload.size() - 4;
@@ -236,13 +214,13 @@ uint8_t SimulatedInstrument::write(uint8_t code, uint8_t subIndex, const Bytes &
             return statusAccepted;
         }
     }
-    if (code == timeOutService && sized(2)) {
+    if (code == BusService::timeOutTime && sized(2)) {
         m_timeOut = LittleEndian::u16(payload.data());
         return statusAccepted;
     }
-    if (code == fabNumberService && sized(4))
+    if (code == BusService::fabNumber && sized(4))
         return statusAccepted;
-    if (code == lockService && sized(1)) {
+    if (code == BusService::lock && sized(1)) {
         m_lock = payload[0];
         return statusAccepted;
     }
@@ -255,9 +233,10 @@ uint8_t SimulatedInstrument::writeParameterValue(const Bytes &value)
         return statusRefused;
     SimulatedParameter &selected = m_parameters[*m_selected];
     const size_t length = fixedLength(selected.type);
-    if (selected.readOnly || (length && value.size() != length) || value.size() > maxData)
+    if (selected.readOnly || (length && value.size() != length) || value.size() > maxServiceData)
         return statusRefused;
-    if (*m_selected == deletionParameter && littleEndianNumber(value) == 0xFFFF) {
+    if (*m_selected == InstrumentParameter::deleteStoredTests
+        && LittleEndian::number(value.data(), std::min<size_t>(value.size(), 4)) == 0xFFFF) {
         // Deletes the stored tests; the parameter itself reads 0 again afterwards.
         selected.value.assign(selected.value.size(), 0);
         setTests(m_firmware, {});
@@ -271,41 +250,43 @@ std::optional<Bytes> SimulatedInstrument::read(uint8_t code, uint8_t subIndex,
                                                const Bytes &payload)
 {
     switch (code) {
-    case allParametersService:
-        return number(m_parameters.empty() ? 0 : m_parameters.rbegin()->first + 1u, 2);
-    case parameterCountService:
-        return number(uint32_t(m_parameters.size()), 2);
-    case parameterService: {
+    case BusService::allCount:
+        return LittleEndian::bytes(m_parameters.empty() ? 0 : m_parameters.rbegin()->first + 1u,
+                                   2);
+    case BusService::count:
+        return LittleEndian::bytes(uint32_t(m_parameters.size()), 2);
+    case BusService::parameter: {
         const SimulatedParameter *selected = m_selected ? parameter(*m_selected) : nullptr;
         if (!selected)
             return std::nullopt;
-        if (subIndex == 1)
+        if (subIndex == ParameterSubIndex::value)
             return selected->value;
-        if (subIndex == 2)
-            return number(selected->type, 2);
-        if (subIndex == 3)
+        if (subIndex == ParameterSubIndex::type)
+            return LittleEndian::bytes(selected->type, 2);
+        if (subIndex == ParameterSubIndex::description)
             return Bytes(selected->description.begin(), selected->description.end());
         return std::nullopt;
     }
-    case searchNextService: {
+    case BusService::searchNext: {
         m_searchPosition = nextParameter(m_searchPosition);
         if (m_searchPosition != 0xFFFF)
             m_selected = m_searchPosition;
-        return number(m_searchPosition, 2);
+        return LittleEndian::bytes(m_searchPosition, 2);
     }
-    case lastChangedService:
-        return number(m_lastChanged, 4);
-    case deviceModeService:
+    case BusService::lastChanged:
+        return LittleEndian::bytes(m_lastChanged, 4);
+    case BusService::deviceMode:
         return Bytes{m_mode};
-    case syncIdService:
-        return number(m_syncIdentifier, 4);
-    case timeOutService:
-        return number(m_timeOut, 2);
+    case BusService::syncId:
+        return LittleEndian::bytes(m_syncIdentifier, 4);
+    case BusService::timeOutTime:
+        return LittleEndian::bytes(m_timeOut, 2);
     default:
         break;
     }
-    const int memoryType = code - firstMemoryService;
-    if (memoryType >= 0 && memoryType < memoryTypes && subIndex == 0 && payload.size() == 4)
+    const int memoryType = code - BusService::firstMemory;
+    if (memoryType >= 0 && memoryType < memoryTypes && subIndex == MemorySubIndex::data
+        && payload.size() == 4)
         return memoryBlock(memoryType, LittleEndian::u32(payload.data()));
     return std::nullopt;
 }

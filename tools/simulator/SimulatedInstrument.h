@@ -3,6 +3,7 @@
 #include "tools/simulator/InstrumentFaults.h"
 #include "tools/simulator/SimulatedParameter.h"
 #include "tools/simulator/SimulatorTelegram.h"
+#include "protocol/BusServices.h"
 #include "protocol/TestDescription.h"
 
 #include <array>
@@ -17,11 +18,7 @@
 class SimulatedInstrument
 {
 public:
-    static constexpr int memoryTypes = 5;
-    static constexpr uint16_t firmwareParameter = 13;
-    static constexpr uint16_t infoBlockParameter = 71;
-    static constexpr uint16_t deletionParameter = 72;
-    static constexpr uint32_t nothingChanged = 0xFFFFFFFF;
+    static constexpr int memoryTypes = BusService::memoryTypes;
 
     explicit SimulatedInstrument(uint32_t fabNumber);
 
@@ -86,5 +83,5 @@ private:
     uint32_t m_syncIdentifier = 0;
     std::optional<uint16_t> m_selected;
     uint16_t m_searchPosition = 0xFFFF;
-    uint32_t m_lastChanged = nothingChanged;
+    uint32_t m_lastChanged = BusService::nothingChanged;
 };

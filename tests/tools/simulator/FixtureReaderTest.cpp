@@ -29,8 +29,6 @@ private slots:
     void readyFixtures_data();
     void readyFixtures();
     void everyFault();
-    void fabNumbers_data();
-    void fabNumbers();
     void refused_data();
     void refused();
     void missingFile();
@@ -104,30 +102,6 @@ void FixtureReaderTest::everyFault()
     QCOMPARE(instruments[3].faults().joinAfter, 200u);
     QVERIFY(!instruments[3].isPresent(199));
     QVERIFY(instruments[3].isPresent(200));
-}
-
-void FixtureReaderTest::fabNumbers_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<uint>("fab");
-    QTest::newRow("shown") << "063 01 00042" << true << 0x3F01002Au;
-    QTest::newRow("shown without zeros") << "63 1 42" << true << 0x3F01002Au;
-    QTest::newRow("decimal") << "1057030186" << true << 0x3F01002Au;
-    QTest::newRow("hex") << "0x3F01002A" << true << 0x3F01002Au;
-    QTest::newRow("serial above 65535") << "063 01 70000" << false << 0u;
-    QTest::newRow("dashes") << "063-01-00042" << false << 0u;
-}
-
-void FixtureReaderTest::fabNumbers()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(uint, fab);
-    uint32_t parsed = 0;
-    QCOMPARE(FixtureReader::parseFabNumber(text, &parsed), valid);
-    if (valid)
-        QCOMPARE(parsed, fab);
 }
 
 void FixtureReaderTest::refused_data()

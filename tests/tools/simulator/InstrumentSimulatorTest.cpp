@@ -1,7 +1,7 @@
 #include "PcSide.h"
 
 #include "tools/simulator/InstrumentSimulator.h"
-#include "tools/simulator/SimulatorTelegram.h"
+#include "protocol/Telegram.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -87,8 +87,8 @@ void InstrumentSimulatorTest::checksumExamples()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, checksum);
-    QCOMPARE(int(SimulatorTelegram::checksum(reinterpret_cast<const uint8_t *>(bytes.data()),
-                                             size_t(bytes.size()))),
+    QCOMPARE(int(Telegram::checksum(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                    size_t(bytes.size()))),
              checksum);
     QCOMPARE(int(PcSide::checksum(bytes)), checksum);
 }

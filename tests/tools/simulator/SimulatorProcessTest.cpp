@@ -97,7 +97,7 @@ void SimulatorProcessTest::refusedFixtures_data()
     QTest::newRow("misspelt fault")
         << QByteArray(R"({"instruments": [{"fab": 1, "faults": {"bussy": 2}}]})")
         << "instrument 1: unknown key \"bussy\"";
-    QTest::newRow("bad FAB text") << QByteArray(R"({"instruments": [{"fab": "63-1-42"}]})")
+    QTest::newRow("bad FAB text") << QByteArray(R"({"instruments": [{"fab": "63/1/42"}]})")
                                   << "\"fab\" must be a number or a text like \"063 01 00042\"";
     QTest::newRow("value beyond its type")
         << QByteArray(R"({"instruments": [{"fab": 1, "parameters": [)"
