@@ -51,7 +51,7 @@ QList<bool> gridVisibility(const Recordset &tests, const TestSelection &selectio
 ExportCriteria criteriaOf(const TestSelection &selection)
 {
     ExportCriteria criteria;
-    criteria.dataBase = resString(selection.newTests ? 25039 : 25038);
+    criteria.dataBase = resString(selection.newTests ? TextId::DataSourceNewTests : TextId::DataSourceAssignedTests);
     if (selection.kind)
         criteria.testKind = resString(203 + *selection.kind);
     criteria.dateFrom = ValueText::date(selection.from);
@@ -123,10 +123,10 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                           .arg(protocol ? 1 : tests->recordCount()));
             return 0;
         case ExportFile::Result::Exists:
-            printError(file + u' ' + resString(25361) + u' ' + resString(25362));
+            printError(file + u' ' + resString(TextId::ErrorFileExists) + u' ' + resString(TextId::EnterDifferentFileName));
             return 1;
         case ExportFile::Result::Failed:
-            printError(resString(27230).arg(file, failure));
+            printError(resString(TextId::ErrorFileNotCreated).arg(file, failure));
             return 1;
         }
         return 1;

@@ -43,27 +43,27 @@ QStringList ExportCriteria::lines(Export kind) const
 {
     const int chosen = testKindString();
     QStringList out;
-    out << field(resString(25011)) + field(dataBase);
-    out << field(resString(25013)) + field(orDash(testKind));
-    out << field(resString(25046)) + field(dateOrDash(dateFrom)) + field(resString(25047))
+    out << field(resString(TextId::StatisticsDataSource)) + field(dataBase);
+    out << field(resString(TextId::CriterionTestType)) + field(orDash(testKind));
+    out << field(resString(TextId::ListHeaderTestDateAfter)) + field(dateOrDash(dateFrom)) + field(resString(TextId::ListHeaderTestDateBefore))
                + field(dateOrDash(dateTo));
     if (chosen >= 203 && chosen <= 205)
-        out << field(resString(25073)) + field(orDash(finding));
+        out << field(resString(TextId::CriterionFinding)) + field(orDash(finding));
     if (chosen == 203) {
         if (kind == Export::List) {
-            out << field(resString(25048)) + field(orDash(flowMin)) + field(resString(25049))
-                       + field(orDash(flowMax)) + field(resString(26955));
+            out << field(resString(TextId::ListHeaderFlowAtLeast)) + field(orDash(flowMin)) + field(resString(TextId::ListHeaderFlowAtMost))
+                       + field(orDash(flowMax)) + field(resString(TextId::UnitLitresPerHour));
         } else {
-            out << field(resString(25015) + QStringLiteral(" >= ")) + field(orDash(flowMin))
+            out << field(resString(TextId::CriterionFlowRate) + QStringLiteral(" >= ")) + field(orDash(flowMin))
                        + field(QStringLiteral(" <  = ")) + field(orDash(flowMax))
-                       + field(resString(26955));
+                       + field(resString(TextId::UnitLitresPerHour));
         }
     }
     if (customerShown)
-        out << field(resString(25027)) + field(orDash(customer));
-    out << field(resString(25053)) + field(orDash(inspector));
-    out << field(resString(25054)) + field(orDash(client));
-    out << field(resString(25023)) + field(orDash(fabNr));
+        out << field(resString(TextId::CriterionCustomerNumber)) + field(orDash(customer));
+    out << field(resString(TextId::ListHeaderInspector)) + field(orDash(inspector));
+    out << field(resString(TextId::ListHeaderClient)) + field(orDash(client));
+    out << field(resString(TextId::CriterionSerialNumber)) + field(orDash(fabNr));
     out << QString();
     if (kind == Export::Protocol)
         out << QString();

@@ -7,7 +7,7 @@
 QStringList ListExportLines(const ExportCriteria &criteria, const ExportGrid &grid)
 {
     QStringList lines = criteria.lines(ExportCriteria::Export::List);
-    lines << resString(27154);
+    lines << resString(TextId::TestsTitle);
     QList<int> shown;
     for (const int column : grid.columns()) {
         if (grid.visible(column))

@@ -13,7 +13,7 @@ QString MasterListSearchFilter(const Recordset &list, const QString &key)
     for (QChar wildcard : {u'*', u'?', u'%'}) {
         if (text.contains(wildcard))
             throw DatabaseError::make(DatabaseError::InvalidArgument,
-                                      QStringLiteral("MasterListSearchFilter"), resString(25794));
+                                      QStringLiteral("MasterListSearchFilter"), resString(TextId::ErrorSearchInvalid));
     }
     const QString pattern = RecordsetFilter::quoted(u'*' + text + u'*');
     QString filter;

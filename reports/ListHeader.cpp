@@ -15,33 +15,33 @@ QString MakeHeader(const ListHeaderCriteria &criteria, const QLocale &locale)
 
     QStringList lines;
     if (!criteria.testKind.isEmpty())
-        lines << resString(25042) + criteria.testKind;
+        lines << resString(TextId::ListHeaderTestType) + criteria.testKind;
     if (criteria.startDate.isValid() && criteria.endDate.isValid())
-        lines << resString(25043) + date(criteria.startDate) + resString(25044)
+        lines << resString(TextId::ListHeaderTestDateFrom) + date(criteria.startDate) + resString(TextId::ListHeaderDateTo)
                      + date(criteria.endDate.addDays(1));
     else if (criteria.startDate.isValid())
-        lines << resString(25046) + date(criteria.startDate);
+        lines << resString(TextId::ListHeaderTestDateAfter) + date(criteria.startDate);
     else if (criteria.endDate.isValid())
-        lines << resString(25047) + date(criteria.endDate.addDays(1));
+        lines << resString(TextId::ListHeaderTestDateBefore) + date(criteria.endDate.addDays(1));
     if (!criteria.finding.isEmpty())
-        lines << resString(25074) + criteria.finding;
+        lines << resString(TextId::ListHeaderFinding) + criteria.finding;
     if (!flowMin.isEmpty() && !flowMax.isEmpty())
-        lines << resString(25048) + flowMin + QStringLiteral(" L/h <= ") + flowMax + unit;
+        lines << resString(TextId::ListHeaderFlowAtLeast) + flowMin + QStringLiteral(" L/h <= ") + flowMax + unit;
     else if (!flowMin.isEmpty())
-        lines << resString(25048) + flowMin + unit;
+        lines << resString(TextId::ListHeaderFlowAtLeast) + flowMin + unit;
     else if (!flowMax.isEmpty())
-        lines << resString(25049) + flowMax + unit;
+        lines << resString(TextId::ListHeaderFlowAtMost) + flowMax + unit;
     if (!criteria.customer.isEmpty())
-        lines << resString(25052) + criteria.customer;
+        lines << resString(TextId::ListHeaderCustomerNumber) + criteria.customer;
     if (!criteria.inspector.isEmpty())
-        lines << resString(25053) + criteria.inspector;
+        lines << resString(TextId::ListHeaderInspector) + criteria.inspector;
     if (!criteria.client.isEmpty())
-        lines << resString(25054) + criteria.client;
+        lines << resString(TextId::ListHeaderClient) + criteria.client;
     if (!criteria.fabNr.isEmpty())
-        lines << resString(25055) + criteria.fabNr;
+        lines << resString(TextId::ListHeaderInstrumentSerialNumber) + criteria.fabNr;
 
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("&R&D") + crlf + QStringLiteral("&L&B&12") + resString(25056)
-           + QLatin1Char('"') + resString(criteria.newTests ? 25057 : 25058) + QLatin1Char('"')
+    return QStringLiteral("&R&D") + crlf + QStringLiteral("&L&B&12") + resString(TextId::ListHeaderDataSource)
+           + QLatin1Char('"') + resString(criteria.newTests ? TextId::ListHeaderNewTests : TextId::ListHeaderAssignedTests) + QLatin1Char('"')
            + QStringLiteral("&\"Letter Gothic\"&10") + crlf + crlf + lines.join(crlf);
 }

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     QList<int> order(names.size());
     std::iota(order.begin(), order.end(), 0);
     ExportCriteria criteria;
-    criteria.dataBase = resString(25038);
+    criteria.dataBase = resString(TextId::DataSourceAssignedTests);
     criteria.customerShown = true;
     QTemporaryDir dir;
 

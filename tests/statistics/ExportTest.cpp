@@ -105,7 +105,7 @@ public:
 ExportCriteria criteriaFor(bool newTests, const QString &kind = {})
 {
     ExportCriteria criteria;
-    criteria.dataBase = resString(newTests ? 25039 : 25038);
+    criteria.dataBase = resString(newTests ? TextId::DataSourceNewTests : TextId::DataSourceAssignedTests);
     criteria.customerShown = !newTests;
     criteria.testKind = kind;
     return criteria;

@@ -347,8 +347,8 @@ private slots:
             QVERIFY(box->findText(text) >= 0);
             box->setCurrentIndex(box->findText(text));
         };
-        choose("cbbKunden", resString(25038));
-        choose("cbbPruefart", resString(203));
+        choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
+        choose("cbbPruefart", resString(TextId::TestKindWorkingOrder));
 
         const Recordset &tests = window->listedTests();
         const ColumnCaptions &c = columnCaptions();
@@ -415,7 +415,7 @@ private slots:
         std::iota(order.begin(), order.end(), 0);
         const ExportGrid exportGrid(grid, order, QList<bool>(tests.fieldCount(), true));
         ExportCriteria criteria;
-        criteria.dataBase = resString(25038);
+        criteria.dataBase = resString(TextId::DataSourceAssignedTests);
         const QStringList lines = ProtocolExportLines(criteria, exportGrid, 0, QVariant("23"));
         QVERIFY(lines.contains(QStringLiteral("Messzeit;lang min;")));
         QVERIFY(lines.join(u'\n').contains(QStringLiteral(";?,?;")));
