@@ -29,7 +29,7 @@ QString DatabaseCommands::chooseArchiveFile()
                              + Archive::defaultName(QDate::currentDate()) + Archive::fileSuffix;
     while (true) {
         const QString name = FileDialogs::instance().saveFileName(
-            m_program.mainWindow(), resString(25366), proposed, resString(26183));
+            m_program.mainWindow(), resString(TextId::ArchiveSaveTitle), proposed, resString(TextId::FileFilterArchives));
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
@@ -37,7 +37,7 @@ QString DatabaseCommands::chooseArchiveFile()
             || file.completeBaseName().isEmpty())
             continue;
         if (file.exists()) {
-            showInformation(m_program.mainWindow(), resString(25361) + u'\n' + resString(25362));
+            showInformation(m_program.mainWindow(), resString(TextId::ErrorFileExists) + u'\n' + resString(TextId::EnterDifferentFileName));
             continue;
         }
         return name;
@@ -50,7 +50,7 @@ QString DatabaseCommands::chooseArchiveToOpen()
     const QString folder = Archive::folder(where.homeFolder(), where.archiveFolder);
     while (true) {
         const QString name = FileDialogs::instance().openFileName(
-            m_program.mainWindow(), resString(25367), folder, resString(26183));
+            m_program.mainWindow(), resString(TextId::ArchiveOpenTitle), folder, resString(TextId::FileFilterArchives));
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
@@ -87,23 +87,23 @@ void DatabaseCommands::archive()
     DatabaseSession &session = m_program.session();
     try {
         if (Archive::newTestCount(session) > 0
-            && !askYesNo(window, resString(25371) + u'\n' + resString(25372) + u'\n'
-                                     + resString(25373) + QStringLiteral("\n\n")
-                                     + resString(25374))) {
+            && !askYesNo(window, resString(TextId::ArchiveNewTestsLeft) + u'\n' + resString(TextId::ArchiveAssignNewTestsFirst) + u'\n'
+                                     + resString(TextId::ArchiveNewTestsNotEditable) + QStringLiteral("\n\n")
+                                     + resString(TextId::AskArchiveAnyway))) {
             return;
         }
         const QString archiveFile = chooseArchiveFile();
         // Said plainly: the tests do not stay where the user works with them.
         if (archiveFile.isEmpty()
-            || !askYesNo(window, resString(25363) + u'\n' + resString(27510)
-                                     + QStringLiteral("\n\n") + resString(25365)))
+            || !askYesNo(window, resString(TextId::ArchiveExplained) + u'\n' + resString(TextId::ArchiveTestsLeaveDatabase)
+                                     + QStringLiteral("\n\n") + resString(TextId::AskArchive)))
             return;
         Archive::Result result;
         {
             BusyCursor busy;
             result = Archive::archiveTests(session, archiveFile);
         }
-        const QString done = resString(27509)
+        const QString done = resString(TextId::ArchiveWritten)
                                  .arg(QDir::toNativeSeparators(QFileInfo(archiveFile)
                                                                    .absoluteFilePath()))
                                  .arg(result.tests);
@@ -118,8 +118,8 @@ void DatabaseCommands::repairCompact()
 {
     MainWindow *window = m_program.mainWindow();
     const QString dbFile = m_program.locations().dbFile;
-    if (!askYesNo(window, resString(26018) + QStringLiteral("\n\"") + dbFile
-                              + QStringLiteral("\"\n") + resString(26019),
+    if (!askYesNo(window, resString(TextId::AskCompactDatabase) + QStringLiteral("\n\"") + dbFile
+                              + QStringLiteral("\"\n") + resString(TextId::AskCompactDatabaseNow),
                   false))
         return;
     try {
@@ -129,10 +129,10 @@ void DatabaseCommands::repairCompact()
         ErrorReport::ShowError(e.error());
         if (!m_program.session().dbConnection.isOpen()) {
             // Without its database the program cannot go on.
-            showCritical(window, resString(26020) + u'\n' + resString(26021));
+            showCritical(window, resString(TextId::ErrorCompactingDatabase) + u'\n' + resString(TextId::ContactAdministrator));
             QApplication::exit(1);
         }
         return;
     }
-    showInformation(window, resString(26022));
+    showInformation(window, resString(TextId::CompactingCompleted));
 }

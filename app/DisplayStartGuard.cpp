@@ -19,7 +19,7 @@ void explainMissingDisplay(QtMsgType type, const QMessageLogContext &context,
             previousHandler(type, context, message);
         return;
     }
-    std::fprintf(stderr, "%s\n", resString(26184).toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", resString(TextId::ErrorNoDisplay).toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -94,7 +94,7 @@ void MainWindow::addCommandItem(QMenu *menu, const char *name, int captionString
                 if (command)
                     command();
                 else // a command this version does not have yet
-                    showInformation(this, resString(26190));
+                    showInformation(this, resString(TextId::FunctionNotAvailable));
             });
 }
 
@@ -148,7 +148,7 @@ void MainWindow::createMenus()
             [this] { openKind(WindowKind::Clients, menuItem("mnuEditAuftraggeber")); });
 
     // The statistics menu is a command of its own, without items.
-    auto *mnuAbfragen = menuBar()->addAction(resString(511));
+    auto *mnuAbfragen = menuBar()->addAction(resString(TextId::MenuStatistics));
     mnuAbfragen->setObjectName(QStringLiteral("mnuAbfragen"));
     mnuAbfragen->setEnabled(false);
     m_menuItems.insert(QStringLiteral("mnuAbfragen"), mnuAbfragen);
@@ -201,7 +201,7 @@ void MainWindow::createMenus()
             [this] { sendToActiveChild(ChildCommand::EinpflegenManuell); });
     connect(addItem(mnuPopPruef, "mnuPopPruefEinpflegenAutomatisch", 531), &QAction::triggered,
             this, [this] { sendToActiveChild(ChildCommand::EinpflegenAutomatisch); });
-    mnuPopExport = new QMenu(resString(572), this);
+    mnuPopExport = new QMenu(resString(TextId::MenuExport), this);
     mnuPopExport->setObjectName(QStringLiteral("mnuPopExport"));
     connect(addItem(mnuPopExport, "mnuPopExportListe", 532), &QAction::triggered, this,
             [this] { sendToActiveChild(ChildCommand::ExportListe); });
@@ -290,7 +290,7 @@ void MainWindow::createStatusBar()
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     m_statusDate->setObjectName(QStringLiteral("StatusDate"));
     // The insert key's state, as the keyboard leaves it: insert mode on.
-    m_statusInsert = new QLabel(resString(27500), statusBar());
+    m_statusInsert = new QLabel(resString(TextId::InsertMode), statusBar());
     m_statusInsert->setObjectName(QStringLiteral("StatusInsert"));
     m_statusInsert->setAlignment(Qt::AlignCenter);
     m_statusInsert->setMinimumWidth(m_statusInsert->fontMetrics().horizontalAdvance(
@@ -374,7 +374,7 @@ QString MainWindow::startHintText() const
         return QStringLiteral("<p>%1<br><a href=\"%2\">%3</a></p>")
             .arg(resString(text).toHtmlEscaped(), items.last(), path(items));
     };
-    return QStringLiteral("<p><b>%1</b></p>").arg(resString(27501).toHtmlEscaped())
+    return QStringLiteral("<p><b>%1</b></p>").arg(resString(TextId::DatabaseEmptyHowToBegin).toHtmlEscaped())
            + line(27502, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4"})
            + line(27503, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4IRDA"})
            + line(27504, {"mnuDatei", "mnuDateiImport"});
@@ -528,7 +528,7 @@ bool MainWindow::refuseUnlessOnly(const QStringList &allowedWindows)
     }
     if (!othersOpen)
         return true;
-    showInformation(this, resString(26017));
+    showInformation(this, resString(TextId::CloseAllWindowsFirst));
     return false;
 }
 
@@ -543,7 +543,7 @@ void MainWindow::openKind(WindowKind kind, QAction *item)
     const ChildFactory factory = m_factories.value(kind);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ChildWindow *child = factory ? factory(*this)
-                                 : new PlaceholderWindow(kind, item ? item->text() : resString(511));
+                                 : new PlaceholderWindow(kind, item ? item->text() : resString(TextId::MenuStatistics));
     if (child)
         openChild(child, item);
     QApplication::restoreOverrideCursor();

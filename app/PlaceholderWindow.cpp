@@ -10,7 +10,7 @@ PlaceholderWindow::PlaceholderWindow(WindowKind kind, const QString &title, QWid
 {
     setWindowTitle(QString(title).remove(u'&'));
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(resString(26190), this);
+    auto *label = new QLabel(resString(TextId::FunctionNotAvailable), this);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     resize(480, 240);

@@ -49,12 +49,12 @@ bool Program::Main()
     const bool firstStart = !QFileInfo::exists(m_locations.iniFile());
     if (!QDir().mkpath(m_locations.homeFolder())) {
         ErrorReport::ShowError({75, QStringLiteral("Main"),
-                                resString(26176).arg(m_locations.homeFolder(), resString(26180))});
+                                resString(TextId::ErrorDatabaseNotCreated).arg(m_locations.homeFolder(), resString(TextId::ErrorFolderNotCreated))});
         return false;
     }
     if (!m_homeLock.tryLock()) {
         showInformation(nullptr,
-                        resString(27656).arg(QDir::toNativeSeparators(m_locations.homeFolder())));
+                        resString(TextId::ProgramAlreadyRunning).arg(QDir::toNativeSeparators(m_locations.homeFolder())));
         return false;
     }
     FileDialogs::setStartFolder(m_locations.homeFolder());
@@ -104,9 +104,9 @@ bool Program::ensureDatabaseFile(bool firstStart)
     }
     m_ini->write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), m_locations.dbFolder);
     showCritical(nullptr,
-                 resString(26002) + u'\n' + m_locations.dbFile + u'\n' + resString(26003) + u'\n'
-                     + resString(26004),
-                 QLatin1String(FileLocations::programName) + resString(26005));
+                 resString(TextId::DatabaseNotFound) + u'\n' + m_locations.dbFile + u'\n' + resString(TextId::CheckDatabasePathInIni) + u'\n'
+                     + resString(TextId::ProgramWillClose),
+                 QLatin1String(FileLocations::programName) + resString(TextId::ErrorTitleSuffix));
     return false;
 }
 

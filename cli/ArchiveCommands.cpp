@@ -51,7 +51,7 @@ int runArchiveCommand(const QStringList &arguments)
         openProgramDatabase(session, where.dbFile);
         if (!force && Archive::newTestCount(session) > 0) {
             std::fprintf(stderr, "%s\n%s\n",
-                         qPrintable(resString(25371)), qPrintable(resString(25372)));
+                         qPrintable(resString(TextId::ArchiveNewTestsLeft)), qPrintable(resString(TextId::ArchiveAssignNewTestsFirst)));
             return 1;
         }
         const Archive::Result result = Archive::archiveTests(session, target);
@@ -94,6 +94,6 @@ int runCompactCommand(const QStringList &arguments)
     } catch (const RuntimeErrorException &e) {
         return fail(e);
     }
-    printLine(resString(26022));
+    printLine(resString(TextId::CompactingCompleted));
     return 0;
 }

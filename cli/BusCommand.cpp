@@ -343,7 +343,7 @@ int listPorts(const QString &format)
     if (format == QLatin1String("json"))
         printJson(map);
     else if (map.entries().isEmpty())
-        printLine(resString(27712));
+        printLine(resString(TextId::ErrorNoSerialPort));
     else
         printTable(map);
     if (!fileError.isEmpty()) {

@@ -108,10 +108,10 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                           .arg(protocol ? 1 : tests->recordCount()));
             return 0;
         case ExportFile::Result::Exists:
-            printError(file + u' ' + resString(25361) + u' ' + resString(25362));
+            printError(file + u' ' + resString(TextId::ErrorFileExists) + u' ' + resString(TextId::EnterDifferentFileName));
             return 1;
         case ExportFile::Result::Failed:
-            printError(resString(27230).arg(file, failure));
+            printError(resString(TextId::ErrorFileNotCreated).arg(file, failure));
             return 1;
         }
         return 1;

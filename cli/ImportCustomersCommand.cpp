@@ -99,7 +99,7 @@ int runImportCustomersCommand(const QStringList &arguments)
         if (!error.isEmpty())
             return usageError(error);
         if (rows.rows.isEmpty()) {
-            printLine(resString(25277));
+            printLine(resString(TextId::ImportSourceEmpty));
             return 0;
         }
         DatabaseSession session;

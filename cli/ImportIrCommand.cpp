@@ -74,13 +74,13 @@ int runImportIrCommand(const QStringList &arguments)
     {
         ProgressLine progress;
         import.onFile = [&progress](const QString &name) {
-            progress.setLabel(resString(26999) + u' ' + name);
+            progress.setLabel(resString(TextId::SyncReadingFile) + u' ' + name);
         };
         import.onStage = [&progress](InfraredImport::Stage stage) {
             if (stage == InfraredImport::Stage::Storing)
-                progress.setLabel(resString(27000));
+                progress.setLabel(resString(TextId::SyncSavingTests));
             else if (stage == InfraredImport::Stage::Deleting)
-                progress.setLabel(resString(25555));
+                progress.setLabel(resString(TextId::Delete));
         };
         import.onProgress = [&progress](int value, int maximum) {
             progress.show(value, maximum);

@@ -122,7 +122,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                 return 1;
             }
             pages = batch.pageCount();
-            written = DocumentPrinter::writePdf(batch, options.pdf, &failure, resString(564));
+            written = DocumentPrinter::writePdf(batch, options.pdf, &failure, resString(TextId::PrintPreviewTestReport));
         } else {
             const auto document = BuildTestList(*tests, listColumns(),
                                                 MakeHeader(options.selection.statedCriteria()),

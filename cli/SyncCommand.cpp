@@ -125,13 +125,13 @@ int runSyncCommand(const QStringList &arguments)
             printError(QStringLiteral("ErrorCode: %1\n").arg(run.startCode()) + run.errorText());
             return 1;
         case Outcome::NoInstruments:
-            printError(resString(27006));
+            printError(resString(TextId::ErrorNoInstrumentsFound));
             return 1;
         case Outcome::CommunicationError:
             if (const QString pulled = disconnectedAdapterText(run.port()); !pulled.isEmpty())
-                printError(pulled + u'\n' + resString(27710));
+                printError(pulled + u'\n' + resString(TextId::NothingStoredOrDeleted));
             else
-                printError(run.errorText() + u'\n' + resString(27007));
+                printError(run.errorText() + u'\n' + resString(TextId::ErrorCommunication));
             run.finish();
             return 1;
         case Outcome::Stopped:
@@ -148,7 +148,7 @@ int runSyncCommand(const QStringList &arguments)
         int invalid = 0;
         for (const ReadInstrument &instrument : run.readInstruments())
             invalid += instrument.blocksWithoutTest;
-        printLine(resString(27095).arg(QString::number(counts.stored),
+        printLine(resString(TextId::TestsStoredPresentInvalid).arg(QString::number(counts.stored),
                                        QString::number(counts.skipped), QString::number(invalid)));
         bool succeeded = true;
         if (sync.deleteSyncedPruef) {
@@ -158,7 +158,7 @@ int runSyncCommand(const QStringList &arguments)
             if (report.communicationError) {
                 if (const QString pulled = disconnectedAdapterText(run.port()); !pulled.isEmpty())
                     printError(pulled);
-                printError(report.libraryError + u'\n' + resString(27007));
+                printError(report.libraryError + u'\n' + resString(TextId::ErrorCommunication));
                 succeeded = false;
             }
         }

@@ -43,13 +43,13 @@ void ErrorReport::clear()
 
 QString ErrorReport::title()
 {
-    return QStringLiteral("Lumetra 4 Desktop") + resString(26005);
+    return QStringLiteral("Lumetra 4 Desktop") + resString(TextId::ErrorTitleSuffix);
 }
 
 QString ErrorReport::messageText(const RuntimeError &error)
 {
-    return resString(26014) + error.source + u'\n' + resString(26015)
-           + QString::number(error.number) + u'\n' + resString(26016) + error.description;
+    return resString(TextId::ErrorReportWhere) + error.source + u'\n' + resString(TextId::ErrorReportNumber)
+           + QString::number(error.number) + u'\n' + resString(TextId::ErrorReportDescription) + error.description;
 }
 
 void ErrorReport::ShowError()

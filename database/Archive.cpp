@@ -67,10 +67,10 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
     Database &working = session.dbConnection;
     Result result;
     if (!QDir().mkpath(QFileInfo(archiveFile).absolutePath()))
-        fail(resString(26176).arg(archiveFile, resString(26180)));
+        fail(resString(TextId::ErrorDatabaseNotCreated).arg(archiveFile, resString(TextId::ErrorFolderNotCreated)));
     if (QFileInfo::exists(archiveFile))
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
-                                  resString(26177).arg(archiveFile));
+                                  resString(TextId::ErrorDatabaseExists).arg(archiveFile));
     // The archive is made and checked under a name of its own and gets its real name only
     // when complete, so an interrupted run never leaves something that looks like an archive.
     const QString partial = archiveFile + QStringLiteral(".part");
@@ -102,7 +102,7 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
             result.tests = count(archive, QStringLiteral("Pruefungen"));
             result.customers = count(archive, QStringLiteral("Kunden"));
             if (!problems.isEmpty() || result.tests != tests)
-                fail(resString(26181).arg(archiveFile));
+                fail(resString(TextId::ErrorArchiveDiscarded).arg(archiveFile));
         }
         reached(Step::BeforeReplace, partial);
         // link() refuses a name that appeared meanwhile: an archive is never overwritten.
@@ -110,7 +110,7 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
                    QFile::encodeName(archiveFile).constData())
             != 0) {
             throw DatabaseError::make(DatabaseError::AlreadyExists, source,
-                                      resString(26177).arg(archiveFile));
+                                      resString(TextId::ErrorDatabaseExists).arg(archiveFile));
         }
     } catch (const RuntimeErrorException &) {
         discardPartial();
@@ -139,7 +139,7 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
 {
     // Another program working on the file would go on writing into the replaced one.
     if (UserRoster::entries(dbFile).size() > 1)
-        fail(resString(26182).arg(dbFile));
+        fail(resString(TextId::ErrorDatabaseInUse).arg(dbFile));
     const QString target = compactionTarget(dbFile);
     QFile::remove(target); // left over from an interrupted run
     // The engine fills an empty file that is the owner's only from the start.
@@ -158,7 +158,7 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
         if (!problems.isEmpty()) {
             check.close();
             QFile::remove(target);
-            fail(resString(26020) + u'\n' + problems);
+            fail(resString(TextId::ErrorCompactingDatabase) + u'\n' + problems);
         }
     }
     QFile::remove(UserRoster::rosterFile(target)); // the check's connection has ended
@@ -171,7 +171,7 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
         QFile::remove(target);
         session.dbConnection.open(Database::BuildConnectionString(dbFile));
         CheckDatabaseVersion(session);
-        fail(resString(26020) + u'\n' + dbFile);
+        fail(resString(TextId::ErrorCompactingDatabase) + u'\n' + dbFile);
     }
     session.dbConnection.open(Database::BuildConnectionString(dbFile));
     CheckDatabaseVersion(session);

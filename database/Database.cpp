@@ -74,18 +74,18 @@ void Database::open(const QString &connectionString)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) {
         throw DatabaseError::make(DatabaseError::FileNotFound, source,
-                                  resString(26170).arg(path));
+                                  resString(TextId::ErrorDatabaseFileNotFound).arg(path));
     }
     // The engine checks the header itself. Reading it here through a descriptor of our own
     // would be fatal: closing any descriptor of a file drops every POSIX lock this process
     // holds on it, also the write lock of another connection to the same file.
     if (info.size() == 0) {
         throw DatabaseError::make(DatabaseError::NotADatabase, source,
-                                  resString(26171).arg(path));
+                                  resString(TextId::ErrorNotADatabase).arg(path));
     }
     if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
         throw DatabaseError::make(DatabaseError::ReadOnly, source,
-                                  resString(26172).arg(path));
+                                  resString(TextId::ErrorDatabaseReadOnlyNeeded).arg(path));
     }
     const QString name = uniqueConnectionName();
     {
@@ -108,7 +108,7 @@ void Database::open(const QString &connectionString)
             const int code = catalogue.lastError().nativeErrorCode().toInt() & 0xff;
             if (code == SQLITE_NOTADB) {
                 throw DatabaseError::make(DatabaseError::NotADatabase, source,
-                                          resString(26171).arg(path));
+                                          resString(TextId::ErrorNotADatabase).arg(path));
             }
             raise(catalogue.lastError());
         }
@@ -289,7 +289,7 @@ void Database::backupTo(const QString &file)
     if (result != SQLITE_OK) {
         QFile::remove(file);
         throw DatabaseError::make(DatabaseError::General, source,
-                                  resString(26176).arg(file, detail));
+                                  resString(TextId::ErrorDatabaseNotCreated).arg(file, detail));
     }
 }
 
@@ -300,9 +300,9 @@ void Database::createEmptyFile(const QString &file)
     const int error = errno;
     if (error == EEXIST)
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
-                                  resString(26177).arg(file));
+                                  resString(TextId::ErrorDatabaseExists).arg(file));
     throw DatabaseError::make(DatabaseError::General, source,
-                              resString(26176).arg(file, qt_error_string(error)));
+                              resString(TextId::ErrorDatabaseNotCreated).arg(file, qt_error_string(error)));
 }
 
 QString Database::integrityProblems()

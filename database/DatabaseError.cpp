@@ -20,16 +20,16 @@ RuntimeErrorException fromSql(const QSqlError &error, const QString &source,
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         return make(Locked, source,
-                    resString(26173).arg(filePath));
+                    resString(TextId::ErrorDatabaseLocked).arg(filePath));
     case 8: // SQLITE_READONLY
         return make(ReadOnly, source,
-                    resString(26174).arg(filePath));
+                    resString(TextId::ErrorDatabaseReadOnly).arg(filePath));
     case 13: // SQLITE_FULL
-        return make(DiskFull, source, resString(27651).arg(filePath));
+        return make(DiskFull, source, resString(TextId::ErrorDiskFull).arg(filePath));
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         return make(NotADatabase, source,
-                    resString(26175).arg(filePath, detail));
+                    resString(TextId::ErrorDatabaseDamaged).arg(filePath, detail));
     default:
         return make(General, source, detail);
     }

@@ -31,7 +31,7 @@ QString otherComputerHolding(Database &connection)
 
 QString otherComputerMessage(const QString &computer)
 {
-    return resString(25589) + u'\n' + computer + resString(25590) + u'\n' + resString(25591);
+    return resString(TextId::ProgramInUseOnComputer) + u'\n' + computer + resString(TextId::ProgramInUseAndTherefore) + u'\n' + resString(TextId::ProgramCannotStartTwice);
 }
 
 void openProgramDatabase(DatabaseSession &session, const QString &dbFile)

@@ -91,7 +91,7 @@ void requireVersionTable(Database &database)
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'DatenbankINI'"));
     if (!query.next() || query.value(0).toInt() == 0) {
         throw DatabaseError::make(DatabaseError::NotADatabase, source,
-                                  resString(26171).arg(database.filePath()));
+                                  resString(TextId::ErrorNotADatabase).arg(database.filePath()));
     }
 }
 
@@ -110,18 +110,18 @@ QString knownVersion(Database &database, const Recordset &versions)
 {
     if (versions.eof()) {
         throw DatabaseError::make(DatabaseError::NotADatabase, source,
-                                  resString(26171).arg(database.filePath()));
+                                  resString(TextId::ErrorNotADatabase).arg(database.filePath()));
     }
     const QString version = versions.value(0).toString();
     const qint64 number = versionNumber(version);
     if (number < 0) {
         throw DatabaseError::make(DatabaseError::NewerVersion, source,
-                                  resString(27650).arg(database.filePath(), version));
+                                  resString(TextId::ErrorDatabaseVersionUnknown).arg(database.filePath(), version));
     }
     if (number > versionNumber(Schema::currentVersion)) {
         throw DatabaseError::make(
             DatabaseError::NewerVersion, source,
-            resString(26178).arg(database.filePath(), version, Schema::currentVersion));
+            resString(TextId::ErrorDatabaseNewer).arg(database.filePath(), version, Schema::currentVersion));
     }
     return version;
 }
@@ -129,7 +129,7 @@ QString knownVersion(Database &database, const Recordset &versions)
 [[noreturn]] void createFailed(const QString &path, const QString &detail)
 {
     throw DatabaseError::make(DatabaseError::General, source,
-                              resString(26176).arg(path, detail));
+                              resString(TextId::ErrorDatabaseNotCreated).arg(path, detail));
 }
 
 void fillEmptyDatabase(const QString &file)
@@ -189,10 +189,10 @@ void Schema::createEmptyDatabase(const QString &path)
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
-                                  resString(26177).arg(path));
+                                  resString(TextId::ErrorDatabaseExists).arg(path));
     }
     if (!QDir().mkpath(info.absolutePath()))
-        createFailed(path, resString(26180));
+        createFailed(path, resString(TextId::ErrorFolderNotCreated));
     // Built beside the target and linked into place, which fails rather than replace a file
     // that appeared meanwhile.
     const QString temporary = path + QStringLiteral(".new-%1").arg(getpid());
@@ -205,7 +205,7 @@ void Schema::createEmptyDatabase(const QString &path)
     QFile::remove(temporary);
     if (linked != 0 && linkError == EEXIST) {
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
-                                  resString(26177).arg(path));
+                                  resString(TextId::ErrorDatabaseExists).arg(path));
     }
     if (linked != 0)
         createFailed(path, QString::fromLocal8Bit(std::strerror(linkError)));

@@ -42,7 +42,7 @@ QString userName()
 RuntimeErrorException rosterError(const QString &file)
 {
     return DatabaseError::make(DatabaseError::General, source,
-                               resString(26179).arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+                               resString(TextId::ErrorUserRosterUnusable).arg(file, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 QStringList ListExportLines(const TestQuery &query, const ExportGrid &grid)
 {
     QStringList lines = query.exportLines(TestQuery::Export::List);
-    lines << resString(27154);
+    lines << resString(TextId::TestsTitle);
     QList<int> shown;
     for (const int column : grid.columns()) {
         if (grid.visible(column))

@@ -81,11 +81,11 @@ private:
 void Writer::customer()
 {
     const ColumnCaptions &c = columnCaptions();
-    m_lines << field(resString(25052)) + field(cell(c.capKundenNr));
-    m_lines << field(resString(25028)) + field(cell(c.capName1));
-    m_lines << field(resString(25029)) + field(cell(c.capName2));
-    m_lines << field(resString(25030)) + field(cell(c.capStrasse));
-    m_lines << field(resString(25031)) + field(cell(c.capPLZ) + u' ' + cell(c.capOrt));
+    m_lines << field(resString(TextId::ListHeaderCustomerNumber)) + field(cell(c.capKundenNr));
+    m_lines << field(resString(TextId::ProtocolName1)) + field(cell(c.capName1));
+    m_lines << field(resString(TextId::ProtocolName2)) + field(cell(c.capName2));
+    m_lines << field(resString(TextId::ProtocolStreet)) + field(cell(c.capStrasse));
+    m_lines << field(resString(TextId::ProtocolZipCodeAndTown)) + field(cell(c.capPLZ) + u' ' + cell(c.capOrt));
     m_lines << QString() << QString();
 }
 
@@ -93,20 +93,20 @@ void Writer::leakRate(const QVariant &refDruck)
 {
     const ColumnCaptions &c = columnCaptions();
     const int reference = referencePressure(refDruck);
-    m_lines << field(resString(reference == 23 ? 27162 : 27156));
+    m_lines << field(resString(reference == 23 ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952));
     m_lines << field(caption(c.capLeitungsVol))
                    + field(QStringLiteral("< ") + cell(c.capLeitungsVol).trimmed() + u' '
-                           + resString(26958));
+                           + resString(TextId::UnitLitres));
     m_lines << field(caption(c.capMesszeit))
-                   + field(cell(c.capMesszeit).trimmed() + u' ' + resString(26957));
-    m_lines << field(resString(27159))
-                   + field(QString::number(reference) + u' ' + resString(26953));
+                   + field(cell(c.capMesszeit).trimmed() + u' ' + resString(TextId::UnitMinutes));
+    m_lines << field(resString(TextId::ReferencePressureShort))
+                   + field(QString::number(reference) + u' ' + resString(TextId::UnitMillibar));
     QString line = field(caption(c.capLeckrate));
     const std::optional<double> flow = number(c.capFluss);
     const std::optional<double> endPressure = number(c.capEndDruck);
     if (flow && endPressure && *endPressure != 0) {
         const double rate = roundHalfEven(*flow * reference / *endPressure, 1);
-        line += field(ValueText::number(rate, m_grid.locale()) + u' ' + resString(26955));
+        line += field(ValueText::number(rate, m_grid.locale()) + u' ' + resString(TextId::UnitLitresPerHour));
     }
     m_lines << line << QString() << QString();
 }
@@ -162,8 +162,8 @@ void Writer::kindValues(int rowKind, int chosenKind)
     switch (rowKind) {
     case 203:
         if (chosenKind != 203) {
-            m_lines << field(withUnit(resString(25086), 26953))
-                           + field(withUnit(resString(25087), 26955));
+            m_lines << field(withUnit(resString(TextId::ProtocolPressure), 26953))
+                           + field(withUnit(resString(TextId::ProtocolFlowRate), 26955));
             m_lines << field(cell(c.capEndDruck)) + field(cell(c.capFluss));
             m_lines << QString();
         }

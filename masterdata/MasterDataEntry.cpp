@@ -44,7 +44,7 @@ std::optional<MasterDataEntry::Refusal> MasterDataEntry::check(QStringList &valu
     values[0] = FormatCustomerNumber(key);
     const bool changed = m_newRecordMode || values[0] != m_loadedKey;
     if (changed && CustomerNumberExists(m_list, columnCaptions().capAdsKundenNr, values[0]))
-        return Refusal{false, resString(25468) + QStringLiteral("\r\n\r\n") + resString(25469)};
+        return Refusal{false, resString(TextId::ErrorCustomerNumberExists) + QStringLiteral("\r\n\r\n") + resString(TextId::AssignDifferentCustomerNumber)};
     return std::nullopt;
 }
 
@@ -97,14 +97,14 @@ bool MasterDataEntry::deleteEntry(const std::function<bool(const QString &)> &as
                                                     .toString())
                               : 0;
         if (filed > 0) {
-            const QString question = resString(25456) + QStringLiteral("\r\n") + resString(25457)
+            const QString question = resString(TextId::CustomerStillHasTests) + QStringLiteral("\r\n") + resString(TextId::CustomerTestCount)
                                      + QString::number(filed) + QStringLiteral("\r\n\r\n")
-                                     + resString(25458);
+                                     + resString(TextId::AskDeleteCustomerAndTests);
             if (ask(question)) {
                 DeleteCustomerWithFiledTests(m_list, *m_session.rsPruefungen);
                 deleted = true;
             }
-        } else if (ask(resString(25459))) {
+        } else if (ask(resString(TextId::AskDeleteCurrentRecord))) {
             const int before = m_list.recordCount();
             DeleteCurrentRecord(m_list);
             deleted = m_list.recordCount() < before;

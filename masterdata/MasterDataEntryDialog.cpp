@@ -50,12 +50,12 @@ MasterDataEntryDialog::MasterDataEntryDialog(DatabaseSession &session, Recordset
     }
     frame->setMinimumHeight((rowTwips * (int(names.size()) + 1) + 60) / twipsPerPixel);
 
-    cmdSpeichern = new QPushButton(resString(25453), this);
+    cmdSpeichern = new QPushButton(resString(TextId::EntrySave), this);
     cmdSpeichern->setObjectName(QStringLiteral("cmdSpeichern"));
     cmdSpeichern->setDefault(true);
-    cmdAbbrechen = new QPushButton(resString(25454), this);
+    cmdAbbrechen = new QPushButton(resString(TextId::EntryCancel), this);
     cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
-    m_cmdLoeschen = new QPushButton(resString(25455), this);
+    m_cmdLoeschen = new QPushButton(resString(TextId::EntryDelete), this);
     m_cmdLoeschen->setObjectName(QStringLiteral("cmdLoeschen"));
     m_cmdLoeschen->setVisible(!newRecordMode);
     connect(cmdSpeichern, &QPushButton::clicked, this, &MasterDataEntryDialog::CLICK_SPEICHERN);
@@ -117,7 +117,7 @@ bool MasterDataEntryDialog::hasUnsavedChanges() const
 
 void MasterDataEntryDialog::reject()
 {
-    if (!m_discard && hasUnsavedChanges() && askYesNo(this, resString(27513), false)) {
+    if (!m_discard && hasUnsavedChanges() && askYesNo(this, resString(TextId::AskSaveChanges), false)) {
         CLICK_SPEICHERN(); // closes when saved; a refusal leaves the window open to correct it
         return;
     }

@@ -14,7 +14,7 @@ bool ApplyMasterListSearch(Recordset &list, const QString &key)
         return true;
     if (HasWildcard(SearchText(key)))
         throw DatabaseError::make(DatabaseError::InvalidArgument,
-                                  QStringLiteral("MasterListSearchFilter"), resString(25794));
+                                  QStringLiteral("MasterListSearchFilter"), resString(TextId::ErrorSearchInvalid));
     list.setFilter(AllColumnsLikeFilter(list, key));
     return true;
 }

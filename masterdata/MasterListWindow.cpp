@@ -113,8 +113,8 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
     FrameSuchen->setObjectName(QStringLiteral("FrameSuchen"));
     txtSuchen = new QLineEdit(FrameSuchen);
     txtSuchen->setObjectName(QStringLiteral("txtSuchen"));
-    txtSuchen->setToolTip(resString(25795));
-    cmdSuchen = new QPushButton(resString(25792), FrameSuchen);
+    txtSuchen->setToolTip(resString(TextId::EnterSearchCriterion));
+    cmdSuchen = new QPushButton(resString(TextId::SearchStart), FrameSuchen);
     cmdSuchen->setObjectName(QStringLiteral("cmdSuchen"));
     cmdSuchen->setEnabled(false);
     auto *searchRow = new QHBoxLayout(FrameSuchen);
@@ -123,7 +123,7 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
 
     DataGrid1 = new QTableView(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setToolTip(resString(25788));
+    DataGrid1->setToolTip(resString(TextId::MasterListEditHint));
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -251,7 +251,7 @@ void MasterListWindow::selectCurrentRow()
 void MasterListWindow::setSearchButton(bool searching)
 {
     m_searching = searching;
-    cmdSuchen->setText(resString(searching ? 25793 : 25792));
+    cmdSuchen->setText(resString(searching ? TextId::SearchClear : TextId::SearchStart));
     cmdSuchen->setEnabled(searching || !txtSuchen->text().isEmpty());
 }
 
@@ -263,7 +263,7 @@ void MasterListWindow::search()
     } catch (const RuntimeErrorException &e) {
         QApplication::restoreOverrideCursor();
         if (e.error().number == DatabaseError::InvalidArgument)
-            showWarning(this, resString(25794));
+            showWarning(this, resString(TextId::ErrorSearchInvalid));
         else
             ErrorReport::ShowError(e.error());
         m_adoctrl->setFilter(QString());
@@ -330,10 +330,10 @@ void MasterListWindow::CLICK_LOESCHEN()
     if (m_gridSupport->selectedRows().isEmpty())
         DataGrid1->selectRow(DataGrid1->currentIndex().row());
     const bool customers = m_kind == MasterListKind::Customers;
-    if (!askYesNo(this, resString(customers ? 25801 : 25790), true))
+    if (!askYesNo(this, resString(customers ? TextId::AskDeleteSelectedCustomersAndTests : TextId::AskDeleteSelectedRecords), true))
         return;
     Progress &progress = m_main.progress();
-    progress.ShowProgress(true, qint32(bookmarks.size()), resString(25791));
+    progress.ShowProgress(true, qint32(bookmarks.size()), resString(TextId::DeletingRecords));
     if (customers) {
         try {
             DeleteCustomers(m_session.dbConnection, *m_adoctrl, *m_adoPruef, bookmarks,

@@ -32,14 +32,14 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
         if (code >= 0 && code <= 2)
             return resString(25069 + code);
         if (code == 3 || code == 4)
-            return resString(25072);
+            return resString(TextId::StatisticsFindingAborted);
         break;
     case ColumnFormat::GasMeterSafety:
     case ColumnFormat::ZeroClosure:
         if (code == 0 || code == 2)
             return resString(25069 + code);
         if (code == 3)
-            return resString(format == ColumnFormat::GasMeterSafety ? 25079 : 25078);
+            return resString(format == ColumnFormat::GasMeterSafety ? TextId::ValueMissing : TextId::ValueNotApplicable);
         break;
     case ColumnFormat::TestKind:
         if (code >= 0 && code <= 3)

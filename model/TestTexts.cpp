@@ -16,11 +16,11 @@ QString FindingText(const QVariant &befund)
 {
     bool ok = false;
     switch (codeOf(befund, &ok)) {
-    case 0: return resString(25796);
-    case 1: return resString(25797);
-    case 2: return resString(25798);
+    case 0: return resString(TextId::FindingOk);
+    case 1: return resString(TextId::FindingConditionallyOk);
+    case 2: return resString(TextId::FindingNotOk);
     case 3:
-    case 4: return resString(25799);
+    case 4: return resString(TextId::FindingAborted);
     default: return {};
     }
 }

@@ -37,7 +37,7 @@ bool meterNumberCounts(const QString &measured)
     qint64 number = 0;
     if (!readWholeNumber(measured, &number)) {
         throw RuntimeErrorException(13, QStringLiteral("FileTestUnderCustomer"),
-                                    resString(27185).arg(measured));
+                                    resString(TextId::ErrorMeterNumberNotNumber).arg(measured));
     }
     return number > 0;
 }
@@ -55,7 +55,7 @@ void ClaimNewTest(Database &connection, const Recordset &test)
         {false, key, false});
     if (claimed == 0) {
         throw DatabaseError::make(DatabaseError::RowNotFound,
-                                  QStringLiteral("FileTestUnderCustomer"), resString(27655));
+                                  QStringLiteral("FileTestUnderCustomer"), resString(TextId::TestAssignedMeanwhile));
     }
 }
 
@@ -66,8 +66,8 @@ QString MeterNumberQuestion(const Recordset &test, const Recordset &customer,
     const QString current = customerMeterNumber(customer, variant);
     if (!meterNumberCounts(measured) || measured == current)
         return {};
-    return resString(26926) + QStringLiteral("\n\n") + resString(26927) + current + u'\n'
-           + resString(26928) + measured;
+    return resString(TextId::AskReplaceMeterNumber) + QStringLiteral("\n\n") + resString(TextId::MeterNumberPrevious) + current + u'\n'
+           + resString(TextId::MeterNumberFromTest) + measured;
 }
 
 bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &customer,

@@ -49,7 +49,7 @@ FilingDialog::FilingDialog(DatabaseSession &session, Recordset &adoPruef, QWidge
     , m_customers(session.rsKunden->clone())
 {
     setObjectName(QLatin1String(WindowSection::FilingDialog));
-    setWindowTitle(resString(26915));
+    setWindowTitle(resString(TextId::FilingTitle));
     m_customers->setSort(u'[' + m_customers->fieldName(0) + QStringLiteral("] ASC"));
 
     SSTab1 = new QTabWidget(this);
@@ -89,7 +89,7 @@ void FilingDialog::buildNewCustomerTab()
         byNumber->moveLast();
         txtLastKundenNr->setText(byNumber->value(columnCaptions().capAdsKundenNr).toString());
     }
-    form->addRow(resString(26907), txtLastKundenNr);
+    form->addRow(resString(TextId::FilingLastCustomerNumber), txtLastKundenNr);
     auto *einpflegen = button(26910, "cmdEinpflegenNeu", Frame1);
     cmdAbbrechen0 = button(26909, "cmdAbbrechen0", Frame1);
     connect(einpflegen, &QPushButton::clicked, this, &FilingDialog::cmdEinpflegenNeu);
@@ -102,17 +102,17 @@ void FilingDialog::buildNewCustomerTab()
     layout->addLayout(form);
     layout->addStretch();
     layout->addLayout(buttons);
-    SSTab1->addTab(Frame1, resString(26906));
+    SSTab1->addTab(Frame1, resString(TextId::FilingToNewCustomer));
 }
 
 void FilingDialog::buildCustomerListTab()
 {
     Frame2 = new QWidget;
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto *lblListe = new QLabel(resString(26912), Frame2);
+    auto *lblListe = new QLabel(resString(TextId::FilingAllCustomers), Frame2);
     DataGrid1 = new QTableView(Frame2);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setToolTip(resString(26914));
+    DataGrid1->setToolTip(resString(TextId::FilingChooseCustomer));
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -136,7 +136,7 @@ void FilingDialog::buildCustomerListTab()
 
     txtSuchen = new QLineEdit(Frame2);
     txtSuchen->setObjectName(QStringLiteral("txtSuchen"));
-    txtSuchen->setToolTip(resString(26919));
+    txtSuchen->setToolTip(resString(TextId::FilingEnterSearchCriterion));
     m_cmdSuchen = button(26904, "cmdSuchen", Frame2);
     m_cmdSuchen->setEnabled(false);
     connect(m_cmdSuchen, &QPushButton::clicked, this, &FilingDialog::cmdSuchen);
@@ -167,7 +167,7 @@ void FilingDialog::buildCustomerListTab()
     layout->addWidget(DataGrid1, 1);
     layout->addLayout(searchRow);
     layout->addLayout(buttons);
-    SSTab1->addTab(Frame2, resString(26905));
+    SSTab1->addTab(Frame2, resString(TextId::FilingToExistingCustomer));
 }
 
 void FilingDialog::showTab(int index)
@@ -181,7 +181,7 @@ void FilingDialog::showTab(int index)
 void FilingDialog::setSearchButton(bool searching)
 {
     m_searching = searching;
-    m_cmdSuchen->setText(resString(searching ? 26917 : 26904));
+    m_cmdSuchen->setText(resString(searching ? TextId::FilingClearSearch : TextId::FilingSearch));
     m_cmdSuchen->setEnabled(searching || !txtSuchen->text().isEmpty());
 }
 
@@ -211,7 +211,7 @@ void FilingDialog::search()
         setSearchButton(true);
     } catch (const RuntimeErrorException &e) {
         if (e.error().number == DatabaseError::InvalidArgument)
-            showWarning(this, resString(26918));
+            showWarning(this, resString(TextId::FilingSearchInvalid));
         else
             ErrorReport::ShowError(e.error());
         m_customers->setFilter(QString());
@@ -286,9 +286,9 @@ void FilingDialog::preselect()
     qint64 own = 0;
     if (readWholeNumber(firstHit, &hit) && readWholeNumber(kundenNr, &own) && hit == own)
         return;
-    showInformation(this, resString(26920) + kundenNr + resString(26921) + meter
-                              + resString(26922) + u'\n' + resString(26923) + QStringLiteral("\n\n")
-                              + resString(26924) + u'\n' + resString(26925));
+    showInformation(this, resString(TextId::FilingMismatchCustomerNumber) + kundenNr + resString(TextId::FilingMismatchMeterNumber) + meter
+                              + resString(TextId::FilingMismatchDoNotMatch) + u'\n' + resString(TextId::FilingMismatchCustomerList) + QStringLiteral("\n\n")
+                              + resString(TextId::FilingMismatchSearchManually) + u'\n' + resString(TextId::FilingMismatchCorrectMeterNumber));
     clearSearch();
 }
 
@@ -301,8 +301,8 @@ void FilingDialog::cmdEinpflegenNeu()
     if (number == QLatin1String("0"))
         return;
     if (MatchKundenNr(*m_session.rsKunden, columnCaptions().capAdsKundenNr, number) > 0) {
-        showInformation(this, resString(25772) + number + resString(25773) + u'\n'
-                                  + resString(25774));
+        showInformation(this, resString(TextId::FilingCustomerNumberStart) + number + resString(TextId::FilingCustomerNumberExistsEnd) + u'\n'
+                                  + resString(TextId::EnterDifferentCustomerNumber));
         TextFeld.value(0)->selectAll();
         TextFeld.value(0)->setFocus();
         return;
@@ -312,7 +312,7 @@ void FilingDialog::cmdEinpflegenNeu()
         texts << field->text();
     m_customers->setFilter(QString());
     if (!CreateCustomerAndFile(m_session.dbConnection, *m_customers, m_adoPruef, texts))
-        showCritical(this, resString(26916));
+        showCritical(this, resString(TextId::ErrorTestNotAssigned));
     accept();
 }
 
@@ -324,6 +324,6 @@ void FilingDialog::cmdEinpflegenZuordnen()
     if (!customerChosen
         || !FileTestUnderCustomer(m_session.dbConnection, m_adoPruef, *m_customers,
                                   FilingVariant::FilingWindow, ask))
-        showCritical(this, resString(26916));
+        showCritical(this, resString(TextId::ErrorTestNotAssigned));
     accept();
 }

@@ -23,7 +23,7 @@ std::unique_ptr<Recordset> OpenNewTestsList(Recordset &rsPruefungen)
 int DeleteMarkedTests(Recordset &tests, const QList<int> &bookmarks, Progress *progress)
 {
     if (progress)
-        progress->ShowProgress(true, qint32(bookmarks.size()), resString(25791));
+        progress->ShowProgress(true, qint32(bookmarks.size()), resString(TextId::DeletingRecords));
     const int deleted = DeleteSelectedRows(tests, bookmarks, progress);
     if (progress)
         progress->ShowProgress(false);

@@ -93,7 +93,7 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
     , m_runDialog([](QDialog &dialog) { dialog.exec(); })
 {
     setObjectName(QLatin1String(WindowSection::NewTestsWindow));
-    setWindowTitle(resString(25762));
+    setWindowTitle(resString(TextId::NewTestsTitle));
     setWindowIcon(QApplication::windowIcon());
 
     SSTab1 = new QTabWidget(this);
@@ -103,7 +103,7 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
     DataGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid2->horizontalHeader()->setSectionsClickable(true);
     DataGrid2->installEventFilter(new DeleteKeyFilter(this));
-    SSTab1->addTab(DataGrid2, resString(27154));
+    SSTab1->addTab(DataGrid2, resString(TextId::TestsTitle));
     m_countLabel = new ListCountLabel(SSTab1);
     SSTab1->setCornerWidget(m_countLabel, Qt::TopRightCorner);
 
@@ -111,7 +111,7 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
     m_data = new TestDataView(dataTab);
     std::tie(ChartDruck, ChartFluss) = CurveChartView::createPressureAndFlow(dataTab,
                                                                              m_fastGraphics);
-    lblNoData = new QLabel(resString(27155), dataTab);
+    lblNoData = new QLabel(resString(TextId::NewTestsNoGraph), dataTab);
     lblNoData->setObjectName(QStringLiteral("lblNoData"));
     lblNoData->setAlignment(Qt::AlignCenter);
     auto *charts = new QHBoxLayout;
@@ -121,7 +121,7 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
     dataLayout->addWidget(m_data);
     dataLayout->addLayout(charts, 1);
     dataLayout->addWidget(lblNoData, 1);
-    SSTab1->addTab(dataTab, resString(25756));
+    SSTab1->addTab(dataTab, resString(TextId::NewTestsDataAndGraph));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -260,11 +260,11 @@ void NewTestsWindow::showCurrentTest()
         lblNoData->setVisible(pressure.isEmpty());
         if (pressure.isEmpty())
             return;
-        ChartDruck->setChart(PressureChart(pressure, dauer, resString(25753), kind,
+        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve), kind,
                                            m_adoPruef->value(c.capEndDruck).toFloat()));
         ChartDruck->show();
         if (!flow.isEmpty()) {
-            ChartFluss->setChart(FlowChart(flow, dauer, resString(25754), kind,
+            ChartFluss->setChart(FlowChart(flow, dauer, resString(TextId::ChartFlowCurve), kind,
                                            m_adoPruef->value(c.capFluss).toFloat()));
             ChartFluss->show();
         }
@@ -305,7 +305,7 @@ void NewTestsWindow::CLICK_LOESCHMESS()
         return;
     if (m_gridSupport->selectedRows().isEmpty())
         DataGrid2->selectRow(DataGrid2->currentIndex().row());
-    if (!askYesNo(this, resString(27153), true))
+    if (!askYesNo(this, resString(TextId::AskDeleteSelectedNewTests), true))
         return;
     DeleteMarkedTests(*m_adoPruef, bookmarks, &m_main.progress());
     m_gridSupport->ClearGridSelection();

@@ -41,7 +41,7 @@ TestEditDialog::TestEditDialog(DatabaseSession &session, Recordset &adoPruef, QW
     , m_adoPruef(adoPruef)
 {
     setObjectName(QLatin1String(WindowSection::TestEditDialog));
-    setWindowTitle(resString(27102));
+    setWindowTitle(resString(TextId::EditTestTitle));
     const ColumnCaptions &c = columnCaptions();
     const auto value = [&adoPruef](const QString &caption) { return adoPruef.value(caption); };
 
@@ -76,12 +76,12 @@ TestEditDialog::TestEditDialog(DatabaseSession &session, Recordset &adoPruef, QW
     txtBemerkung->setText(value(c.capBemerkung).toString());
     form->addRow(c.capBemerkung + u':', txtBemerkung);
 
-    auto *speichern = new QPushButton(resString(27103), this);
+    auto *speichern = new QPushButton(resString(TextId::EditTestSave), this);
     speichern->setObjectName(QStringLiteral("cmdSpeichern"));
     speichern->setDefault(true);
-    auto *abbrechen = new QPushButton(resString(27104), this);
+    auto *abbrechen = new QPushButton(resString(TextId::EditTestCancel), this);
     abbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
-    auto *loeschen = new QPushButton(resString(27105), this);
+    auto *loeschen = new QPushButton(resString(TextId::EditTestDelete), this);
     loeschen->setObjectName(QStringLiteral("cmdLöschen"));
     loeschen->setAutoDefault(false);
     abbrechen->setAutoDefault(false);
@@ -126,7 +126,7 @@ void TestEditDialog::cmdSpeichern()
 void TestEditDialog::cmdLoeschen()
 {
     // Asked before anything touches the database.
-    if (askYesNo(this, resString(27106), true))
+    if (askYesNo(this, resString(TextId::AskDeleteTest), true))
         DeleteTest(m_session.dbConnection, m_adoPruef); // reports a failure
     accept();
 }

@@ -69,7 +69,7 @@ void CompanyLogo::removeAll(const QString &baseName) const
     for (QString file = find(baseName); !file.isEmpty(); file = find(baseName)) {
         QFile logo(file);
         if (!logo.remove())
-            fail(resString(25639).arg(QDir::toNativeSeparators(file), logo.errorString()));
+            fail(resString(TextId::ErrorFileNotDeleted).arg(QDir::toNativeSeparators(file), logo.errorString()));
     }
 }
 
@@ -77,16 +77,16 @@ void CompanyLogo::stage(const QString &file)
 {
     const QString suffix = pictureSuffix(file);
     if (suffix.isEmpty())
-        fail(resString(25638).arg(QDir::toNativeSeparators(file)));
+        fail(resString(TextId::ErrorNotAPicture).arg(QDir::toNativeSeparators(file)));
     if (!QDir().mkpath(m_folder))
-        fail(resString(25633).arg(QDir::toNativeSeparators(m_folder)));
+        fail(resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(m_folder)));
     removeAll(chosen);
     const QString target = m_folder + u'/' + chosen + u'.' + suffix;
     QFile picture(file);
     if (!picture.copy(target)) {
         const QString reason = picture.errorString();
         QFile::remove(target);
-        fail(resString(25634).arg(QDir::toNativeSeparators(file),
+        fail(resString(TextId::ErrorFileNotCopied).arg(QDir::toNativeSeparators(file),
                                   QDir::toNativeSeparators(target), reason));
     }
 }
@@ -104,13 +104,13 @@ void CompanyLogo::install()
     if (!file.copy(part)) {
         const QString reason = file.errorString();
         QFile::remove(part);
-        fail(resString(25634).arg(QDir::toNativeSeparators(picture),
+        fail(resString(TextId::ErrorFileNotCopied).arg(QDir::toNativeSeparators(picture),
                                   QDir::toNativeSeparators(target), reason));
     }
     removeAll(inUse);
     QFile copied(part);
     if (!copied.rename(target))
-        fail(resString(25635).arg(QDir::toNativeSeparators(part),
+        fail(resString(TextId::ErrorFileNotRenamed).arg(QDir::toNativeSeparators(part),
                                   QDir::toNativeSeparators(target), copied.errorString()));
     discardStaged();
 }

@@ -66,10 +66,10 @@ QString DatabasePathChange::backupName(const QString &folder, const QDateTime &w
 
 QString DatabasePathChange::changeQuestion(const QString &target) const
 {
-    return resString(25581) + u'"' + QLatin1String(FileLocations::databaseFileName)
-           + QStringLiteral("\" ") + resString(25630) + QStringLiteral("\n\n")
-           + native(m_locations.dbFolder) + QStringLiteral("\n\n") + resString(25582)
-           + QStringLiteral("\n\n") + native(target) + resString(25583);
+    return resString(TextId::AskChangeDatabasePath) + u'"' + QLatin1String(FileLocations::databaseFileName)
+           + QStringLiteral("\" ") + resString(TextId::DatabasePathFrom) + QStringLiteral("\n\n")
+           + native(m_locations.dbFolder) + QStringLiteral("\n\n") + resString(TextId::DatabasePathTo)
+           + QStringLiteral("\n\n") + native(target) + resString(TextId::DatabasePathNow);
 }
 
 void DatabasePathChange::checkFolder(const QString &folder) const
@@ -79,14 +79,14 @@ void DatabasePathChange::checkFolder(const QString &folder) const
         throw RuntimeErrorException(fileAccessError, source, unstorable);
     const QFileInfo info(folder);
     if (!info.exists())
-        throw RuntimeErrorException(pathNotFound, source, resString(25631).arg(native(folder)));
+        throw RuntimeErrorException(pathNotFound, source, resString(TextId::ErrorFolderMissing).arg(native(folder)));
     if (!info.isDir())
-        throw RuntimeErrorException(pathNotFound, source, resString(25632).arg(native(folder)));
+        throw RuntimeErrorException(pathNotFound, source, resString(TextId::ErrorNotAFolder).arg(native(folder)));
     // Asking the file system is the only reliable test (access lists, read-only mounts).
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".lumetra4-XXXXXX")));
     if (!probe.open())
         throw RuntimeErrorException(fileAccessError, source,
-                                    resString(25633).arg(native(folder)));
+                                    resString(TextId::ErrorFolderNotWritable).arg(native(folder)));
 }
 
 DatabasePathChange::Outcome DatabasePathChange::run(const QString &newFolder)
@@ -130,20 +130,20 @@ DatabasePathChange::Outcome DatabasePathChange::change(const QString &target, Ro
         otherComputer = otherComputerHolding(probe);
     }
     if (!otherComputer.isEmpty()) {
-        if (!m_questions.ask(resString(25584) + u'\n' + resString(25585) + otherComputer
-                             + resString(25586) + u'\n' + resString(25587))) {
-            m_questions.inform(resString(25592));
+        if (!m_questions.ask(resString(TextId::DatabasePathTargetExists) + u'\n' + resString(TextId::DatabaseInUseComputer) + otherComputer
+                             + resString(TextId::DatabaseInUseByComputer) + u'\n' + resString(TextId::AskUseExistingDatabase))) {
+            m_questions.inform(resString(TextId::DatabasePathNotChanged));
             return Outcome::NotChanged;
         }
         pointSettingsAt(target, rollback);
         m_session.close();
         rename(oldFile, backupName(QFileInfo(oldFile).path(), m_clock()), rollback);
-        m_questions.inform(resString(25588));
+        m_questions.inform(resString(TextId::DatabasePathChanged));
         m_questions.inform(otherComputerMessage(otherComputer));
         return Outcome::EndProgram;
     }
 
-    if (!m_questions.ask(resString(25584) + u'\n' + resString(25587))) {
+    if (!m_questions.ask(resString(TextId::DatabasePathTargetExists) + u'\n' + resString(TextId::AskUseExistingDatabase))) {
         // Replace the database there with the working one; it stays there as a backup.
         const QString copy = stageCopy(target, rollback);
         rename(targetFile, backupName(target, m_clock()), rollback);
@@ -161,7 +161,7 @@ QString DatabasePathChange::stageCopy(const QString &target, Rollback &rollback)
     const QStorageInfo storage(target);
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < needed) {
         throw RuntimeErrorException(diskFull, source,
-                                    resString(25636).arg(native(target)).arg(
+                                    resString(TextId::ErrorNotEnoughSpace).arg(native(target)).arg(
                                         (needed + 1048575) / 1048576));
     }
     rollback.add([copy] { QFile::remove(copy); });
@@ -175,7 +175,7 @@ void DatabasePathChange::rename(const QString &from, const QString &to, Rollback
     QFile file(from);
     if (!file.rename(to)) {
         throw RuntimeErrorException(fileAccessError, source,
-                                    resString(25635).arg(native(from), native(to),
+                                    resString(TextId::ErrorFileNotRenamed).arg(native(from), native(to),
                                                          file.errorString()));
     }
     rollback.add([from, to] { QFile::rename(to, from); });
@@ -186,7 +186,7 @@ void DatabasePathChange::pointSettingsAt(const QString &folder, Rollback &rollba
     const QString oldFolder = m_locations.dbFolder;
     if (!m_ini.write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), folder))
         throw RuntimeErrorException(fileAccessError, source,
-                                    resString(25637).arg(m_ini.lastError()));
+                                    resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError()));
     m_locations.setDbFolder(folder);
     rollback.add([this, oldFolder] {
         m_ini.write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), oldFolder);
@@ -201,7 +201,7 @@ void DatabasePathChange::switchTo(const QString &target, const QString &oldFile,
     m_session.close();
     rename(oldFile, backupName(QFileInfo(oldFile).path(), m_clock()), rollback);
     reopen(m_locations.dbFile);
-    m_questions.inform(resString(25588));
+    m_questions.inform(resString(TextId::DatabasePathChanged));
 }
 
 void DatabasePathChange::reopen(const QString &file)

@@ -36,7 +36,7 @@ OptionsApplier::OptionsApplier(DatabaseSession &session, FileLocations &location
 void OptionsApplier::write(const QString &section, const QString &key, const QString &value)
 {
     if (!m_ini.write(section, key, value))
-        m_questions.fail({fileAccessError, source, resString(25637).arg(m_ini.lastError())});
+        m_questions.fail({fileAccessError, source, resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError())});
 }
 
 DatabasePathChange::Outcome OptionsApplier::apply(OptionsChoices &choices, Settings &settings)
@@ -72,7 +72,7 @@ void OptionsApplier::applyInfrared(OptionsChoices &choices, Settings &settings)
 {
     if (choices.infrarotPath != settings.infrarotPath
         && !QFileInfo(choices.infrarotPath).isDir()) {
-        m_questions.inform(resString(25631).arg(QDir::toNativeSeparators(choices.infrarotPath)));
+        m_questions.inform(resString(TextId::ErrorFolderMissing).arg(QDir::toNativeSeparators(choices.infrarotPath)));
         choices.infrarotPath = settings.infrarotPath;
     }
     const QString unstorable = IniFile::valueProblem(QStringLiteral("InfrarotPath"),
@@ -103,7 +103,7 @@ void OptionsApplier::applyArchive(OptionsChoices &choices)
     }
     const QString folder = Archive::folder(m_locations.homeFolder(), m_locations.dbFolder);
     if (!QDir().mkpath(folder)) {
-        m_questions.inform(resString(25633).arg(QDir::toNativeSeparators(folder)));
+        m_questions.inform(resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(folder)));
         choices.archiveInDbFolder = !m_locations.archiveFolder.isEmpty();
         return;
     }
@@ -120,15 +120,15 @@ void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)
     if (!choices.portAuto && m_availablePorts) {
         const QList<PortList::Port> ports = m_availablePorts();
         if (!PortList::contains(ports, choices.portNr)) {
-            m_questions.inform(choices.portNr == 0 ? resString(27708)
-                                                   : resString(25640).arg(choices.portNr));
+            m_questions.inform(choices.portNr == 0 ? resString(TextId::ChoosePortOrAutomatic)
+                                                   : resString(TextId::ErrorPortGone).arg(choices.portNr));
             const bool previousUsable = settings.autoCommPort
                                         || PortList::contains(ports, settings.commPort);
             choices.portAuto = previousUsable ? settings.autoCommPort : true;
             choices.portNr = settings.commPort;
         }
     } else if (!choices.portAuto && (choices.portNr < 1 || choices.portNr > 8)) {
-        m_questions.inform(resString(27708));
+        m_questions.inform(resString(TextId::ChoosePortOrAutomatic));
         choices.portAuto = true;
         choices.portNr = settings.commPort;
     }

@@ -67,24 +67,24 @@ OptionsDialog::OptionsDialog(MainFrame &mainWindow, FileLocations &locations, In
     , m_choices(OptionsChoices::from(mainWindow.settings(), locations))
 {
     setObjectName(QLatin1String(WindowSection::OptionsDialog));
-    setWindowTitle(resString(25553));
+    setWindowTitle(resString(TextId::OptionsTitle));
     setModal(true);
 
     SSTab1 = named(new QTabWidget, QStringLiteral("SSTab1"));
     SSTab1->setUsesScrollButtons(false);
-    SSTab1->addTab(createLogoTab(), resString(25560));
-    SSTab1->addTab(createGraphicsTab(), resString(25562));
-    SSTab1->addTab(createInfraredTab(), resString(25567));
-    SSTab1->addTab(createSynchronisationTab(), resString(25571));
-    SSTab1->addTab(createPortTab(), resString(25572));
-    SSTab1->addTab(createDatabaseTab(), resString(25580));
+    SSTab1->addTab(createLogoTab(), resString(TextId::OptionsCompanyLogo));
+    SSTab1->addTab(createGraphicsTab(), resString(TextId::OptionsGraphicsMode));
+    SSTab1->addTab(createInfraredTab(), resString(TextId::OptionsInfraredFolder));
+    SSTab1->addTab(createSynchronisationTab(), resString(TextId::OptionsSynchronisation));
+    SSTab1->addTab(createPortTab(), resString(TextId::OptionsPort));
+    SSTab1->addTab(createDatabaseTab(), resString(TextId::OptionsDatabase));
 
     auto *buttons = new QDialogButtonBox;
-    auto *cmdOK = named(buttons->addButton(resString(25556), QDialogButtonBox::AcceptRole),
+    auto *cmdOK = named(buttons->addButton(resString(TextId::OptionsOk), QDialogButtonBox::AcceptRole),
                         QStringLiteral("cmdOK"));
-    auto *cmdCancel = named(buttons->addButton(resString(25557), QDialogButtonBox::RejectRole),
+    auto *cmdCancel = named(buttons->addButton(resString(TextId::OptionsCancel), QDialogButtonBox::RejectRole),
                             QStringLiteral("cmdCancel"));
-    cmdUebernehmen = named(buttons->addButton(resString(25558), QDialogButtonBox::ApplyRole),
+    cmdUebernehmen = named(buttons->addButton(resString(TextId::OptionsApply), QDialogButtonBox::ApplyRole),
                            QStringLiteral("cmdÜbernehmen"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::ok);
@@ -141,8 +141,8 @@ QWidget *OptionsDialog::createLogoTab()
     frameLayout->addWidget(picLogo, 0, Qt::AlignVCenter);
     frameLayout->addWidget(lblLogo, 1, Qt::AlignVCenter);
 
-    auto *change = named(new QPushButton(resString(25554)), QStringLiteral("cmdLogoÄndern"));
-    auto *remove = named(new QPushButton(resString(25555)), QStringLiteral("cmdLogoLöschen"));
+    auto *change = named(new QPushButton(resString(TextId::OptionsChange)), QStringLiteral("cmdLogoÄndern"));
+    auto *remove = named(new QPushButton(resString(TextId::Delete)), QStringLiteral("cmdLogoLöschen"));
     connect(change, &QPushButton::clicked, this, &OptionsDialog::chooseLogo);
     connect(remove, &QPushButton::clicked, this, &OptionsDialog::deleteLogo);
     auto *buttonColumn = new QVBoxLayout;
@@ -159,8 +159,8 @@ QWidget *OptionsDialog::createLogoTab()
 
 QWidget *OptionsDialog::createGraphicsTab()
 {
-    optFast = named(new QRadioButton(resString(25564)), QStringLiteral("OptGrafikmodus0"));
-    optSlow = named(new QRadioButton(resString(25565)), QStringLiteral("OptGrafikmodus1"));
+    optFast = named(new QRadioButton(resString(TextId::OptionsGraphicsFast)), QStringLiteral("OptGrafikmodus0"));
+    optSlow = named(new QRadioButton(resString(TextId::OptionsGraphicsSlow)), QStringLiteral("OptGrafikmodus1"));
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
     layout->addWidget(wrappedLabel(25563, QStringLiteral("lblAnzeigemodus")));
@@ -172,9 +172,9 @@ QWidget *OptionsDialog::createGraphicsTab()
 
 QWidget *OptionsDialog::createInfraredTab()
 {
-    auto *FrameIRDA = named(new QGroupBox(resString(25567)), QStringLiteral("FrameIRDA"));
+    auto *FrameIRDA = named(new QGroupBox(resString(TextId::OptionsInfraredFolder)), QStringLiteral("FrameIRDA"));
     txtIRDA = named(new QLineEdit, QStringLiteral("txtIRDA"));
-    auto *browseButton = named(new QPushButton(resString(25573)),
+    auto *browseButton = named(new QPushButton(resString(TextId::OptionsBrowse)),
                                QStringLiteral("cmdIRDAÄndern"));
     connect(browseButton, &QPushButton::clicked, this, [this] { browse(txtIRDA); });
     auto *row = new QHBoxLayout;
@@ -183,7 +183,7 @@ QWidget *OptionsDialog::createInfraredTab()
     // There is no infrared control panel to point to on this system.
     const bool irdaInstalled = m_main.settings().irdaInstalled;
     auto *lblSystemsteuerung = wrappedLabel(25574, QStringLiteral("lblSystemsteuerung"));
-    auto *cmdSystemsteuerung = named(new QPushButton(resString(25575)),
+    auto *cmdSystemsteuerung = named(new QPushButton(resString(TextId::OptionsWirelessLink)),
                                      QStringLiteral("cmdSystemsteuerung"));
     lblSystemsteuerung->setVisible(irdaInstalled);
     cmdSystemsteuerung->setVisible(irdaInstalled);
@@ -201,7 +201,7 @@ QWidget *OptionsDialog::createInfraredTab()
 
 QWidget *OptionsDialog::createSynchronisationTab()
 {
-    CheckPruefLoeschen = named(new QCheckBox(resString(25570)),
+    CheckPruefLoeschen = named(new QCheckBox(resString(TextId::OptionsDeleteTestsAfterSync)),
                                QStringLiteral("CheckPruefLoeschen"));
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
@@ -214,11 +214,11 @@ QWidget *OptionsDialog::createSynchronisationTab()
 QWidget *OptionsDialog::createPortTab()
 {
     cbbPort = named(new QComboBox, QStringLiteral("cbbPort"));
-    CheckAutoCommPort = named(new QCheckBox(resString(25576)),
+    CheckAutoCommPort = named(new QCheckBox(resString(TextId::OptionsPortAutomatic)),
                               QStringLiteral("CheckAutoCommPort"));
 
     auto *FrameTimeOut = named(new QGroupBox, QStringLiteral("FrameTimeOut"));
-    auto *lblTimeOut = named(new QLabel(resString(25578)), QStringLiteral("lblTimeOut"));
+    auto *lblTimeOut = named(new QLabel(resString(TextId::OptionsTimeout)), QStringLiteral("lblTimeOut"));
     txtTimeOut = named(new QLineEdit, QStringLiteral("txtTimeOut"));
     txtTimeOut->setMaxLength(5);
     txtTimeOut->setMaximumWidth(txtTimeOut->fontMetrics().horizontalAdvance(u'0') * 10);
@@ -236,14 +236,14 @@ QWidget *OptionsDialog::createPortTab()
     arrows->addWidget(down);
     const QList<QWidget *> withTip{FrameTimeOut, lblTimeOut, txtTimeOut, UpDownTimeOut};
     for (QWidget *widget : withTip)
-        widget->setToolTip(resString(25577));
+        widget->setToolTip(resString(TextId::OptionsTimeoutDefault));
     auto *timeOutRow = new QHBoxLayout(FrameTimeOut);
     timeOutRow->addWidget(lblTimeOut);
     timeOutRow->addWidget(txtTimeOut);
     timeOutRow->addWidget(UpDownTimeOut);
     timeOutRow->addStretch();
 
-    auto *refresh = named(new QPushButton(resString(27707)), QStringLiteral("cmdRefresh"));
+    auto *refresh = named(new QPushButton(resString(TextId::OptionsRefreshPorts)), QStringLiteral("cmdRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] {
         const bool wasLoading = m_loading;
         m_loading = true;
@@ -254,7 +254,7 @@ QWidget *OptionsDialog::createPortTab()
     lblPortAdvice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *portRow = new QHBoxLayout;
-    portRow->addWidget(named(new QLabel(resString(25572)), QStringLiteral("lblPort")));
+    portRow->addWidget(named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort")));
     portRow->addWidget(cbbPort, 1);
     portRow->addWidget(refresh);
     auto *tab = new QWidget;
@@ -269,15 +269,15 @@ QWidget *OptionsDialog::createPortTab()
 
 QWidget *OptionsDialog::createDatabaseTab()
 {
-    auto *DataBaseFrame = named(new QGroupBox(resString(25580)), QStringLiteral("DataBaseFrame"));
+    auto *DataBaseFrame = named(new QGroupBox(resString(TextId::OptionsDatabase)), QStringLiteral("DataBaseFrame"));
     txtDATABASE = named(new QLineEdit, QStringLiteral("txtDATABASE"));
-    auto *browseButton = named(new QPushButton(resString(25573)),
+    auto *browseButton = named(new QPushButton(resString(TextId::OptionsBrowse)),
                                QStringLiteral("cmdDATABASEChange"));
     connect(browseButton, &QPushButton::clicked, this, [this] {
         if (m_main.OnlyMainAndOptionsOpen())
             browse(txtDATABASE);
     });
-    CheckArchivLocation = named(new QCheckBox(resString(25593)),
+    CheckArchivLocation = named(new QCheckBox(resString(TextId::OptionsArchiveInDatabaseFolder)),
                                 QStringLiteral("CheckArchivLocation"));
     auto *row = new QHBoxLayout;
     row->addWidget(txtDATABASE, 1);
@@ -398,7 +398,7 @@ void OptionsDialog::chooseLogo()
 {
     while (true) {
         const QString file = FileDialogs::instance().openFileName(
-            this, resString(25560), m_locations.homeFolder(), resString(25641));
+            this, resString(TextId::OptionsCompanyLogo), m_locations.homeFolder(), resString(TextId::FileFilterPictures));
         if (file.isEmpty())
             return;
         try {
@@ -428,7 +428,7 @@ void OptionsDialog::browse(QLineEdit *folderText)
     QString start = folderText->text();
     if (start.size() > 1 && start.endsWith(u'/'))
         start.chop(1);
-    const QString folder = FileDialogs::instance().folder(this, resString(25568), start);
+    const QString folder = FileDialogs::instance().folder(this, resString(TextId::OptionsChooseInfraredFolder), start);
     if (!folder.isEmpty()) {
         folderText->setText(folder);
         emit folderText->textEdited(folder);

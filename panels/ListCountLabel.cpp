@@ -31,5 +31,5 @@ int ListCountLabel::count() const
 
 void ListCountLabel::refresh()
 {
-    setText(resString(27451).arg(count()));
+    setText(resString(TextId::TestCount).arg(count()));
 }

@@ -21,7 +21,7 @@ QString number(const QVariant &value, int decimals, const QLocale &locale)
 TestDataPanel::Row measured(int labelString, const QVariant &value, int decimals,
                             const QLocale &locale)
 {
-    return {resString(labelString), number(value, decimals, locale), resString(26953),
+    return {resString(labelString), number(value, decimals, locale), resString(TextId::UnitMillibar),
             Qt::white, true};
 }
 
@@ -39,8 +39,8 @@ TestDataPanel::Row checkRow(int labelString, const QVariant &code, int thirdStri
 {
     TestDataPanel::Row row{resString(labelString), {}, {}, QColor(), false};
     switch (code.isNull() ? -1 : code.toInt()) {
-    case 0: row.value = resString(25069); row.marker = QColor(0, 255, 0); break;
-    case 2: row.value = resString(25071); row.marker = QColor(255, 0, 0); break;
+    case 0: row.value = resString(TextId::StatisticsFindingOk); row.marker = QColor(0, 255, 0); break;
+    case 2: row.value = resString(TextId::StatisticsFindingNotOk); row.marker = QColor(255, 0, 0); break;
     case 3: row.value = resString(thirdString); row.marker = Qt::white; break;
     default: return row;
     }
@@ -56,7 +56,7 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     const auto value = [&tests](const QString &caption) { return tests.value(caption); };
     TestDataPanel panel;
     const QVariant befund = value(c.capBefund);
-    panel.finding = {resString(25800), FindingText(befund), {}, FindingColour(befund),
+    panel.finding = {resString(TextId::PanelFinding), FindingText(befund), {}, FindingColour(befund),
                      FindingColour(befund).isValid()};
     const QVariant kind = value(c.capPruefart);
     panel.title = GridTestKindText(kind);
@@ -64,8 +64,8 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     case 0:
         panel.title += QStringLiteral(" (") + value(c.capGasart).toString() + u')';
         panel.rows << measured(25776, value(c.capEndDruck), 1, locale)
-                   << Row{resString(25777), number(value(c.capFluss), 1, locale),
-                          resString(26955), Qt::white, true};
+                   << Row{resString(TextId::PanelFlowRate), number(value(c.capFluss), 1, locale),
+                          resString(TextId::UnitLitresPerHour), Qt::white, true};
         break;
     case 1:
         panel.rows << measured(25779, value(c.capDruck), 0, locale)
@@ -92,16 +92,16 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     panel.extraShown = kind.toInt() == 0 && !kind.isNull() && !pipeVolume.isEmpty();
     if (panel.extraShown) {
         const QString refDruck = value(c.capRefDruck).toString().trimmed();
-        panel.extraTitle = resString(refDruck == QLatin1String("23") ? 27162 : 27156);
+        panel.extraTitle = resString(refDruck == QLatin1String("23") ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952);
         panel.extraRows
-            << Row{resString(27157) + u':',
-                   QStringLiteral("< ") + number(pipeVolume, 1, locale), resString(26958), {}, false}
-            << Row{resString(27158) + u':', number(value(c.capMesszeit), 1, locale),
-                   resString(26957), {}, false}
-            << Row{resString(27159) + u':', number(refDruck, 1, locale), resString(26953), {},
+            << Row{resString(TextId::PipeVolume) + u':',
+                   QStringLiteral("< ") + number(pipeVolume, 1, locale), resString(TextId::UnitLitres), {}, false}
+            << Row{resString(TextId::MeasuringTime) + u':', number(value(c.capMesszeit), 1, locale),
+                   resString(TextId::UnitMinutes), {}, false}
+            << Row{resString(TextId::ReferencePressureShort) + u':', number(refDruck, 1, locale), resString(TextId::UnitMillibar), {},
                    false}
-            << Row{resString(27160) + u':', number(value(c.capLeckrate), 1, locale),
-                   resString(26955), {}, false};
+            << Row{resString(TextId::LeakRate) + u':', number(value(c.capLeckrate), 1, locale),
+                   resString(TextId::UnitLitresPerHour), {}, false};
     }
     return panel;
 }

@@ -18,7 +18,7 @@ bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const QList<Proto
         return false;
     QPrinter printer(QPrinter::HighResolution);
     PrinterChoice::apply(printer);
-    printer.setDocName(resString(564));
+    printer.setDocName(resString(TextId::PrintPreviewTestReport));
     if (!PrintDialog::instance().choose(parent, printer))
         return false;
     // The copies are made page by page below; the printer makes one of each.

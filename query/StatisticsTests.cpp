@@ -63,7 +63,7 @@ int StatisticsTests::deleteMarked(const QList<int> &bookmarks, Progress *progres
                                   std::optional<RuntimeError> *failure)
 {
     if (progress)
-        progress->ShowProgress(true, qint32(bookmarks.size()), resString(25064));
+        progress->ShowProgress(true, qint32(bookmarks.size()), resString(TextId::DeletingTests));
     int deleted = 0;
     for (int bookmark : bookmarks) {
         if (progress)

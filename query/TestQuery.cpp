@@ -106,31 +106,31 @@ QStringList TestQuery::listHeaderLines(const QLocale &locale) const
 
     QStringList lines;
     if (!kindName().isEmpty())
-        lines << resString(25042) + kindName();
+        lines << resString(TextId::ListHeaderTestType) + kindName();
     // The end date is stated as the filter reads it: before midnight of the next day.
     if (from.isValid() && to.isValid())
-        lines << resString(25043) + date(from) + resString(25044) + date(to.addDays(1));
+        lines << resString(TextId::ListHeaderTestDateFrom) + date(from) + resString(TextId::ListHeaderDateTo) + date(to.addDays(1));
     else if (from.isValid())
-        lines << resString(25046) + date(from);
+        lines << resString(TextId::ListHeaderTestDateAfter) + date(from);
     else if (to.isValid())
-        lines << resString(25047) + date(to.addDays(1));
+        lines << resString(TextId::ListHeaderTestDateBefore) + date(to.addDays(1));
     if (!findingName().isEmpty())
-        lines << resString(25074) + findingName();
+        lines << resString(TextId::ListHeaderFinding) + findingName();
     if (!min.isEmpty() && !max.isEmpty())
-        lines << resString(25048) + min + QStringLiteral(" L/h <= ") + max + unit;
+        lines << resString(TextId::ListHeaderFlowAtLeast) + min + QStringLiteral(" L/h <= ") + max + unit;
     else if (!min.isEmpty())
-        lines << resString(25048) + min + unit;
+        lines << resString(TextId::ListHeaderFlowAtLeast) + min + unit;
     else if (!max.isEmpty())
-        lines << resString(25049) + max + unit;
+        lines << resString(TextId::ListHeaderFlowAtMost) + max + unit;
     const QString number = customer.trimmed();
     if (!number.isEmpty())
-        lines << resString(25052) + number;
+        lines << resString(TextId::ListHeaderCustomerNumber) + number;
     if (!inspector.isEmpty())
-        lines << resString(25053) + inspector;
+        lines << resString(TextId::ListHeaderInspector) + inspector;
     if (!client.isEmpty())
-        lines << resString(25054) + client;
+        lines << resString(TextId::ListHeaderClient) + client;
     if (!instrument.isEmpty())
-        lines << resString(25055) + instrument;
+        lines << resString(TextId::ListHeaderInstrumentSerialNumber) + instrument;
     return lines;
 }
 
@@ -143,29 +143,29 @@ QStringList TestQuery::exportLines(Export file, const QLocale &locale) const
     const auto date = [&](const QDate &d) { return orDash(ValueText::date(d, locale)); };
     const int chosen = kindString();
     QStringList out;
-    out << field(resString(25011)) + field(resString(newTests ? 25039 : 25038));
-    out << field(resString(25013)) + field(orDash(kindName()));
-    out << field(resString(25046)) + field(date(from)) + field(resString(25047))
+    out << field(resString(TextId::StatisticsDataSource)) + field(resString(newTests ? TextId::DataSourceNewTests : TextId::DataSourceAssignedTests));
+    out << field(resString(TextId::CriterionTestType)) + field(orDash(kindName()));
+    out << field(resString(TextId::ListHeaderTestDateAfter)) + field(date(from)) + field(resString(TextId::ListHeaderTestDateBefore))
                + field(date(to));
     if (chosen >= 203 && chosen <= 205)
-        out << field(resString(25073)) + field(orDash(findingName()));
+        out << field(resString(TextId::CriterionFinding)) + field(orDash(findingName()));
     if (chosen == 203) {
         const QString min = orDash(flowMin.trimmed());
         const QString max = orDash(flowMax.trimmed());
         if (file == Export::List) {
-            out << field(resString(25048)) + field(min) + field(resString(25049)) + field(max)
-                       + field(resString(26955));
+            out << field(resString(TextId::ListHeaderFlowAtLeast)) + field(min) + field(resString(TextId::ListHeaderFlowAtMost)) + field(max)
+                       + field(resString(TextId::UnitLitresPerHour));
         } else {
-            out << field(resString(25015) + QStringLiteral(" >= ")) + field(min)
-                       + field(QStringLiteral(" <  = ")) + field(max) + field(resString(26955));
+            out << field(resString(TextId::CriterionFlowRate) + QStringLiteral(" >= ")) + field(min)
+                       + field(QStringLiteral(" <  = ")) + field(max) + field(resString(TextId::UnitLitresPerHour));
         }
     }
     // The customer number is a criterion of the filed tests only.
     if (!newTests)
-        out << field(resString(25027)) + field(orDash(customer.trimmed()));
-    out << field(resString(25053)) + field(orDash(inspector));
-    out << field(resString(25054)) + field(orDash(client));
-    out << field(resString(25023)) + field(orDash(instrument));
+        out << field(resString(TextId::CriterionCustomerNumber)) + field(orDash(customer.trimmed()));
+    out << field(resString(TextId::ListHeaderInspector)) + field(orDash(inspector));
+    out << field(resString(TextId::ListHeaderClient)) + field(orDash(client));
+    out << field(resString(TextId::CriterionSerialNumber)) + field(orDash(instrument));
     out << QString();
     if (file == Export::Protocol)
         out << QString();

@@ -60,7 +60,7 @@ CurveChartData chartWithUnits(CurveChartData chart, int valueUnitString)
 {
     chart.valueAxisTitle = resString(valueUnitString);
     if (chart.timeKnown)
-        chart.timeAxisTitle = resString(26957);
+        chart.timeAxisTitle = resString(TextId::UnitMinutes);
     return chart;
 }
 

@@ -55,8 +55,8 @@ QString ProtocolBuilder::templatePath(const ProtocolTemplateChoice &choice)
         return own;
     const QString english = folder.filePath(choice.fileName(englishLanguageNo));
     if (m_languageNo == englishLanguageNo || !QFileInfo::exists(english))
-        throw RuntimeErrorException(fileNotFound, errorSource, resString(25961).arg(own));
-    tell(QStringLiteral("language"), resString(25960).arg(own, english));
+        throw RuntimeErrorException(fileNotFound, errorSource, resString(TextId::TemplateMissing).arg(own));
+    tell(QStringLiteral("language"), resString(TextId::TemplateFallsBackToEnglish).arg(own, english));
     return english;
 }
 
@@ -70,7 +70,7 @@ const WorkbookTemplate &ProtocolBuilder::templateFor(const ProtocolTemplateChoic
     std::optional<WorkbookTemplate> workbook = reader.read(path);
     if (!workbook) {
         throw RuntimeErrorException(badFileFormat, errorSource,
-                                    resString(25962) + QLatin1Char('\n') + reader.errorText());
+                                    resString(TextId::TemplateHasFaults) + QLatin1Char('\n') + reader.errorText());
     }
     return *m_templates.insert(path, std::move(*workbook));
 }
@@ -88,10 +88,10 @@ void ProtocolBuilder::checkRectangles(const WorkbookTemplate &workbook,
             continue;
         const WorkbookTemplate::Placement *area = workbook.area(QLatin1String(name));
         const TemplateError error{workbook.filePath, area ? area->line : 0,
-                                  resString(25964).arg(QLatin1String(name),
+                                  resString(TextId::TemplateAreaOutsideGrid).arg(QLatin1String(name),
                                                        rectangleText(*rectangle))};
         throw RuntimeErrorException(badFileFormat, errorSource,
-                                    resString(25962) + QLatin1Char('\n') + error.text());
+                                    resString(TextId::TemplateHasFaults) + QLatin1Char('\n') + error.text());
     }
 }
 
@@ -119,7 +119,7 @@ std::unique_ptr<FilledTemplate> ProtocolBuilder::build(const ProtocolTest &test)
         if (m_logo.isValid())
             protocol->placeDrawing(*choice.logo, m_logo.drawing());
         else
-            tell(QStringLiteral("logo"), resString(25963).arg(m_logo.file()));
+            tell(QStringLiteral("logo"), resString(TextId::CompanyLogoUnreadable).arg(m_logo.file()));
     }
     placeCharts(*protocol, test, choice);
     const QHash<QString, QString> names = ProtocolNameValues(test, m_locale);
@@ -135,11 +135,11 @@ void ProtocolBuilder::placeCharts(FilledTemplate &protocol, const ProtocolTest &
     std::optional<CurveChartData> pressure;
     std::optional<CurveChartData> flow;
     if (choice.pressureChart && !test.druckkurve.isEmpty()) {
-        pressure = PressureChart(test.druckkurve, test.dauer, resString(25904), kind,
+        pressure = PressureChart(test.druckkurve, test.dauer, resString(TextId::ProtocolPressureCurve), kind,
                                  test.endDruck.toFloat(), m_locale);
     }
     if (choice.flowChart && !test.flusskurve.isEmpty()) {
-        flow = FlowChart(test.flusskurve, test.dauer, resString(25905), kind,
+        flow = FlowChart(test.flusskurve, test.dauer, resString(TextId::ProtocolFlowCurve), kind,
                          test.fluss.toFloat(), m_locale);
     }
     if (!choice.flowChart) {

@@ -89,7 +89,7 @@ QHash<QString, QString> ProtocolNameValues(const ProtocolTest &test, const QLoca
     names.insert(QStringLiteral("Befund"), code(test.befund));
     names.insert(QStringLiteral("Auftraggeber"), test.auftraggeber);
     names.insert(QStringLiteral("Messgeraet"),
-                 test.fabNr.isEmpty() ? QString() : resString(25906) + test.fabNr);
+                 test.fabNr.isEmpty() ? QString() : resString(TextId::ProtocolInstrumentSerialNumber) + test.fabNr);
     names.insert(QStringLiteral("Bemerkung"), test.bemerkung);
     names.insert(QStringLiteral("Pruefdatum"), testDateText(test.date, locale));
     return names;

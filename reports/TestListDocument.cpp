@@ -37,7 +37,7 @@ QString TestListCellText(const QString &caption, const QVariant &value, const QL
         if (code == 2)
             return QStringLiteral("nOK");
         if (code == 3)
-            return resString(caption == c.capBefundNullabschluss ? 25078 : 25079);
+            return resString(caption == c.capBefundNullabschluss ? TextId::ValueNotApplicable : TextId::ValueMissing);
         return {};
     }
     const ColumnFormat format = columnFormatOf(caption);
@@ -71,6 +71,6 @@ std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QStringList &
     PageSetup setup = ListDocument::listPageSetup();
     setup.landscape = landscape;
     setup.headerText = header;
-    setup.footerText = QStringLiteral("&C") + resString(25059) + QStringLiteral("&P/&N");
+    setup.footerText = QStringLiteral("&C") + resString(TextId::ListPage) + QStringLiteral("&P/&N");
     return std::make_unique<ListDocument>(headings, rows, setup);
 }

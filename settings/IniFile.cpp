@@ -51,12 +51,12 @@ bool IniFile::load(QStringList &lines) const
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = resString(27652).arg(m_path, file.errorString());
+        m_lastError = resString(TextId::ErrorSettingsUnreadable).arg(m_path, file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_lastError = resString(27652).arg(m_path, file.errorString());
+        m_lastError = resString(TextId::ErrorSettingsUnreadable).arg(m_path, file.errorString());
         return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -75,9 +75,9 @@ QString IniFile::valueProblem(const QString &key, const QString &value)
     // Either would come back as another value than the one written: a longer one cut short, a
     // line break as the end of the value.
     if (value.contains(u'\n') || value.contains(u'\r'))
-        return resString(27654).arg(key);
+        return resString(TextId::ErrorSettingHasLineBreak).arg(key);
     if (value.trimmed().size() > maxValueLength)
-        return resString(27653).arg(key).arg(maxValueLength).arg(value.trimmed().size());
+        return resString(TextId::ErrorSettingTooLong).arg(key).arg(maxValueLength).arg(value.trimmed().size());
     return {};
 }
 
@@ -101,7 +101,7 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
             const QString whole = unquote(value);
             // Cut as the profile functions cut it; a path cut short names another folder.
             if (whole.size() > maxValueLength)
-                m_lastError = resString(27658).arg(key, m_path).arg(maxValueLength);
+                m_lastError = resString(TextId::ErrorSettingCutShort).arg(key, m_path).arg(maxValueLength);
             return whole.left(maxValueLength);
         }
     }

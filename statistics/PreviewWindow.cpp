@@ -31,7 +31,7 @@ PreviewWindow::PreviewWindow(IniFile &ini, const QString &logoFile, const Protoc
       Fb1(new ProtocolView), m_scroll(new QScrollArea(this)), m_zoomLabel(new QLabel(this))
 {
     setObjectName(tag);
-    setWindowTitle(resString(564));
+    setWindowTitle(resString(TextId::PrintPreviewTestReport));
     ApplyLocaleFont(this, true);
     m_builder.setNotice([this](const QString &message) { showInformation(this, message); });
     m_scroll->setWidget(Fb1);
@@ -123,7 +123,7 @@ int PreviewWindow::viewScale() const
 void PreviewWindow::setViewScale(int percent)
 {
     Fb1->setViewScale(percent);
-    m_zoomLabel->setText(resString(27450).arg(percent));
+    m_zoomLabel->setText(resString(TextId::PreviewZoom).arg(percent));
 }
 
 void PreviewWindow::CLICK_VERGROESSERN()

@@ -176,15 +176,15 @@ StatisticsWindow::StatisticsWindow(Database &connection, WindowKind mode, IniFil
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(caption());
 
-    auto *FrameDatenbasis = new QGroupBox(resString(25011), this);
+    auto *FrameDatenbasis = new QGroupBox(resString(TextId::StatisticsDataSource), this);
     FrameDatenbasis->setObjectName(QStringLiteral("FrameDatenbasis"));
     cbbKunden = new QComboBox(FrameDatenbasis);
     cbbKunden->setObjectName(QStringLiteral("cbbKunden"));
-    cbbKunden->addItem(resString(25038), 0);
-    cbbKunden->addItem(resString(25039), -1);
+    cbbKunden->addItem(resString(TextId::DataSourceAssignedTests), 0);
+    cbbKunden->addItem(resString(TextId::DataSourceNewTests), -1);
     (new QVBoxLayout(FrameDatenbasis))->addWidget(cbbKunden);
 
-    auto *frameAuswahl = new QGroupBox(resString(25012), this);
+    auto *frameAuswahl = new QGroupBox(resString(TextId::StatisticsSelectionCriteria), this);
     frameAuswahl->setObjectName(QStringLiteral("frameAuswahl"));
     buildCriteria(frameAuswahl);
 
@@ -198,12 +198,12 @@ StatisticsWindow::StatisticsWindow(Database &connection, WindowKind mode, IniFil
     DataGrid2->horizontalHeader()->setSectionsMovable(true);
     DataGrid2->horizontalHeader()->setMinimumHeight(
         int(DataGrid2->fontMetrics().height() * 1.3 * 2));
-    SSTab1->addTab(DataGrid2, resString(25025));
+    SSTab1->addTab(DataGrid2, resString(TextId::StatisticsSelectedTests));
     m_countLabel = new ListCountLabel(SSTab1);
     SSTab1->setCornerWidget(m_countLabel, Qt::TopRightCorner);
     auto *dataTab = new QWidget;
     buildDataTab(dataTab);
-    SSTab1->addTab(dataTab, resString(25026));
+    SSTab1->addTab(dataTab, resString(TextId::StatisticsDataAndGraph));
 
     auto *top = new QHBoxLayout;
     top->addWidget(frameAuswahl, 1);
@@ -388,7 +388,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     lblKundenNr = label(25020, "lblKundenNr");
     txtKunde = new QLineEdit(frame);
     txtKunde->setObjectName(QStringLiteral("txtKunde"));
-    cmdClear = new QPushButton(resString(25024), frame);
+    cmdClear = new QPushButton(resString(TextId::StatisticsResetCriteria), frame);
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
 
     grid->addWidget(label(25013), 0, 0);
@@ -466,7 +466,7 @@ void StatisticsWindow::buildDataTab(QWidget *tab)
     FrameKunde->hide();
     std::tie(ChartDruck, ChartFluss) = CurveChartView::createPressureAndFlow(tab,
                                                                              m_fastGraphics);
-    lblNoData = new QLabel(resString(25076), tab);
+    lblNoData = new QLabel(resString(TextId::StatisticsNoGraph), tab);
     lblNoData->setObjectName(QStringLiteral("lblNoData"));
     lblNoData->setAlignment(Qt::AlignCenter);
     lblNoData->hide();
@@ -579,7 +579,7 @@ void StatisticsWindow::editCurrentTest()
         test->setFilter(identity.filterText());
         if (test->recordCount() == 0) {
             all.moveFirst();
-            showCritical(this, resString(25075));
+            showCritical(this, resString(TextId::RecordNotFound));
             return;
         }
         test->moveFirst();
@@ -833,7 +833,7 @@ bool StatisticsWindow::acceptDate(QLineEdit *box)
         return true;
     }
     box->clear();
-    showWarning(this, resString(25182));
+    showWarning(this, resString(TextId::ErrorDateInvalid));
     return false;
 }
 
@@ -857,7 +857,7 @@ bool StatisticsWindow::acceptFlow(QLineEdit *box)
         || !TestQuery::flowValue(box->text(), programLocale()).isEmpty())
         return true;
     box->clear();
-    showWarning(this, resString(25181));
+    showWarning(this, resString(TextId::ErrorFlowNotNumber));
     return false;
 }
 
@@ -925,7 +925,7 @@ void StatisticsWindow::ShowTestData()
                 return tests.value(caption).toString().trimmed();
             };
             m_customerText->setText(
-                resString(25027) + u' ' + text(c.capKundenNr) + u'\n' + text(c.capName1) + u'\n'
+                resString(TextId::CriterionCustomerNumber) + u' ' + text(c.capKundenNr) + u'\n' + text(c.capName1) + u'\n'
                 + text(c.capName2) + u'\n' + text(c.capStrasse) + u'\n' + text(c.capPLZ) + u' '
                 + text(c.capOrt));
             FrameKunde->show();
@@ -936,12 +936,12 @@ void StatisticsWindow::ShowTestData()
             return;
         const auto dauer = qint16(tests.value(c.capDauer).toInt());
         const int kind = tests.value(c.capPruefart).toInt();
-        ChartDruck->setChart(PressureChart(pressure, dauer, resString(25753), kind,
+        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve), kind,
                                            tests.value(c.capEndDruck).toFloat()));
         ChartDruck->show();
         const QString flow = tests.value(c.capFlusskurve).toString();
         if (!flow.isEmpty()) {
-            ChartFluss->setChart(FlowChart(flow, dauer, resString(25754), kind,
+            ChartFluss->setChart(FlowChart(flow, dauer, resString(TextId::ChartFlowCurve), kind,
                                            tests.value(c.capFluss).toFloat()));
             ChartFluss->show();
         }
@@ -960,7 +960,7 @@ void StatisticsWindow::CLICK_LOESCHMESS()
         rows << DataGrid2->currentIndex().row();
         DataGrid2->selectRow(rows.first());
     }
-    if (rows.isEmpty() || !askYesNo(this, resString(25060), true))
+    if (rows.isEmpty() || !askYesNo(this, resString(TextId::AskDeleteSelectedTests), true))
         return;
     QList<int> bookmarks;
     for (int row : std::as_const(rows)) {
@@ -981,9 +981,9 @@ QString StatisticsWindow::caption() const
 {
     const bool archive = m_mode == WindowKind::ArchiveStatistics;
     if (!archive)
-        return resString(m_customerSearch ? 25041 : 25040);
+        return resString(m_customerSearch ? TextId::StatisticsSearchCustomerTitle : TextId::StatisticsTitle);
     return QDir::toNativeSeparators(m_data->connection().filePath()) + QStringLiteral(" - ")
-           + resString(m_customerSearch ? 25077 : 25065);
+           + resString(m_customerSearch ? TextId::ArchiveSearchCustomerTitle : TextId::ArchiveTitle);
 }
 
 void StatisticsWindow::buildCustomerSearch(QWidget *page)
@@ -992,10 +992,10 @@ void StatisticsWindow::buildCustomerSearch(QWidget *page)
     FrameSuchen->setObjectName(QStringLiteral("FrameSuchen"));
     txtSuchen = new QLineEdit(FrameSuchen);
     txtSuchen->setObjectName(QStringLiteral("txtSuchen"));
-    cmdSuchen = new QPushButton(resString(25792), FrameSuchen);
+    cmdSuchen = new QPushButton(resString(TextId::SearchStart), FrameSuchen);
     cmdSuchen->setObjectName(QStringLiteral("cmdSuchen"));
     cmdSuchen->setEnabled(false);
-    auto *cmdZurueck = new QPushButton(resString(25067), FrameSuchen);
+    auto *cmdZurueck = new QPushButton(resString(TextId::StatisticsBack), FrameSuchen);
     cmdZurueck->setObjectName(QStringLiteral("cmdZurueck"));
     auto *row = new QHBoxLayout(FrameSuchen);
     row->setContentsMargins(0, 0, 0, 0);
@@ -1005,7 +1005,7 @@ void StatisticsWindow::buildCustomerSearch(QWidget *page)
 
     DataGrid1 = new QTableView(page);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setToolTip(resString(25063));
+    DataGrid1->setToolTip(resString(TextId::StatisticsSearchCustomerHint));
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -1034,7 +1034,7 @@ void StatisticsWindow::buildCustomerSearch(QWidget *page)
     connect(txtSuchen, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!text.isEmpty())
             cmdSuchen->setEnabled(true);
-        else if (cmdSuchen->text() == resString(25792))
+        else if (cmdSuchen->text() == resString(TextId::SearchStart))
             cmdSuchen->setEnabled(false);
     });
     onKey(txtSuchen, Qt::Key_Return, [this] {
@@ -1043,12 +1043,12 @@ void StatisticsWindow::buildCustomerSearch(QWidget *page)
         return true;
     });
     connect(cmdSuchen, &QPushButton::clicked, this, [this] {
-        if (cmdSuchen->text() != resString(25793)) {
+        if (cmdSuchen->text() != resString(TextId::SearchClear)) {
             searchCustomers();
             return;
         }
         m_data->customers().setFilter(QString());
-        cmdSuchen->setText(resString(25792));
+        cmdSuchen->setText(resString(TextId::SearchStart));
         cmdSuchen->setEnabled(false);
         txtSuchen->clear();
         DataGrid1->setFocus();
@@ -1103,16 +1103,16 @@ void StatisticsWindow::searchCustomers()
         customers.setFilter(QString());
         const QString filter = AllColumnsLikeFilter(customers, txtSuchen->text());
         if (filter.isEmpty()) {
-            cmdSuchen->setText(resString(25792));
+            cmdSuchen->setText(resString(TextId::SearchStart));
             cmdSuchen->setEnabled(false);
         } else if (customers.recordCount() > 0) {
             customers.setFilter(filter);
-            cmdSuchen->setText(resString(25793));
+            cmdSuchen->setText(resString(TextId::SearchClear));
         }
     } catch (const RuntimeErrorException &e) {
         QApplication::restoreOverrideCursor();
         if (e.error().number == 3001)
-            showWarning(this, resString(25794));
+            showWarning(this, resString(TextId::ErrorSearchInvalid));
         else
             ErrorReport::ShowError(e.error());
         customers.setFilter(QString());
@@ -1184,11 +1184,11 @@ QString StatisticsWindow::chooseExportFile()
                                ? m_locations->exportFolder
                                : m_locations->homeFolder() + QStringLiteral("/Archiv");
     QDir().mkpath(folder); // else the dialog would start in whatever folder is current
-    const QString proposed = folder + u'/' + resString(27211) + QStringLiteral(".csv");
-    const QString filter = resString(27212) + QStringLiteral(" (*.txt;*.csv)|*.txt;*.csv|");
+    const QString proposed = folder + u'/' + resString(TextId::DataExportFileName) + QStringLiteral(".csv");
+    const QString filter = resString(TextId::DataExportTextFiles) + QStringLiteral(" (*.txt;*.csv)|*.txt;*.csv|");
     while (true) {
         const QString name =
-            FileDialogs::instance().saveFileName(this, resString(27210), proposed, filter);
+            FileDialogs::instance().saveFileName(this, resString(TextId::DataExportTitle), proposed, filter);
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
@@ -1196,7 +1196,7 @@ QString StatisticsWindow::chooseExportFile()
             || !name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
             continue;
         if (file.exists()) {
-            showInformation(this, resString(25361) + QStringLiteral("\r\n") + resString(25362));
+            showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n") + resString(TextId::EnterDifferentFileName));
             continue;
         }
         m_locations->exportFolder = file.absolutePath();
@@ -1222,14 +1222,14 @@ void StatisticsWindow::writeExport(const QString &file, const QStringList &lines
     switch (ExportFile::write(file, ExportFile::bytes(lines, ExportFile::runningCodePage()),
                               &failure)) {
     case ExportFile::Result::Written:
-        m_main.showResult(resString(27512).arg(QDir::toNativeSeparators(file)));
+        m_main.showResult(resString(TextId::FileWritten).arg(QDir::toNativeSeparators(file)));
         break;
     case ExportFile::Result::Exists:
-        showInformation(this, resString(25361) + QStringLiteral("\r\n") + resString(25362));
+        showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n") + resString(TextId::EnterDifferentFileName));
         break;
     case ExportFile::Result::Failed:
         ErrorReport::ShowError({DatabaseError::General, QStringLiteral("frmAbfragen"),
-                                resString(27230).arg(file, failure)});
+                                resString(TextId::ErrorFileNotCreated).arg(file, failure)});
         break;
     }
 }
@@ -1247,7 +1247,7 @@ void StatisticsWindow::CLICK_EXPORT_PROTOKOLL()
 {
     const QList<int> marked = m_gridSupport->selectedRows();
     if (marked.size() > 1) {
-        showInformation(this, resString(25094));
+        showInformation(this, resString(TextId::ExportNeedsOneTest));
         return;
     }
     // The marked test, also when the current row is another one.

@@ -19,7 +19,7 @@ constexpr qint32 pathNotFound = 76;
 {
     const QString path = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
     throw RuntimeErrorException(pathNotFound, QStringLiteral("ImportInfraredFolder"),
-                                resString(27096).arg(path, qt_error_string(error)));
+                                resString(TextId::ErrorInfraredFolderUnusable).arg(path, qt_error_string(error)));
 }
 
 } // namespace

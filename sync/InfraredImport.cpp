@@ -29,24 +29,24 @@ QString reasonText(const InfraredFileProblem &problem)
 {
     using Reason = InfraredFileProblem::Reason;
     if (problem.kind == InfraredFileProblem::Kind::InvalidValue)
-        return resString(27606).arg(QString::number(problem.line), problem.text);
+        return resString(TextId::ErrorInfraredValueUnreadable).arg(QString::number(problem.line), problem.text);
     switch (problem.reason) {
     case Reason::CutOff:
-        return resString(27602);
+        return resString(TextId::ErrorInfraredFileIncomplete);
     case Reason::SampleCount:
-        return resString(27603).arg(problem.announced).arg(problem.found);
+        return resString(TextId::ErrorInfraredValueCount).arg(problem.announced).arg(problem.found);
     case Reason::NoDate:
-        return resString(27604);
+        return resString(TextId::ErrorInfraredNoTestDate);
     case Reason::NotText:
     case Reason::None:
         break;
     }
-    return resString(27605);
+    return resString(TextId::ErrorInfraredNotATestFile);
 }
 
 QString problemText(const QString &path, const InfraredFileProblem &problem)
 {
-    return resString(27601).arg(QDir::toNativeSeparators(path), reasonText(problem));
+    return resString(TextId::ErrorInfraredFileNotImported).arg(QDir::toNativeSeparators(path), reasonText(problem));
 }
 
 // Changed so recently that the transfer may still be writing it (a clock a little ahead
@@ -96,9 +96,9 @@ QString InfraredImport::Result::summary() const
 {
     if (status == Status::NoFiles) {
         const QString path = QFileInfo(folder).absoluteFilePath();
-        return resString(27600).arg(QDir::toNativeSeparators(path));
+        return resString(TextId::ErrorNoInfraredFiles).arg(QDir::toNativeSeparators(path));
     }
-    return resString(27095).arg(QString::number(stored), QString::number(alreadyPresent),
+    return resString(TextId::TestsStoredPresentInvalid).arg(QString::number(stored), QString::number(alreadyPresent),
                                 QString::number(invalidFiles.size()));
 }
 
@@ -107,7 +107,7 @@ QStringList InfraredImport::Result::deferredNotices() const
     QStringList notices;
     const QDir dir(folder);
     for (const QString &name : deferredFiles)
-        notices << resString(27607).arg(QDir::toNativeSeparators(dir.absoluteFilePath(name)));
+        notices << resString(TextId::InfraredFileStillArriving).arg(QDir::toNativeSeparators(dir.absoluteFilePath(name)));
     return notices;
 }
 
@@ -221,7 +221,7 @@ void InfraredImport::deleteFiles(const QStringList &names, Result &result)
     if (!failures.isEmpty()) {
         ErrorReport::ShowError(RuntimeError{
             pathAccessError, source,
-            resString(27096).arg(QDir::toNativeSeparators(folder.absolutePath()),
+            resString(TextId::ErrorInfraredFolderUnusable).arg(QDir::toNativeSeparators(folder.absolutePath()),
                                  failures.join(u'\n'))});
     }
 }

@@ -54,7 +54,7 @@ bool MemoryDecoder::read(uint32_t address, uint32_t length, QByteArray &data)
     }
     if (uint32_t(data.size()) != length) {
         // A short answer would leave parts of a table or block unread without anyone noticing.
-        m_lastError = resString(27094)
+        m_lastError = resString(TextId::ErrorMemoryReadShort)
                           .arg(address).arg(data.size()).arg(length);
         return false;
     }

@@ -19,12 +19,12 @@ DeletionReport DeleteReadTests(InstrumentParameters &instruments,
     for (const ReadInstrument &instrument : readInstruments) {
         // Deleting would lose the tests of the blocks that could not be read.
         if (instrument.layoutFault) {
-            report.notDeleted << resString(27091)
+            report.notDeleted << resString(TextId::ErrorMemoryTablesUnreadable)
                                      .arg(instrument.displayText);
             continue;
         }
         if (instrument.blocksWithoutTest > 0) {
-            report.notDeleted << resString(27092)
+            report.notDeleted << resString(TextId::ErrorStoredTestsUnreadable)
                                      .arg(instrument.displayText)
                                      .arg(instrument.blocksWithoutTest);
             continue;
@@ -40,7 +40,7 @@ DeletionReport DeleteReadTests(InstrumentParameters &instruments,
         bool exact = false;
         const ParameterRecord written = TextToParameterValue(record, deletionValue, &exact);
         if (!exact) {
-            report.notDeleted << resString(27093)
+            report.notDeleted << resString(TextId::ErrorParameterTypeTooSmall)
                                      .arg(instrument.displayText)
                                      .arg(record.dataType);
             continue;

@@ -48,11 +48,11 @@ QString SerialPortDiagnosis::advice(Cause cause, const QString &devicePath)
 {
     switch (cause) {
     case Cause::NoDevice:
-        return resString(27080).arg(devicePath);
+        return resString(TextId::ErrorNoDeviceAtPort).arg(devicePath);
     case Cause::NoPermission:
-        return resString(27081).arg(devicePath);
+        return resString(TextId::ErrorPortNoPermissionDialout).arg(devicePath);
     case Cause::Busy:
-        return resString(27082).arg(devicePath);
+        return resString(TextId::ErrorPortBusy).arg(devicePath);
     case Cause::None:
     case Cause::Other:
         break;
@@ -63,7 +63,7 @@ QString SerialPortDiagnosis::advice(Cause cause, const QString &devicePath)
 QString portUnavailableText(int port)
 {
     if (port < 1 || port > 8)
-        return resString(27712); // the automatic search found no port at all
+        return resString(TextId::ErrorNoSerialPort); // the automatic search found no port at all
     QString device;
     const SerialPortDiagnosis::Cause cause = SerialPortDiagnosis::diagnose(uint8_t(port), &device);
     QString advice = SerialPortDiagnosis::advice(cause, device);
@@ -77,7 +77,7 @@ QString portUnavailableText(int port)
         else if (!PortTexts::permissionAdvice(entry->device).isEmpty())
             advice = PortTexts::permissionAdvice(entry->device);
     }
-    QString text = resString(27008) + QString::number(port) + resString(27009);
+    QString text = resString(TextId::ErrorPortNotAvailableStart) + QString::number(port) + resString(TextId::ErrorPortNotAvailableEnd);
     if (!advice.isEmpty())
         text += QStringLiteral("\n\n") + advice;
     return text;
@@ -91,5 +91,5 @@ QString disconnectedAdapterText(int port)
     const PortMap map(SerialPortDiscovery().find(), BusPortFile());
     const PortEntry *entry = map.entry(port);
     const QString name = entry ? PortTexts::deviceName(entry->device) : path;
-    return resString(27709).arg(name, QStringLiteral("COM%1").arg(port));
+    return resString(TextId::ErrorAdapterDisconnected).arg(name, QStringLiteral("COM%1").arg(port));
 }

@@ -113,7 +113,7 @@ bool SerialSynchronisation::connect()
         // lost!" when nothing was left to release), which say nothing about the failure.
         m_errorText = libraryError();
         if (m_startCode == deviceTwice)
-            m_errorText = resString(27609);
+            m_errorText = resString(TextId::ErrorInstrumentsShareFactoryNumber);
         m_bus.StopCommunication();
         m_bus.EnforceInterfaceRelease();
     }
@@ -233,7 +233,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
     // is a communication error, not an instrument without tests.
     const InfoBlock &info = decoder.instrument().info;
     if (info.tableStart == 0 && info.tableEnd == 0) {
-        m_errorText = resString(27608).arg(text);
+        m_errorText = resString(TextId::ErrorMainMemoryTableEmpty).arg(text);
         return false;
     }
     if (!decoder.ReadMainTable())

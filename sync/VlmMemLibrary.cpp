@@ -68,7 +68,7 @@ void VlmMemLibrary::ensureLoaded()
     }
     throw RuntimeErrorException(
         libraryNotFound, source,
-        resString(27090) + u'\n' + tried.join(u'\n'));
+        resString(TextId::ErrorMemoryLibraryMissing) + u'\n' + tried.join(u'\n'));
 }
 
 bool VlmMemLibrary::memoryToData(void *destination, const void *source, uint8_t count)

@@ -156,6 +156,11 @@ QHash<int, QString> StringTable::parse(const QByteArray &content, QStringList *e
     return texts;
 }
 
+QString resString(TextId id)
+{
+    return resString(static_cast<int>(id));
+}
+
 QString resString(int number)
 {
     return StringTable::instance().text(number);

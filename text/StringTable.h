@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextId.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -47,5 +49,8 @@ private:
     QHash<int, QString> m_fallback;
 };
 
-// The text of string number in the running language.
+// The named text in the running language.
+QString resString(TextId id);
+// The text of string number in the running language; for numbers that are computed, such as a
+// finding code added to the number of its first text, or read from stored data.
 QString resString(int number);

@@ -51,11 +51,11 @@ void OpenDocument(QWidget *parent, const QString &path)
     const QString mimeType = QMimeDatabase().mimeTypeForFile(path).name();
     if (handlerLookup()(mimeType).isEmpty()) {
         // The file is there; the user can open it with whatever they have once they know where.
-        showWarning(parent, resString(27505) + u'\n' + file);
+        showWarning(parent, resString(TextId::ErrorNoPdfViewer) + u'\n' + file);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        showWarning(parent, resString(26038) + u'\n' + file);
+        showWarning(parent, resString(TextId::ErrorHelpNotOpened) + u'\n' + file);
 }
 
 void OpenWebSite(QWidget *parent, const QUrl &address)

@@ -157,7 +157,7 @@ ImportCounts CustomerImport::run(const ImportTable &table, const std::function<b
 
 QString ImportCountsMessage(const ImportCounts &counts)
 {
-    return resString(25278) + u'\n' + resString(25279) + QString::number(counts.added) + u'\n'
-           + resString(25280) + QString::number(counts.changed) + u'\n' + resString(25281)
+    return resString(TextId::ImportCompleted) + u'\n' + resString(TextId::ImportRecordsAdded) + QString::number(counts.added) + u'\n'
+           + resString(TextId::ImportRecordsChanged) + QString::number(counts.changed) + u'\n' + resString(TextId::ImportRecordsNotAdded)
            + QString::number(counts.notAdded);
 }

@@ -47,26 +47,26 @@ CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QStri
 {
     setObjectName(QLatin1String(WindowSection::CustomerImportDialog));
     setModal(true);
-    setWindowTitle(resString(25252));
-    FrameTabellen = named(new QGroupBox(resString(25253)), QStringLiteral("FrameTabellen"));
+    setWindowTitle(resString(TextId::ImportWizardTitle));
+    FrameTabellen = named(new QGroupBox(resString(TextId::ImportTables)), QStringLiteral("FrameTabellen"));
     ListTabellen = named(new QListWidget, QStringLiteral("ListTabellen"));
     (new QVBoxLayout(FrameTabellen))->addWidget(ListTabellen);
     FrameSourceFields = named(new QGroupBox, QStringLiteral("FrameSourceFields"));
     lstvwSourceFields = named(new SourceFieldList, QStringLiteral("lstvwSourceFields"));
-    lstvwSourceFields->setHeaderLabels({resString(25273)});
+    lstvwSourceFields->setHeaderLabels({resString(TextId::ImportField)});
     (new QVBoxLayout(FrameSourceFields))->addWidget(lstvwSourceFields);
-    FrameDestFields = named(new QGroupBox(resString(25284)), QStringLiteral("FrameDestFields"));
+    FrameDestFields = named(new QGroupBox(resString(TextId::ImportToCustomersTable)), QStringLiteral("FrameDestFields"));
     lstvwDestFields = named(new DestinationFieldList, QStringLiteral("lstvwDestFields"));
-    lstvwDestFields->setHeaderLabels({resString(25273), resString(25274)});
+    lstvwDestFields->setHeaderLabels({resString(TextId::ImportField), resString(TextId::ImportAssigned)});
     (new QVBoxLayout(FrameDestFields))->addWidget(lstvwDestFields);
     FrameGrid = named(new QGroupBox, QStringLiteral("FrameGrid"));
     DataGrid1 = named(new QTableWidget, QStringLiteral("DataGrid1"));
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(FrameGrid))->addWidget(DataGrid1);
-    FrameAktualisieren = named(new QGroupBox(resString(25285)),
+    FrameAktualisieren = named(new QGroupBox(resString(TextId::ImportUpdateMethod)),
                                QStringLiteral("FrameAktualisieren"));
-    OptionUpdate = named(new QRadioButton(resString(25267)), QStringLiteral("OptionUpdate"));
-    OptionNoUpdate = named(new QRadioButton(resString(25268)), QStringLiteral("OptionNoUpdate"));
+    OptionUpdate = named(new QRadioButton(resString(TextId::ImportRecordsOverwritten)), QStringLiteral("OptionUpdate"));
+    OptionNoUpdate = named(new QRadioButton(resString(TextId::ImportRecordsNotOverwritten)), QStringLiteral("OptionNoUpdate"));
     OptionNoUpdate->setChecked(true);
     auto *options = new QVBoxLayout(FrameAktualisieren);
     options->addWidget(OptionUpdate);
@@ -75,13 +75,13 @@ CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QStri
     lblHinweis = named(new QLabel, QStringLiteral("lblHinweis"));
     lblHinweis->setWordWrap(true);
     lblDatenbankname = named(new QLabel(m_fileTitle), QStringLiteral("lblDatenbankname"));
-    auto *cmdHilfe = named(new QPushButton(resString(25254)), QStringLiteral("cmdHilfe"));
-    cmdZurueck = named(new QPushButton(resString(25255)), QStringLiteral("cmdZurück"));
-    cmdWeiter = named(new QPushButton(resString(25256)), QStringLiteral("cmdWeiter"));
-    cmdAbbrechen = named(new QPushButton(resString(25257)), QStringLiteral("cmdAbbrechen"));
+    auto *cmdHilfe = named(new QPushButton(resString(TextId::ImportHelp)), QStringLiteral("cmdHilfe"));
+    cmdZurueck = named(new QPushButton(resString(TextId::ImportBack)), QStringLiteral("cmdZurück"));
+    cmdWeiter = named(new QPushButton(resString(TextId::ImportNext)), QStringLiteral("cmdWeiter"));
+    cmdAbbrechen = named(new QPushButton(resString(TextId::ImportCancel)), QStringLiteral("cmdAbbrechen"));
 
     auto *database = new QHBoxLayout;
-    database->addWidget(named(new QLabel(resString(25258)), QStringLiteral("lblDatenbank")));
+    database->addWidget(named(new QLabel(resString(TextId::ImportDatabase)), QStringLiteral("lblDatenbank")));
     database->addWidget(lblDatenbankname, 1);
     auto *lists = new QHBoxLayout;
     lists->addWidget(FrameTabellen);
@@ -121,7 +121,7 @@ bool CustomerImportDialog::openSource()
 {
     ApplyLocaleFont(this, true);
     if (m_progress) {
-        m_progress->ShowProgress(true, 3, resString(25259));
+        m_progress->ShowProgress(true, 3, resString(TextId::ImportOpeningData));
         m_progress->StepProgress();
     }
     try {
@@ -156,19 +156,19 @@ void CustomerImportDialog::showPage(int page)
     FrameGrid->setVisible(page == Mapping);
     FrameAktualisieren->setVisible(page == UpdateMethodPage || page == Import);
     cmdZurueck->setEnabled(page > m_firstPage && page < Import);
-    cmdWeiter->setText(page == UpdateMethodPage ? resString(25269) : resString(25256));
+    cmdWeiter->setText(page == UpdateMethodPage ? resString(TextId::ImportFinish) : resString(TextId::ImportNext));
     switch (page) {
     case Tables:
-        lblHinweis->setText(resString(25260));
+        lblHinweis->setText(resString(TextId::ImportSelectTable));
         cmdWeiter->setEnabled(!m_tableName.isEmpty());
         break;
     case Mapping:
-        lblHinweis->setText(resString(25261) + resString(25262) + resString(25263)
-                            + columnCaptions().capAdsKundenNr + resString(25264));
+        lblHinweis->setText(resString(TextId::ImportDragFieldsFirstLine) + resString(TextId::ImportDragFieldsSecondLine) + resString(TextId::ImportFieldRequiredStart)
+                            + columnCaptions().capAdsKundenNr + resString(TextId::ImportFieldRequiredEnd));
         cmdWeiter->setEnabled(m_mapping.keyMapped());
         break;
     case UpdateMethodPage:
-        lblHinweis->setText(resString(25265) + u'\n' + resString(25266));
+        lblHinweis->setText(resString(TextId::ImportSelectUpdateMethod) + u'\n' + resString(TextId::ImportOverwriteExplained));
         cmdWeiter->setEnabled(true);
         break;
     default:
@@ -185,9 +185,9 @@ void CustomerImportDialog::buildMappingPage()
         return;
     }
     const int shown = int(std::min<qsizetype>(sampleRows, m_table.rows.size()));
-    FrameSourceFields->setTitle(resString(25270) + m_tableName);
-    FrameGrid->setTitle(resString(25271) + m_tableName + QStringLiteral(" (")
-                        + QString::number(shown) + resString(25272));
+    FrameSourceFields->setTitle(resString(TextId::ImportFromTable) + m_tableName);
+    FrameGrid->setTitle(resString(TextId::ImportTable) + m_tableName + QStringLiteral(" (")
+                        + QString::number(shown) + resString(TextId::ImportSampleRecords));
     DataGrid1->clear();
     DataGrid1->setColumnCount(int(m_table.fields.size()));
     DataGrid1->setHorizontalHeaderLabels(m_table.fields);
@@ -258,16 +258,16 @@ void CustomerImportDialog::runImport()
     cmdZurueck->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_progress) {
-        m_progress->ShowProgress(true, 10, resString(25275));
+        m_progress->ShowProgress(true, 10, resString(TextId::ImportOpeningDatabase));
         m_progress->StepProgress();
     }
     if (m_table.rows.isEmpty()) {
-        finishWith(resString(25277));
+        finishWith(resString(TextId::ImportSourceEmpty));
         return;
     }
     m_importing = true;
     if (m_progress)
-        m_progress->ShowProgress(true, int(m_table.rows.size()), resString(25276));
+        m_progress->ShowProgress(true, int(m_table.rows.size()), resString(TextId::ImportImporting));
     try {
         const ImportCounts counts =
             CustomerImport(m_session.dbConnection, m_mapping,

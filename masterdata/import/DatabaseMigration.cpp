@@ -86,8 +86,8 @@ ImportTable tableOf(MdbSource &source, const QString &name, bool required)
     if (required) {
         throw RuntimeErrorException(
             ImportSource::unreadableError, QStringLiteral("Import"),
-            resString(25331).arg(QDir::toNativeSeparators(source.filePath()),
-                                 resString(25347).arg(name)));
+            resString(TextId::ErrorFileUnreadable).arg(QDir::toNativeSeparators(source.filePath()),
+                                 resString(TextId::ErrorTableMissing).arg(name)));
     }
     return {};
 }
@@ -188,9 +188,9 @@ MigrationCounts MigrateDatabase(Database &database, MdbSource &source)
 
 QString MigrationMessage(const MigrationCounts &counts)
 {
-    return resString(25342) + u'\n'
-           + resString(25343).arg(counts.testsAdded).arg(counts.testsPresent) + u'\n'
-           + resString(25344).arg(counts.customersAdded).arg(counts.customersPresent) + u'\n'
-           + resString(25345).arg(counts.clientsAdded).arg(counts.clientsPresent) + u'\n'
-           + resString(25346).arg(counts.inspectorsAdded).arg(counts.inspectorsPresent);
+    return resString(TextId::MigrationCompleted) + u'\n'
+           + resString(TextId::MigrationTestsAdded).arg(counts.testsAdded).arg(counts.testsPresent) + u'\n'
+           + resString(TextId::MigrationCustomersAdded).arg(counts.customersAdded).arg(counts.customersPresent) + u'\n'
+           + resString(TextId::MigrationClientsAdded).arg(counts.clientsAdded).arg(counts.clientsPresent) + u'\n'
+           + resString(TextId::MigrationInspectorsAdded).arg(counts.inspectorsAdded).arg(counts.inspectorsPresent);
 }

@@ -137,7 +137,7 @@ ImportTable DbfSource::readTable(const QString &name)
         const QStringList files = chosen.dir().entryList(QStringList{name + QStringLiteral(".dbf")},
                                                          QDir::Files);
         if (files.isEmpty())
-            fail(resString(25338).arg(name));
+            fail(resString(TextId::ErrorTableNotInFile).arg(name));
         path = chosen.dir().filePath(files.first());
     }
     QFile file(path);
@@ -154,7 +154,7 @@ ImportTable DbfSource::readTable(const QString &name)
 ImportTable DbfSource::parse(const QByteArray &content) const
 {
     if (content.size() < headerSize + 1 || !knownVersion(quint8(content.at(0))))
-        fail(resString(25336).arg(QStringLiteral("dBase")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("dBase")));
     const auto *bytes = reinterpret_cast<const uchar *>(content.constData());
     const quint32 recordCount = qFromLittleEndian<quint32>(bytes + 4);
     const int dataStart = qFromLittleEndian<quint16>(bytes + 8);
@@ -166,11 +166,11 @@ ImportTable DbfSource::parse(const QByteArray &content) const
     int offset = 1; // after the deletion flag
     for (int at = headerSize; ; at += descriptorSize) {
         if (at >= content.size() || at >= dataStart)
-            fail(resString(25336).arg(QStringLiteral("dBase")));
+            fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("dBase")));
         if (bytes[at] == 0x0D)
             break;
         if (at + descriptorSize > content.size())
-            fail(resString(25337));
+            fail(resString(TextId::ErrorFileIncomplete));
         QByteArray rawName = content.mid(at, 11);
         if (rawName.contains('\0'))
             rawName.truncate(rawName.indexOf('\0'));
@@ -180,9 +180,9 @@ ImportTable DbfSource::parse(const QByteArray &content) const
         header << field.name;
     }
     if (fields.isEmpty() || offset > recordLength)
-        fail(resString(25336).arg(QStringLiteral("dBase")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("dBase")));
     if (qint64(dataStart) + qint64(recordCount) * recordLength > content.size())
-        fail(resString(25337));
+        fail(resString(TextId::ErrorFileIncomplete));
 
     ImportTable table;
     table.fields = FieldNames::fromHeader(header);

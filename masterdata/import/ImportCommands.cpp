@@ -17,12 +17,12 @@
 
 void RunCustomerImportCommand(MainFrame &main, DatabaseSession &session)
 {
-    const QString filter = resString(25353) + resString(25354) + resString(25340)
-                           + resString(25355) + resString(25356);
+    const QString filter = resString(TextId::FileFilterTextFiles) + resString(TextId::FileFilterExcelFiles) + resString(TextId::FileFilterExcelAndAccess)
+                           + resString(TextId::FileFilterAccessFiles) + resString(TextId::FileFilterDbaseFiles);
     QString file;
     QString type;
     do {
-        file = FileDialogs::instance().openFileName(main.frameWidget(), resString(25286), {}, filter);
+        file = FileDialogs::instance().openFileName(main.frameWidget(), resString(TextId::ImportTitle), {}, filter);
         if (file.isEmpty())
             return;
         BuildImportConnectionString(file, QFileInfo(file).fileName(), &type);
@@ -39,7 +39,7 @@ void RunCustomerImportCommand(MainFrame &main, DatabaseSession &session)
 void RunMigrationCommand(MainFrame &main, DatabaseSession &session)
 {
     const QString file = FileDialogs::instance().openFileName(
-        main.frameWidget(), resString(25330).remove(QStringLiteral("...")), {}, resString(25341));
+        main.frameWidget(), resString(TextId::ImportWindowsDatabase).remove(QStringLiteral("...")), {}, resString(TextId::FileFilterAccessDatabases));
     if (file.isEmpty())
         return;
     QString message;

@@ -9,8 +9,8 @@ void ImportSource::fail(const QString &reason, int row) const
 {
     QString detail = reason;
     if (row > 0)
-        detail = resString(25332).arg(row) + QStringLiteral(": ") + reason;
+        detail = resString(TextId::ErrorAtLine).arg(row) + QStringLiteral(": ") + reason;
     throw RuntimeErrorException(unreadableError, QStringLiteral("Import"),
-                                resString(25331).arg(QDir::toNativeSeparators(m_filePath),
+                                resString(TextId::ErrorFileUnreadable).arg(QDir::toNativeSeparators(m_filePath),
                                                      detail));
 }

@@ -33,6 +33,6 @@ std::unique_ptr<ImportSource> OpenImportSource(const QString &filePath)
     if (type == u"dbf")
         return std::make_unique<DbfSource>(filePath);
     throw RuntimeErrorException(ImportSource::unreadableError, QStringLiteral("Import"),
-                                resString(25331).arg(QDir::toNativeSeparators(filePath),
-                                                     resString(25339)));
+                                resString(TextId::ErrorFileUnreadable).arg(QDir::toNativeSeparators(filePath),
+                                                     resString(TextId::ErrorFileTypeNotImportable)));
 }

@@ -54,7 +54,7 @@ MdbSource::~MdbSource()
 
 void MdbSource::damaged() const
 {
-    fail(resString(25336).arg(QStringLiteral("Access")));
+    fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Access")));
 }
 
 QStringList MdbSource::tableNames()
@@ -70,7 +70,7 @@ ImportTable MdbSource::readTable(const QString &name)
             found = table;
     }
     if (found.isEmpty())
-        fail(resString(25338).arg(name));
+        fail(resString(TextId::ErrorTableNotInFile).arg(name));
     QByteArray tableName = found.toUtf8();
     std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)> table(
         mdb_read_table_by_name(handleOf(m_handle), tableName.data(), MDB_TABLE),

@@ -73,7 +73,7 @@ private:
         QString value;
         for (;;) {
             if (atEnd()) {
-                *error = resString(25334);
+                *error = resString(TextId::ErrorQuoteNotClosed);
                 return {};
             }
             const QChar c = m_text.at(m_pos++);
@@ -90,7 +90,7 @@ private:
             value += c;
         }
         if (!atEnd() && m_text.at(m_pos) != m_separator && !isLineBreak(m_text.at(m_pos)))
-            *error = resString(25335);
+            *error = resString(TextId::ErrorQuoteNotFollowedBySeparator);
         return value;
     }
 
@@ -181,11 +181,11 @@ ImportTable TextFileSource::readTable(const QString &)
 ImportTable TextFileSource::parse(const QByteArray &content) const
 {
     if (content.contains('\0'))
-        fail(resString(25336).arg(QStringLiteral("Text")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Text")));
     // Neither reading would give every name right; one of them would be changed silently.
     const qsizetype mixed = mixedEncodingAt(content);
     if (mixed >= 0)
-        fail(resString(27657), int(content.first(mixed).count('\n')) + 1);
+        fail(resString(TextId::ErrorMixedEncoding), int(content.first(mixed).count('\n')) + 1);
     const QString text = decode(content);
     RecordReader reader(text, detectSeparator(text));
     ImportTable table;
@@ -202,7 +202,7 @@ ImportTable TextFileSource::parse(const QByteArray &content) const
             table.fields = FieldNames::fromHeader(fields);
             header = false;
         } else if (fields.size() > table.fields.size()) {
-            fail(resString(25333).arg(fields.size()).arg(table.fields.size()), line);
+            fail(resString(TextId::ErrorRowFieldCount).arg(fields.size()).arg(table.fields.size()), line);
         } else {
             // Spreadsheets leave out the separators of empty fields at the end of a row.
             while (fields.size() < table.fields.size())

@@ -67,7 +67,7 @@ XlsSource::~XlsSource()
 
 void XlsSource::damaged() const
 {
-    fail(resString(25336).arg(QStringLiteral("Excel")));
+    fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
 }
 
 QStringList XlsSource::tableNames()
@@ -87,7 +87,7 @@ ImportTable XlsSource::readTable(const QString &name)
             index = i;
     }
     if (index < 0)
-        fail(resString(25338).arg(name));
+        fail(resString(TextId::ErrorTableNotInFile).arg(name));
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(m_handle, (unsigned short)index) != FREEXL_OK

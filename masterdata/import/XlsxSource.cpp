@@ -67,7 +67,7 @@ XlsxSource::XlsxSource(const QString &filePath)
             zip_error_fini(&zipError);
             fail(reason);
         }
-        fail(resString(25336).arg(QStringLiteral("Excel")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
     }
     readSheetList();
 }
@@ -84,12 +84,12 @@ QByteArray XlsxSource::entry(const QString &name)
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(m_zip, entryName.constData(), 0, &stat) != 0)
-        fail(resString(25336).arg(QStringLiteral("Excel")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > largestPart)
-        fail(resString(25336).arg(QStringLiteral("Excel")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
     zip_file_t *file = zip_fopen(m_zip, entryName.constData(), 0);
     if (!file)
-        fail(resString(25336).arg(QStringLiteral("Excel")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
     QByteArray content(qsizetype(stat.size), Qt::Uninitialized);
     zip_int64_t done = 0;
     while (done < zip_int64_t(stat.size)) {
@@ -103,7 +103,7 @@ QByteArray XlsxSource::entry(const QString &name)
     const bool sound = done == zip_int64_t(stat.size) && zip_fread(file, &extra, 1) == 0;
     zip_fclose(file);
     if (!sound)
-        fail(resString(25337));
+        fail(resString(TextId::ErrorFileIncomplete));
     return content;
 }
 
@@ -122,7 +122,7 @@ void XlsxSource::readSheetList()
             }
         }
         if (xml.hasError())
-            fail(resString(25336).arg(QStringLiteral("Excel")));
+            fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
     }
     QXmlStreamReader xml(entry(QStringLiteral("xl/workbook.xml")));
     while (!xml.atEnd()) {
@@ -136,12 +136,12 @@ void XlsxSource::readSheetList()
             }
             const QString part = targets.value(id);
             if (part.isEmpty())
-                fail(resString(25336).arg(QStringLiteral("Excel")));
+                fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
             m_sheets.append({attributes.value(QLatin1String("name")).toString(), part});
         }
     }
     if (xml.hasError())
-        fail(resString(25336).arg(QStringLiteral("Excel")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
 }
 
 void XlsxSource::readSharedStrings()
@@ -158,7 +158,7 @@ void XlsxSource::readSharedStrings()
             m_sharedStrings << stringItem(xml);
     }
     if (xml.hasError())
-        fail(resString(25336).arg(QStringLiteral("Excel")));
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
 }
 
 QStringList XlsxSource::tableNames()
@@ -176,9 +176,9 @@ ImportTable XlsxSource::readTable(const QString &name)
                || s.name.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (sheet == m_sheets.cend())
-        fail(resString(25338).arg(name));
+        fail(resString(TextId::ErrorTableNotInFile).arg(name));
     readSharedStrings();
-    const auto damaged = [this] { fail(resString(25336).arg(QStringLiteral("Excel"))); };
+    const auto damaged = [this] { fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel"))); };
 
     SheetGrid grid;
     QXmlStreamReader xml(entry(sheet->part));

@@ -41,8 +41,8 @@ SynchronisationDialog::SynchronisationDialog(Mode mode, const Settings &settings
     auto *form = new QFormLayout;
     lblGeraet = new QLabel(this);
     lblVorgang = new QLabel(this);
-    form->addRow(resString(27010), lblGeraet);
-    form->addRow(resString(27011), lblVorgang);
+    form->addRow(resString(TextId::SyncInstrument), lblGeraet);
+    form->addRow(resString(TextId::SyncOperation), lblVorgang);
     layout->addLayout(form);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
@@ -52,18 +52,18 @@ SynchronisationDialog::SynchronisationDialog(Mode mode, const Settings &settings
     Animation1->setTextVisible(false);
     Animation1->setMaximumHeight(8);
     layout->addWidget(Animation1);
-    Command2 = new QPushButton(resString(27089), this);
+    Command2 = new QPushButton(resString(TextId::SyncCancel), this);
     layout->addWidget(Command2, 0, Qt::AlignRight);
     connect(Command2, &QPushButton::clicked, this, &SynchronisationDialog::reject);
 
     if (mode == Mode::Serial) {
-        setWindowTitle(resString(26993));
-        lblBeschreibung->setText(resString(26995));
+        setWindowTitle(resString(TextId::SyncReadingInstruments));
+        lblBeschreibung->setText(resString(TextId::SyncReadingStoredTests));
     } else {
-        setWindowTitle(resString(26994));
-        lblBeschreibung->setText(resString(26996) + QStringLiteral("\r\n\r\n") + resString(26997)
+        setWindowTitle(resString(TextId::SyncStoringTests));
+        lblBeschreibung->setText(resString(TextId::SyncReadingInfraredFolder) + QStringLiteral("\r\n\r\n") + resString(TextId::SyncInfraredFolder)
                                  + QStringLiteral("\r\n") + m_settings.infrarotPath);
-        form->labelForField(lblGeraet)->setProperty("text", resString(26998));
+        form->labelForField(lblGeraet)->setProperty("text", resString(TextId::SyncFile));
     }
     resize(520, 240);
     ApplyLocaleFont(this, true);
@@ -171,17 +171,17 @@ void SynchronisationDialog::showOutcome(int outcome, SerialSynchronisation &run)
     case Outcome::NoInstruments:
         hide();
         MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
-                                      QStringLiteral("Lumetra 4 Desktop"), resString(27006));
+                                      QStringLiteral("Lumetra 4 Desktop"), resString(TextId::ErrorNoInstrumentsFound));
         break;
     case Outcome::CommunicationError:
         hide();
         if (const QString pulled = disconnectedAdapterText(run.port()); !pulled.isEmpty()) {
-            showCritical(this, pulled + u'\n' + resString(27710));
+            showCritical(this, pulled + u'\n' + resString(TextId::NothingStoredOrDeleted));
             break;
         }
         showCritical(this, run.errorText(), QStringLiteral("Error"));
         MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
-                                      QStringLiteral("Lumetra 4 Desktop"), resString(27007));
+                                      QStringLiteral("Lumetra 4 Desktop"), resString(TextId::ErrorCommunication));
         break;
     case Outcome::Read:
     case Outcome::Stopped:
@@ -195,7 +195,7 @@ void SynchronisationDialog::storeAndDelete(SerialSynchronisation &run)
     StoreCounts counts;
     if (!StoreTests(m_session.dbConnection, run.records(), &counts))
         return; // reported; nothing of this run is stored
-    m_resultText = resString(27511).arg(counts.stored).arg(counts.skipped);
+    m_resultText = resString(TextId::TestsStoredSummary).arg(counts.stored).arg(counts.skipped);
     if (m_settings.deleteSyncedPruef) {
         DeletionReport report;
         onWorker([&] { report = run.deleteReadTests(); });
@@ -207,7 +207,7 @@ void SynchronisationDialog::storeAndDelete(SerialSynchronisation &run)
                                                 : pulled + u'\n' + report.libraryError,
                          QStringLiteral("Error"));
             MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
-                                          QStringLiteral("Lumetra 4 Desktop"), resString(27007));
+                                          QStringLiteral("Lumetra 4 Desktop"), resString(TextId::ErrorCommunication));
             m_session.RequeryRecordsets();
             return;
         }

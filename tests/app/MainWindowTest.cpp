@@ -237,7 +237,7 @@ private slots:
         window->openChild(new RecordingChild(WindowKind::Customers, {}), nullptr);
         window->menuItem("mnuEditSyncPCLumetra4")->trigger();
         window->menuItem("mnuDateiCompact")->trigger();
-        QCOMPARE(boxes.texts(), QStringList(2, resString(26017)));
+        QCOMPARE(boxes.texts(), QStringList(2, resString(TextId::CloseAllWindowsFirst)));
     }
 
     void missingHelpFileIsAWarning()
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(asked, QStringList{"application/pdf"});
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].icon, MessageBoxes::Icon::Warning);
-        QCOMPARE(boxes.shown[0].text, resString(27505) + u'\n' + file);
+        QCOMPARE(boxes.shown[0].text, resString(TextId::ErrorNoPdfViewer) + u'\n' + file);
     }
 
     // A window closed maximised comes back maximised; one closed in the normal state comes

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(QFile::exists(target));
         QCOMPARE(tests(), 0);
         // The question says where the tests go; the end says what was done.
-        QVERIFY(boxes.questions.last().contains(resString(27510)));
+        QVERIFY(boxes.questions.last().contains(resString(TextId::ArchiveTestsLeaveDatabase)));
         const QString done = QStringLiteral("Archiv geschrieben: %1, 1 Prüfungen verschoben")
                                  .arg(target);
         QVERIFY2(boxes.texts().contains(done), qPrintable(boxes.texts().join(u'\n')));
@@ -385,7 +385,7 @@ private slots:
             QVERIFY(QFile::remove(folder + u'/' + name));
         infrared->trigger();
         QVERIFY(!program.mainWindow()->activeChild());
-        QCOMPARE(boxes.texts(), QStringList{resString(27600).arg(folder)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorNoInfraredFiles).arg(folder)});
         QVERIFY(errors.messages.isEmpty());
     }
 

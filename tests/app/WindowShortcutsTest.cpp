@@ -208,9 +208,9 @@ private slots:
         QCOMPARE(dialogs, (QStringList{"frmPruefungen", "frmEinpflegen"}));
         press(tests->grid(), letters.automatisch);
         QCOMPARE(main.lastResult(),
-                 resString(27506).arg(0).arg(1) + QStringLiteral(": ") + resString(27507));
+                 resString(TextId::TestsFiledSummary).arg(0).arg(1) + QStringLiteral(": ") + resString(TextId::FilingNoCustomerHoldsNumbers));
         press(tests->grid(), letters.loeschMess);
-        QCOMPARE(boxes.questions, QStringList{resString(27153)});
+        QCOMPARE(boxes.questions, QStringList{resString(TextId::AskDeleteSelectedNewTests)});
         press(tests->grid(), letters.ende);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(main.mdiArea()->subWindowList().isEmpty());

@@ -58,7 +58,7 @@ private slots:
         // The synchronisation menu item as this language's table names it; a line break may
         // fall inside it (after its dash, which the layout mode keeps).
         StringTable::setLanguage(language);
-        const QString caption = resString(525).remove(u'&');
+        const QString caption = resString(TextId::SynchronisationTitle).remove(u'&');
         QVERIFY(havePdfText());
         const QString text = pdfText(file).simplified();
         QVERIFY2(text.contains(caption), qPrintable(caption));

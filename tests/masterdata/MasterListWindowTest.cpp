@@ -513,7 +513,7 @@ private slots:
         window->CLICK_AENDERN();
         QCOMPARE(boxes.questions.size(), questions);
         if (questions)
-            QCOMPARE(boxes.questions[0], resString(27513));
+            QCOMPARE(boxes.questions[0], resString(TextId::AskSaveChanges));
         QCOMPARE(db.scalar(QStringLiteral("SELECT ADS_Name1 FROM Kunden WHERE ADS_KundenNr = "
                                           "'000001'")).toString(),
                  stored);

@@ -202,10 +202,10 @@ private slots:
             QVERIFY(questions.asked.isEmpty());
         }
         if (outcome == int(Outcome::EndProgram))
-            QCOMPARE(questions.informed, QStringList({resString(25588),
+            QCOMPARE(questions.informed, QStringList({resString(TextId::DatabasePathChanged),
                                                       otherComputerMessage("OTHER-PC")}));
         else if (outcome == int(Outcome::Changed))
-            QCOMPARE(questions.informed, QStringList{resString(25588)});
+            QCOMPARE(questions.informed, QStringList{resString(TextId::DatabasePathChanged)});
     }
 
     void questionTexts()

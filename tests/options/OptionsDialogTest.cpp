@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(ports->itemText(0), QStringLiteral("COM1 \u2014 FTDI FT232R USB UART (A50285BI)"));
         QVERIFY(ports->itemText(1).startsWith(
             QStringLiteral("COM2 \u2014 Prolific USB-Serial Controller (P1)")));
-        QVERIFY(ports->itemText(2).endsWith(resString(27703)));
+        QVERIFY(ports->itemText(2).endsWith(resString(TextId::PortNoDevice)));
         QVERIFY(!ports->itemData(2).toInt());
         auto *advice = control<QLabel>(dialog.get(), "lblPortAdvice");
         if (::getuid() != 0) {
@@ -166,13 +166,13 @@ private slots:
         tree.unplug(ftdi);
         click(dialog.get(), "cmdRefresh");
         QCOMPARE(ports->itemText(0), QStringLiteral("COM1 \u2014 FTDI FT232R USB UART (A50285BI)")
-                                         + QStringLiteral(" \u2014 ") + resString(27702));
+                                         + QStringLiteral(" \u2014 ") + resString(TextId::PortNotPluggedIn));
         // Unticking the automatic search and applying without choosing keeps it on.
         RecordingMessageBoxes boxes;
         control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
         QCOMPARE(ports->currentIndex(), -1);
         click(dialog.get(), "cmdÜbernehmen");
-        QCOMPARE(boxes.texts(), QStringList{resString(27708)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ChoosePortOrAutomatic)});
         QCOMPARE(world.key("frmMain", "AutoCommPort"), QStringLiteral("-1"));
         QVERIFY(control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->isChecked());
         // The absent adapter can be chosen: it will be back on COM1.
@@ -276,7 +276,7 @@ private slots:
         auto dialog = world.open();
         click(dialog.get(), "cmdLogoÄndern");
         QCOMPARE(errors.messages.size(), 1); // the text file is refused, the dialog shown again
-        QVERIFY(errors.messages.first().contains(resString(25638).arg(notPicture)));
+        QVERIFY(errors.messages.first().contains(resString(TextId::ErrorNotAPicture).arg(notPicture)));
         QCOMPARE(files.titles.size(), 2);
         auto *picture = control<QLabel>(dialog.get(), "picLogo");
         QVERIFY(!picture->isHidden());
@@ -306,11 +306,11 @@ private slots:
         files.answers << elsewhere;
         auto dialog = world.open();
         click(dialog.get(), "cmdDATABASEChange");
-        QCOMPARE(files.titles, QStringList{resString(25568)});
+        QCOMPARE(files.titles, QStringList{resString(TextId::OptionsChooseInfraredFolder)});
         QCOMPARE(control<QLineEdit>(dialog.get(), "txtDATABASE")->text(), elsewhere);
         click(dialog.get(), "cmdÜbernehmen");
         QCOMPARE(boxes.questions.size(), 1);
-        QCOMPARE(boxes.texts(), QStringList{resString(25588)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::DatabasePathChanged)});
         QCOMPARE(world.locations.dbFolder, elsewhere);
         QCOMPARE(world.key("Pfade", "Datenbank"), elsewhere);
         QCOMPARE(OptionsFixture::markerOf(world.session.dbConnection), QStringLiteral("old"));
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(world.locations.dbFolder, world.home.path());
         QVERIFY(boxes.questions.isEmpty());
         QCOMPARE(errors.messages.size(), 1);
-        QVERIFY(errors.messages.first().contains(resString(25631).arg(missing)));
+        QVERIFY(errors.messages.first().contains(resString(TextId::ErrorFolderMissing).arg(missing)));
     }
 
     void screenshot()

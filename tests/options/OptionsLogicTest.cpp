@@ -244,11 +244,11 @@ private slots:
                              || change == QLatin1String("infraredLong");
         QCOMPARE(questions.informed.size(), refused ? 1 : 0);
         if (change.startsWith(QLatin1String("port0"))) {
-            QCOMPARE(questions.informed.first(), resString(27708));
+            QCOMPARE(questions.informed.first(), resString(TextId::ChoosePortOrAutomatic));
             QVERIFY(settings.autoCommPort || settings.commPort == 1); // never COM0
         }
         if (change == QLatin1String("port2")) {
-            QCOMPARE(questions.informed.first(), resString(25640).arg(2));
+            QCOMPARE(questions.informed.first(), resString(TextId::ErrorPortGone).arg(2));
             QCOMPARE(settings.commPort, before.commPort);
             QCOMPARE(choices.portNr, before.commPort);
         }

@@ -228,9 +228,9 @@ private slots:
         RecordingMessageBoxes boxes;
         Run run;
         StatisticsWindow *window = run.openStatistics();
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         run.enter(window, "txtKunde", QStringLiteral("4712"));
-        run.choose(window, "cbbPruefart", resString(204)); // one test of four
+        run.choose(window, "cbbPruefart", resString(TextId::TestKindPreliminary)); // one test of four
         QCOMPARE(run.listed(window), QStringList{"Charlieprobe"});
 
         const QString one = run.home.filePath(QStringLiteral("one.pdf"));
@@ -267,7 +267,7 @@ private slots:
         RecordingMessageBoxes boxes;
         Run run;
         StatisticsWindow *window = run.openStatistics();
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         QVERIFY(run.offered("Drucken"));
         run.enter(window, "txtKunde", QStringLiteral("9999"));
         QCOMPARE(run.listed(window), QStringList{});
@@ -291,7 +291,7 @@ private slots:
         StatisticsWindow *window = run.openStatistics();
         QCOMPARE(run.listed(window), QStringList{"Echoprobe"}); // it opens on the new tests
         auto *counted = run.child<QLabel>(window, "lblAnzahl");
-        QCOMPARE(counted->text(), resString(27451).arg(1));
+        QCOMPARE(counted->text(), resString(TextId::TestCount).arg(1));
         run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
 
         // File it in the new tests window, by the customer number it carries.
@@ -305,13 +305,13 @@ private slots:
 
         run.area().setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
         QCOMPARE(run.listed(window), QStringList{});
-        QCOMPARE(counted->text(), resString(27451).arg(0));
+        QCOMPARE(counted->text(), resString(TextId::TestCount).arg(0));
         QCOMPARE(run.child<QTabWidget>(window, "SSTab1")->currentIndex(), 0);
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         QVERIFY(run.listed(window).contains(QStringLiteral("Echoprobe")));
-        QCOMPARE(counted->text(), resString(27451).arg(5));
+        QCOMPARE(counted->text(), resString(TextId::TestCount).arg(5));
         run.enter(window, "txtKunde", QStringLiteral("4712"));
-        QCOMPARE(counted->text(), resString(27451).arg(3));
+        QCOMPARE(counted->text(), resString(TextId::TestCount).arg(3));
     }
 
     void doubleClickEditsTheTestAndFindsItAgain()
@@ -319,7 +319,7 @@ private slots:
         RecordingMessageBoxes boxes;
         Run run;
         StatisticsWindow *window = run.openStatistics();
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         const int row = run.rowOf(window, QStringLiteral("Deltaprobe"));
         onNextDialog(window, [](QWidget *dialog) {
             QVERIFY(qobject_cast<TestEditDialog *>(dialog));
@@ -344,7 +344,7 @@ private slots:
         run.doubleClick(window, run.rowOf(window, QStringLiteral("Bravoprobe")));
         QCoreApplication::processEvents();
         QVERIFY(!opened);
-        QCOMPARE(boxes.texts(), QStringList{resString(25075)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::RecordNotFound)});
         QCOMPARE(boxes.shown.first().icon, MessageBoxes::Icon::Critical);
     }
 
@@ -353,7 +353,7 @@ private slots:
         RecordingMessageBoxes boxes;
         Run run;
         StatisticsWindow *window = run.openStatistics();
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         QVERIFY(!run.offered("Vorschau")); // not on the list
         window->grid()->setCurrentIndex(
             window->grid()->model()->index(run.rowOf(window, QStringLiteral("Alphaprobe")), 0));
@@ -430,7 +430,7 @@ private slots:
         RecordingMessageBoxes boxes;
         Run run;
         StatisticsWindow *window = run.openStatistics();
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         if (situation.contains(QLatin1String("empty")))
             run.enter(window, "txtKunde", QStringLiteral("9999"));
         if (situation.startsWith(QLatin1String("data")))
@@ -459,7 +459,7 @@ private slots:
         PdfPrintDialog dialog;
         Run run(language);
         StatisticsWindow *window = run.openStatistics();
-        run.choose(window, "cbbKunden", resString(25038));
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         const QString menuLetters = AltLetters::ofMenuBar(run.main().menuBar());
         QStringList problems;
         const auto lettersOf = [&](const QList<QAction *> &actions) {
@@ -492,7 +492,7 @@ private slots:
         QWidget *criteria = run.child<QWidget>(window, "cbbPruefart"); // on both tabs
 
         press(criteria, action(window->commandActions(), "actLoeschMess"));
-        QCOMPARE(boxes.questions, QStringList{resString(25060)}); // answered No
+        QCOMPARE(boxes.questions, QStringList{resString(TextId::AskDeleteSelectedTests)}); // answered No
         press(criteria, action(window->commandActions(), "actDrucken"));
         auto *menu = run.main().findChild<QMenu *>(QStringLiteral("mnuPop"));
         QVERIFY(menu->isVisible());

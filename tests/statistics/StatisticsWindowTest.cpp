@@ -223,7 +223,7 @@ private slots:
         fill(db);
         RecordingMessageBoxes boxes;
         Windows w(db);
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         if (!kind.isEmpty())
             w.choose("cbbPruefart", kind);
         if (!finding.isEmpty())
@@ -258,7 +258,7 @@ private slots:
         fill(db);
         Windows w(db);
         const ColumnCaptions &c = columnCaptions();
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         QVERIFY(w.window->columnVisible(c.capName1));
         QVERIFY(!w.window->columnVisible(c.capZaehlerNr));
         w.choose("cbbBefund", QStringLiteral("OK"));
@@ -302,15 +302,15 @@ private slots:
         fill(db);
         RecordingMessageBoxes boxes;
         Windows w(db);
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         w.enter("MaskDatemin", QStringLiteral("31.02.2008"));
-        QCOMPARE(boxes.texts(), QStringList{resString(25182)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorDateInvalid)});
         QVERIFY(!w.window->criteria().from.isValid());
         QCOMPARE(w.shown(), (QStringList{"A", "B", "C", "D"}));
 
         w.enter("MaskDatemin", QStringLiteral("02.03.2008"));
         w.enter("MaskDatemax", QStringLiteral("01.03.2008"));
-        QCOMPARE(boxes.texts().last(), resString(25180));
+        QCOMPARE(boxes.texts().last(), resString(TextId::ErrorEndDateBeforeStartDate));
 
         // A customer number with a quote is a literal value, never a broken filter.
         w.child<QLineEdit>("MaskDatemin")->clear();
@@ -325,7 +325,7 @@ private slots:
         FixtureDb db;
         fill(db);
         Windows w(db);
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         auto *tab = w.child<QTabWidget>("SSTab1");
         w.setCurrent(QStringLiteral("A"));
         tab->setCurrentIndex(1);
@@ -344,7 +344,7 @@ private slots:
         tab->setCurrentIndex(1);
         QVERIFY(w.child<CurveChartView>("ChartDruck")->isHidden());
         QVERIFY(!w.child<QLabel>("lblNoData")->isHidden());
-        QCOMPARE(w.child<QLabel>("lblNoData")->text(), resString(25076));
+        QCOMPARE(w.child<QLabel>("lblNoData")->text(), resString(TextId::StatisticsNoGraph));
 
         // A criterion change returns to the list.
         w.choose("cbbPruefart", QStringLiteral("Dichtheitsprüfung"));
@@ -362,13 +362,13 @@ private slots:
         db.addTest(twin);
         RecordingMessageBoxes boxes;
         Windows w(db);
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         auto *grid = w.window->grid();
 
         grid->selectRow(w.rowOf(QStringLiteral("A")));
         boxes.answers = {false};
         w.window->CLICK_LOESCHMESS();
-        QCOMPARE(boxes.questions, QStringList{resString(25060)});
+        QCOMPARE(boxes.questions, QStringList{resString(TextId::AskDeleteSelectedTests)});
         QCOMPARE(db.remarks().size(), 7);
 
         grid->clearSelection();
@@ -398,7 +398,7 @@ private slots:
         RecordingMessageBoxes boxes;
         ScriptedFileDialogs dialogs;
         Windows w(db);
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         auto *grid = w.window->grid();
         const QString list = db.dir.filePath(QStringLiteral("liste.csv"));
         dialogs.answers = {db.dir.filePath(QStringLiteral("liste.txt")), list};
@@ -417,7 +417,7 @@ private slots:
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         dialogs.titles.clear();
         w.window->CLICK_EXPORT_PROTOKOLL();
-        QCOMPARE(boxes.texts(), QStringList{resString(25094)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ExportNeedsOneTest)});
         QVERIFY(dialogs.titles.isEmpty());
 
         // One marked test that is not the current row: the marked one is exported.
@@ -462,11 +462,11 @@ private slots:
         fill(db);
         RecordingMessageBoxes boxes;
         Windows w(db);
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         QTest::mouseClick(w.child<QWidget>("cmdAdress"), Qt::LeftButton);
         QVERIFY(w.window->inCustomerSearch());
         QVERIFY(w.child<QTabWidget>("SSTab1")->isHidden());
-        QCOMPARE(w.window->windowTitle(), resString(25041));
+        QCOMPARE(w.window->windowTitle(), resString(TextId::StatisticsSearchCustomerTitle));
         QVERIFY(!w.window->toolbarState().LoeschMess);
         QTableView *customers = w.window->customerGrid();
         QCOMPARE(customers->model()->rowCount(), 2);
@@ -476,11 +476,11 @@ private slots:
         QCOMPARE(customers->model()->rowCount(), 0);
         w.enter("txtSuchen", QStringLiteral("münch*"));
         QCOMPARE(customers->model()->rowCount(), 1);
-        QCOMPARE(w.child<QPushButton>("cmdSuchen")->text(), resString(25793));
+        QCOMPARE(w.child<QPushButton>("cmdSuchen")->text(), resString(TextId::SearchClear));
 
         emit customers->doubleClicked(customers->model()->index(0, 0));
         QVERIFY(!w.window->inCustomerSearch());
-        QCOMPARE(w.window->windowTitle(), resString(25040));
+        QCOMPARE(w.window->windowTitle(), resString(TextId::StatisticsTitle));
         QCOMPARE(w.child<QLineEdit>("txtKunde")->text(), QStringLiteral("4711"));
         QCOMPARE(w.shown(), (QStringList{"A", "B"}));
         QVERIFY(boxes.shown.isEmpty());
@@ -489,7 +489,7 @@ private slots:
         QTest::mouseClick(w.child<QWidget>("cmdAdress"), Qt::LeftButton);
         QTest::mouseClick(w.child<QPushButton>("cmdSuchen"), Qt::LeftButton);
         QCOMPARE(customers->model()->rowCount(), 2);
-        QCOMPARE(w.child<QPushButton>("cmdSuchen")->text(), resString(25792));
+        QCOMPARE(w.child<QPushButton>("cmdSuchen")->text(), resString(TextId::SearchStart));
         QTest::keyClick(customers, Qt::Key_Escape);
         QVERIFY(!w.window->inCustomerSearch());
     }
@@ -506,7 +506,7 @@ private slots:
         w.main.resize(1180, 860);
         w.main.show();
         w.window->parentWidget()->showMaximized();
-        w.choose("cbbKunden", resString(25038));
+        w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         w.setCurrent(QStringLiteral("A"));
         w.child<QTabWidget>("SSTab1")->setCurrentIndex(1);
         QTest::qWait(100);

@@ -349,8 +349,8 @@ private slots:
             QVERIFY(box->findText(text) >= 0);
             box->setCurrentIndex(box->findText(text));
         };
-        choose("cbbKunden", resString(25038));
-        choose("cbbPruefart", resString(203));
+        choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
+        choose("cbbPruefart", resString(TextId::TestKindWorkingOrder));
 
         const Recordset &tests = window->listedTests();
         const ColumnCaptions &c = columnCaptions();

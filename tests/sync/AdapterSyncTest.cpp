@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(run.connectAndRead(), SerialSynchronisation::Outcome::Read);
         QCOMPARE(run.port(), 3);
         run.finish();
-        QCOMPARE(portUnavailableText(0), resString(27712));
+        QCOMPARE(portUnavailableText(0), resString(TextId::ErrorNoSerialPort));
         QVERIFY(!portUnavailableText(-1).contains(QStringLiteral("ttyS-")));
     }
 
@@ -253,7 +253,7 @@ private slots:
         const auto reading = [&window] {
             const QList<QLabel *> labels = window.findChildren<QLabel *>();
             return std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
-                return label->text() == resString(27003);
+                return label->text() == resString(TextId::SyncAnalysingMemoryTable);
             });
         };
         QTimer watch;
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("The adapter FTDI FT232R USB UART (A50285BI) on "
                                             "COM1 was disconnected during the synchronisation.\n")
-                             + resString(27710)});
+                             + resString(TextId::NothingStoredOrDeleted)});
         QSqlQuery count = session.dbConnection.select(
             QStringLiteral("SELECT count(*) FROM Pruefungen"));
         QVERIFY(count.next());

@@ -201,9 +201,9 @@ private slots:
         QCOMPARE(m_errors->messages.size(), 1);
         const QString message = m_errors->messages.first();
         QVERIFY2(message.contains(QDir(m_folder).absoluteFilePath("LU4_0002.TXT"))
-                     && message.contains(resString(27602))
+                     && message.contains(resString(TextId::ErrorInfraredFileIncomplete))
                      && message.contains(QDir(m_folder).absoluteFilePath("LU4_0003.TXT"))
-                     && message.contains(resString(27605)) && !message.contains("LU4_0001"),
+                     && message.contains(resString(TextId::ErrorInfraredNotATestFile)) && !message.contains("LU4_0001"),
                  qPrintable(message));
     }
 
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(filesOf(m_folder), QStringList{"LU4_0001.TXT"});
         QCOMPARE(fixtureOf("LU4_0001.TXT"), cut);
         QCOMPARE(m_errors->messages.size(), 1);
-        QVERIFY2(m_errors->messages.first().contains(resString(27602)),
+        QVERIFY2(m_errors->messages.first().contains(resString(TextId::ErrorInfraredFileIncomplete)),
                  qPrintable(m_errors->messages.first()));
         QSqlQuery stored = m_db->select(QStringLiteral("SELECT PFG_Datum FROM Pruefungen"));
         QVERIFY(stored.next());
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(!result.storeRan());
         QVERIFY(m_errors->messages.isEmpty());
         QCOMPARE(filesOf(m_folder), QStringList{"notes.txt"});
-        QCOMPARE(result.summary(), resString(27600).arg(QDir(m_folder).absolutePath()));
+        QCOMPARE(result.summary(), resString(TextId::ErrorNoInfraredFiles).arg(QDir(m_folder).absolutePath()));
     }
 
     void stopBeforeTheStoreKeepsEverything()

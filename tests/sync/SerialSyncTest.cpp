@@ -304,7 +304,7 @@ private slots:
         SynchronisationDialog window(SynchronisationDialog::Mode::Serial, settings, session);
         QVERIFY(!window.runModal());
         QCOMPARE(boxes.texts(),
-                 QStringList({resString(27608).arg("063 02 00777"), resString(27007)}));
+                 QStringList({resString(TextId::ErrorMainMemoryTableEmpty).arg("063 02 00777"), resString(TextId::ErrorCommunication)}));
         QCOMPARE(storedTests(), 0);
     }
 
@@ -322,7 +322,7 @@ private slots:
                                   onPort1());
         QCOMPARE(run.connectAndRead(), SerialSynchronisation::Outcome::StartFailed);
         QCOMPARE(run.startCode(), 251);
-        QCOMPARE(run.errorText(), resString(27609));
+        QCOMPARE(run.errorText(), resString(TextId::ErrorInstrumentsShareFactoryNumber));
         QCOMPARE(storedTests(), 0);
     }
 
@@ -381,7 +381,7 @@ private slots:
         startLine(R"({"instruments": [{"fab": "045 01 00311", "tests": 0}]})");
         SynchronisationDialog empty(SynchronisationDialog::Mode::Serial, settings, session);
         QVERIFY(!empty.runModal());
-        QCOMPARE(boxes.texts(), QStringList{resString(27006)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorNoInstrumentsFound)});
     }
 
     // After an infrared import the new tests window is worth opening whenever the store ran,
@@ -413,7 +413,7 @@ private slots:
         QVERIFY(QDir().mkpath(settings.infrarotPath));
         SynchronisationDialog empty(SynchronisationDialog::Mode::Infrared, settings, session);
         QVERIFY(!empty.runModal());
-        QCOMPARE(boxes.texts(), QStringList{resString(27600).arg(settings.infrarotPath)});
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorNoInfraredFiles).arg(settings.infrarotPath)});
     }
 
     // The command line run, with the communication log that support asks for.

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 class StringTableTest : public QObject
@@ -97,10 +98,14 @@ private slots:
             QVERIFY2(StringTable("en").contains(number), qPrintable(QString::number(number)));
     }
 
-    // Every resString(N) in the sources must exist in German and English.
+    // Every text the sources ask for, by number or by name, must exist in German and English.
     void everyNumberUsedInTheCodeExists()
     {
-        static const QRegularExpression use(QStringLiteral(R"(resString\((\d+)\))"));
+        static const QRegularExpression use(
+            QStringLiteral(R"(resString\((\d+)\)|TextId::([A-Za-z0-9]+))"));
+        QHash<QString, int> numberOfName;
+        for (const NamedText &named : namedTexts())
+            numberOfName.insert(named.name, named.number);
         const StringTable german("de"), english("en");
         const QDir root(QStringLiteral(LUMETRA4_SOURCE_DIR));
         QDirIterator it(root.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
@@ -117,12 +122,101 @@ private slots:
             file.open(QIODevice::ReadOnly);
             const QString source = QString::fromUtf8(file.readAll());
             for (auto m = use.globalMatch(source); m.hasNext(); ++uses) {
-                const int number = m.next().captured(1).toInt();
+                const auto match = m.next();
+                const QString name = match.captured(2);
+                QVERIFY2(name.isEmpty() || numberOfName.contains(name),
+                         qPrintable(QStringLiteral("%1 uses the unnamed text %2").arg(path, name)));
+                const int number = name.isEmpty() ? match.captured(1).toInt()
+                                                  : numberOfName.value(name);
                 QVERIFY2(german.contains(number) && english.contains(number),
                          qPrintable(QStringLiteral("%1 uses string %2").arg(path).arg(number)));
             }
         }
         QVERIFY(uses > 0);
+    }
+
+    // A name stands for a text of every language, not only of the ones code was tried in.
+    void everyNamedTextExistsInAllTables()
+    {
+        const QList<NamedText> named = namedTexts();
+        QVERIFY(!named.isEmpty());
+        for (const QString &language : StringTable::languages()) {
+            const StringTable table(language);
+            for (const NamedText &text : named) {
+                QVERIFY2(table.contains(text.number),
+                         qPrintable(QStringLiteral("%1 (%2) is missing from %3.tsv")
+                                        .arg(text.name).arg(text.number).arg(language)));
+            }
+        }
+    }
+
+    // The names file is what the TextId header is written from: one line per number, in number
+    // order, each name a C++ identifier given once.
+    void namesAreUniqueAndWellFormed()
+    {
+        QStringList errors;
+        const QList<NamedText> named = namedTexts(&errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        static const QRegularExpression upperCamelCase(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
+        QSet<QString> names;
+        int previous = -1;
+        for (const NamedText &text : named) {
+            QVERIFY2(upperCamelCase.match(text.name).hasMatch(), qPrintable(text.name));
+            QVERIFY2(!names.contains(text.name),
+                     qPrintable(QStringLiteral("%1 is given twice").arg(text.name)));
+            names.insert(text.name);
+            QVERIFY2(text.number > previous,
+                     qPrintable(QStringLiteral("%1 is not above the number before it")
+                                    .arg(text.number)));
+            previous = text.number;
+        }
+    }
+
+    // The generated enum carries the numbers of the names file, and a name reads the same text as
+    // its number.
+    void textIdReadsItsNumber()
+    {
+        QCOMPARE(static_cast<int>(TextId::TestKindWorkingOrder), 203);
+        QCOMPARE(static_cast<int>(TextId::TestsStoredSummary), 27511);
+        StringTable::setLanguage(QStringLiteral("de"));
+        QCOMPARE(resString(TextId::TestKindWorkingOrder),
+                 QStringLiteral("Gebrauchsfähigkeitsprüfung"));
+        QCOMPARE(resString(TextId::UnitMillibar), StringTable::instance().text(26953));
+    }
+
+private:
+    struct NamedText
+    {
+        int number = 0;
+        QString name;
+    };
+
+    static QList<NamedText> namedTexts(QStringList *errors = nullptr)
+    {
+        QFile file(QStringLiteral(LUMETRA4_SOURCE_DIR "/resources/strings/names.tsv"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (errors)
+                *errors << file.fileName() + QStringLiteral(" cannot be read");
+            return {};
+        }
+        QList<NamedText> named;
+        int lineNo = 0;
+        for (const QByteArray &bytes : file.readAll().split('\n')) {
+            ++lineNo;
+            if (bytes.isEmpty())
+                continue;
+            const QString line = QString::fromUtf8(bytes);
+            bool ok = false;
+            const int number = line.section(u'\t', 0, 0).toInt(&ok);
+            const QString name = line.section(u'\t', 1);
+            if (!ok || name.isEmpty() || name.contains(u'\t')) {
+                if (errors)
+                    *errors << QStringLiteral("line %1: not \"number<TAB>Name\": %2").arg(lineNo).arg(line);
+                continue;
+            }
+            named << NamedText{number, name};
+        }
+        return named;
     }
 };
 
