@@ -7,6 +7,7 @@
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
 #include "protocol/FactoryNumber.h"
+#include "protocol/Telegram.h"
 #include "sync/MemoryDecoder.h"
 #include "sync/TestBuilder.h"
 #include "core/ErrorReport.h"
@@ -23,10 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint16_t firmwareParameter = 13;
-constexpr uint16_t infoBlockParameter = 71;
-constexpr int maxBlock = 251;
 
 const QString usage = QStringLiteral(
     "Usage: lumetra4 bus ports [--format table|json]\n"
@@ -146,7 +143,8 @@ int scan(BusRun &run)
     printLine(QStringLiteral("%1 instrument(s) attached").arg(devices.size()));
     for (uint32_t fab : devices) {
         BusDataObject firmware = {};
-        const bool haveFirmware = run.call().GetParameter(fab, firmwareParameter, &firmware) == 1;
+        const bool haveFirmware =
+            run.call().GetParameter(fab, InstrumentParameter::firmwareNumber, &firmware) == 1;
         const int16_t count = run.call().GetNrOfParameter(fab, 0);
         printLine(QStringLiteral("%1  firmware %2  parameters %3")
                       .arg(FactoryNumber::displayText(fab), haveFirmware ? shownValue(firmware) : QStringLiteral("?"),
@@ -184,7 +182,8 @@ int dump(BusRun &run, uint32_t fab, uint8_t type, uint32_t address, uint32_t len
     QByteArray bytes;
     while (uint32_t(bytes.size()) < length) {
         BusMemoryObject block = {};
-        block.Length = uint8_t(std::min<uint32_t>(maxBlock, length - uint32_t(bytes.size())));
+        block.Length = uint8_t(
+            std::min<uint32_t>(Telegram::maxServiceData, length - uint32_t(bytes.size())));
         const uint32_t at = address + uint32_t(bytes.size());
         if (run.call().GetMemory(fab, type, at, &block) != 1)
             throw BusFailure{QStringLiteral("memory type %1 at 0x%2: %3")
@@ -206,8 +205,9 @@ int decode(BusRun &run, uint32_t fab)
     BusInstrumentParameters parameters(call);
     ParameterRecord firmware;
     ParameterRecord infoBlock;
-    if (call.ActivateCommand(fab) != 1 || !parameters.getParameter(fab, firmwareParameter, firmware)
-        || !parameters.getParameter(fab, infoBlockParameter, infoBlock))
+    if (call.ActivateCommand(fab) != 1
+        || !parameters.getParameter(fab, InstrumentParameter::firmwareNumber, firmware)
+        || !parameters.getParameter(fab, InstrumentParameter::infoBlockAddress, infoBlock))
         throw BusFailure{run.errorText()};
     BusInstrumentMemory memory(call, fab);
     MemoryDecoder decoder(memory);
