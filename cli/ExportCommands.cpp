@@ -15,7 +15,7 @@
 #include "export/ExportGrid.h"
 #include "export/ListExport.h"
 #include "export/ProtocolExport.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 #include "statistics/StatisticsColumns.h"
 #include "statistics/StatisticsGridModel.h"
 
@@ -40,7 +40,7 @@ QList<bool> gridVisibility(const Recordset &tests, const TestSelection &selectio
         if (field >= 0)
             visible[field] = shown;
     };
-    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(selection.kind.value_or(-1)))
+    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(testKindOf(selection.kind)))
         set(caption, shown);
     for (const QString &caption : StatisticsColumns::hiddenFor(selection.newTests))
         set(caption, false);
@@ -112,7 +112,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         const ExportCriteria criteria = criteriaOf(selection);
         const QStringList lines =
             protocol ? ProtocolExportLines(criteria, exportGrid, 0,
-                                           ProtocolTest::fromRecordset(*tests).refDruck)
+                                           Test::fromRecordset(*tests).referencePressure)
                      : ListExportLines(criteria, exportGrid);
         QString failure;
         switch (ExportFile::write(file, ExportFile::bytes(lines, ExportFile::runningCodePage()),

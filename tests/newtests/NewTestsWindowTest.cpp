@@ -12,6 +12,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
+#include "model/NotMeasured.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -124,7 +125,7 @@ private slots:
         db.addTest({.kundenNr = "M1", .befund = 2, .druckkurve = pressureCurve,
                     .flusskurve = flowCurve});
         db.addTest({.kundenNr = "M2", .pruefart = 3, .befund = 255, .fliessdruck = 23.0,
-                    .ruhedruck = -99999.0, .savDruck = 70.0, .nullabschluss = 0,
+                    .ruhedruck = double(NotMeasured), .savDruck = 70.0, .nullabschluss = 0,
                     .gmSicherung = 3});
         db.addTest({.kundenNr = "4711", .neu = false});
         db.reload();

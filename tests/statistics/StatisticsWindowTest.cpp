@@ -8,6 +8,7 @@
 #include "support/CapturingPresenter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
+#include "model/NotMeasured.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,7 +125,7 @@ void fill(FixtureDb &db)
     c.pruefart = 3;
     c.befund = 255;
     c.datum = QDateTime(QDate(2008, 3, 2), QTime(0, 0));
-    c.ruhedruck = -99999.0;
+    c.ruhedruck = double(NotMeasured);
     db.addTest(c);
     TestRow d{QStringLiteral("D")};
     d.kundenNr = QStringLiteral("04711");
