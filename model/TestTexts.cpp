@@ -38,7 +38,11 @@ QString FindingText(const QVariant &befund)
 
 QString TestKindText(const QVariant &pruefart)
 {
-    const std::optional<TestKind> kind = testKindOf(codeOf(pruefart));
+    return TestKindText(testKindOf(codeOf(pruefart)));
+}
+
+QString TestKindText(std::optional<TestKind> kind)
+{
     return kind ? resString(203 + storedCode(*kind)) : QString();
 }
 
