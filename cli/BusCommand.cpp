@@ -229,17 +229,17 @@ int decode(BusRun &run, uint32_t fab)
                       .arg(block.blockValid ? QStringLiteral("valid")
                                             : QStringLiteral("invalid")));
     }
-    QList<TestRecord> records;
+    QList<Test> records;
     const BuildOutcome built = BuildTests(instrument, FactoryNumber::displayText(fab), records);
-    for (const TestRecord &test : records) {
+    for (const Test &test : records) {
         printLine(QStringLiteral("  test %1  kind %2  %3 -> %4 mbar  flow %5  finding %6  "
                                  "customer %7  meter %8")
                       .arg(test.date.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")))
-                      .arg(test.testKind)
-                      .arg(test.startPressure)
-                      .arg(test.endPressure)
-                      .arg(test.flow)
-                      .arg(test.finding)
+                      .arg(*test.kind)
+                      .arg(*test.startPressure)
+                      .arg(*test.endPressure)
+                      .arg(*test.flow)
+                      .arg(*test.finding)
                       .arg(test.customerNumber, test.meterNumber));
     }
     printLine(QStringLiteral("%1 tests, %2 blocks without a test")

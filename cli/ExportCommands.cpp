@@ -13,7 +13,7 @@
 #include "export/ExportGrid.h"
 #include "export/ListExport.h"
 #include "export/ProtocolExport.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 #include "statistics/StatisticsColumns.h"
 #include "statistics/StatisticsGridModel.h"
 
@@ -39,7 +39,7 @@ QList<bool> gridVisibility(const Recordset &tests, const TestSelection &selectio
         if (field >= 0)
             visible[field] = shown;
     };
-    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(selection.query.kind.value_or(-1)))
+    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(testKindOf(selection.query.kind)))
         set(caption, shown);
     for (const QString &caption : StatisticsColumns::hiddenFor(selection.query.newTests))
         set(caption, false);
@@ -97,7 +97,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         const TestQuery criteria = selection.statedCriteria();
         const QStringList lines =
             protocol ? ProtocolExportLines(criteria, exportGrid, 0,
-                                           ProtocolTest::fromRecordset(*tests).refDruck)
+                                           Test::fromRecordset(*tests).referencePressure)
                      : ListExportLines(criteria, exportGrid);
         QString failure;
         switch (ExportFile::write(file, ExportFile::bytes(lines, ExportFile::runningCodePage()),

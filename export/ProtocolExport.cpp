@@ -25,9 +25,9 @@ QString withUnit(const QString &text, int unitString)
 // 23 or 22 mbar: the rule that chooses between the G5952 and VP952 protocol templates.
 int referencePressure(const QVariant &refDruck)
 {
-    const ProtocolTemplateChoice choice = ChooseProtocolTemplate(
-        0, QDateTime(QDate(2008, 5, 1), QTime()), 1.0, refDruck);
-    return choice.method == ProtocolTemplateChoice::LeakMethod::G5952 ? 23 : 22;
+    return LeakMethodOf(ValueText::parse(refDruck)) == ProtocolTemplateChoice::LeakMethod::G5952
+               ? 23
+               : 22;
 }
 
 // The points of a stored curve text in stored order, each in the unit; nullopt for a point

@@ -1,5 +1,8 @@
 #include "model/ColumnFormat.h"
 
+#include "model/Finding.h"
+#include "model/NotMeasured.h"
+#include "model/TestKind.h"
 #include "database/ColumnCaptions.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
@@ -7,8 +10,6 @@
 #include <optional>
 
 namespace {
-
-constexpr double notMeasured = -99999;
 
 // The text of a known code; nothing when the format has no text for it.
 std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
@@ -20,7 +21,7 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
     bool ok = false;
     const double number = stored.toDouble(&ok);
     if (format == ColumnFormat::MissingValue) {
-        if (ok && number == notMeasured)
+        if (ok && !isMeasured(number))
             return QString();
         return std::nullopt;
     }
@@ -29,28 +30,28 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
         return std::nullopt;
     switch (format) {
     case ColumnFormat::Finding:
-        if (code >= 0 && code <= 2)
-            return resString(25069 + code);
-        if (code == 3 || code == 4)
-            return resString(TextId::StatisticsFindingAborted);
+        if (const std::optional<Finding> finding = findingOf(code)) {
+            return resString(isAborted(*finding) ? 25072 : 25069 + storedCode(*finding));
+        }
         break;
     case ColumnFormat::GasMeterSafety:
     case ColumnFormat::ZeroClosure:
-        if (code == 0 || code == 2)
-            return resString(25069 + code);
-        if (code == 3)
-            return resString(format == ColumnFormat::GasMeterSafety ? TextId::ValueMissing : TextId::ValueNotApplicable);
+        if (const std::optional<CheckFinding> check = checkFindingOf(code)) {
+            if (*check == CheckFinding::Omitted)
+                return resString(format == ColumnFormat::GasMeterSafety ? TextId::ValueMissing : TextId::ValueNotApplicable);
+            return resString(25069 + storedCode(*check));
+        }
         break;
     case ColumnFormat::TestKind:
-        if (code >= 0 && code <= 3)
-            return resString(203 + code);
+        if (const std::optional<TestKind> kind = testKindOf(code))
+            return resString(203 + storedCode(*kind));
         return std::nullopt;
     case ColumnFormat::None:
     case ColumnFormat::MissingValue:
     case ColumnFormat::StoredNumber:
         return std::nullopt;
     }
-    if (code == 255)
+    if (code == noFindingCode)
         return QString();
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ enum class ColumnFormat {
     Finding,        // 0 OK, 1 bOK, 2 nOK, 3 and 4 Messabbruch, 255 nothing
     GasMeterSafety, // 0 OK, 2 nOK, 3 fehlt, 255 nothing
     ZeroClosure,    // 0 OK, 2 nOK, 3 entfällt, 255 nothing
-    MissingValue,   // -99999 (not measured) nothing
+    MissingValue,   // NotMeasured: nothing
     TestKind,       // 0-3 by name
     StoredNumber,   // a number kept as text; a text that is no number as it is
 };

@@ -38,9 +38,9 @@ double roundHalfEven(double value, int decimals)
     return rounded / scale;
 }
 
-DecodedCurve DecodeCurve(const QString &text, float endValue, const QLocale &locale)
+Curve DecodeCurve(const QString &text, float endValue, const QLocale &locale)
 {
-    DecodedCurve curve;
+    Curve curve;
     const QStringList fields = text.split(u':');
     if (text.trimmed().isEmpty() || fields.size() < 3)
         return curve;

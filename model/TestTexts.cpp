@@ -1,44 +1,57 @@
 #include "model/TestTexts.h"
 
+#include "model/Finding.h"
+#include "model/TestKind.h"
 #include "text/StringTable.h"
 
 namespace {
 
-int codeOf(const QVariant &value, bool *ok)
+std::optional<int> codeOf(const QVariant &value)
 {
-    *ok = !value.isNull();
-    return *ok ? value.toInt(ok) : -1;
+    bool ok = !value.isNull();
+    const int code = ok ? value.toInt(&ok) : -1;
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+// The finding's text and colour have always read a stored text that is no number as 0.
+std::optional<int> findingCodeOf(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
 }
 
 } // namespace
 
 QString FindingText(const QVariant &befund)
 {
-    bool ok = false;
-    switch (codeOf(befund, &ok)) {
-    case 0: return resString(TextId::FindingOk);
-    case 1: return resString(TextId::FindingConditionallyOk);
-    case 2: return resString(TextId::FindingNotOk);
-    case 3:
-    case 4: return resString(TextId::FindingAborted);
-    default: return {};
+    const std::optional<Finding> finding = findingOf(findingCodeOf(befund));
+    if (!finding)
+        return {};
+    switch (*finding) {
+    case Finding::Ok: return resString(TextId::FindingOk);
+    case Finding::OkWithReservation: return resString(TextId::FindingConditionallyOk);
+    case Finding::NotOk: return resString(TextId::FindingNotOk);
+    case Finding::Aborted:
+    case Finding::Unstable: return resString(TextId::FindingAborted);
     }
+    return {};
 }
 
 QString TestKindText(const QVariant &pruefart)
 {
-    bool ok = false;
-    const int code = codeOf(pruefart, &ok);
-    return ok && code >= 0 && code <= 3 ? resString(203 + code) : QString();
+    return TestKindText(testKindOf(codeOf(pruefart)));
+}
+
+QString TestKindText(std::optional<TestKind> kind)
+{
+    return kind ? resString(203 + storedCode(*kind)) : QString();
 }
 
 QString GridFindingText(const QVariant &befund)
 {
-    bool ok = false;
-    const int code = codeOf(befund, &ok);
-    if (!ok || code == 255)
+    const std::optional<int> code = codeOf(befund);
+    if (!code || *code == noFindingCode)
         return {};
-    return code >= 0 && code <= 4 ? FindingText(befund) : befund.toString();
+    return findingOf(code) ? FindingText(befund) : befund.toString();
 }
 
 QString GridTestKindText(const QVariant &pruefart)
@@ -49,13 +62,15 @@ QString GridTestKindText(const QVariant &pruefart)
 
 QColor FindingColour(const QVariant &befund)
 {
-    bool ok = false;
-    switch (codeOf(befund, &ok)) {
-    case 0: return QColor(0, 255, 0);
-    case 1: return QColor(255, 255, 0);
-    case 2: return QColor(255, 0, 0);
-    case 3:
-    case 4: return Qt::white;
-    default: return {};
+    const std::optional<Finding> finding = findingOf(findingCodeOf(befund));
+    if (!finding)
+        return {};
+    switch (*finding) {
+    case Finding::Ok: return QColor(0, 255, 0);
+    case Finding::OkWithReservation: return QColor(255, 255, 0);
+    case Finding::NotOk: return QColor(255, 0, 0);
+    case Finding::Aborted:
+    case Finding::Unstable: return Qt::white;
     }
+    return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TestKind.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -8,6 +10,7 @@
 // 0-3 by name. Other codes give an empty text.
 QString FindingText(const QVariant &befund);
 QString TestKindText(const QVariant &pruefart);
+QString TestKindText(std::optional<TestKind> kind);
 
 // The grid's columns show an unknown code as stored (a finding of 255 as nothing).
 QString GridFindingText(const QVariant &befund);

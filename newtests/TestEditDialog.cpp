@@ -8,6 +8,7 @@
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 #include "newtests/TestEditing.h"
+#include "model/Test.h"
 #include "model/TestTexts.h"
 #include "settings/WindowSections.h"
 
@@ -43,37 +44,37 @@ TestEditDialog::TestEditDialog(DatabaseSession &session, Recordset &adoPruef, QW
     setObjectName(QLatin1String(WindowSection::TestEditDialog));
     setWindowTitle(resString(TextId::EditTestTitle));
     const ColumnCaptions &c = columnCaptions();
-    const auto value = [&adoPruef](const QString &caption) { return adoPruef.value(caption); };
+    const Test test = Test::fromRecordset(adoPruef);
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *form = new QFormLayout(frame);
-    const bool isNew = value(c.capNeuePruefung).toBool();
-    auto *txtKundenNr = lockedBox("txtKundenNr", value(c.capKundenNr).toString());
-    form->addRow((isNew ? c.capMessNrKundenNr : c.capKundenNr) + u':', txtKundenNr);
+    auto *txtKundenNr = lockedBox("txtKundenNr", test.customerNumber);
+    form->addRow((test.newTest ? c.capMessNrKundenNr : c.capKundenNr) + u':', txtKundenNr);
     form->addRow(c.capPruefart + u':',
-                 lockedBox("txtPruefart", TestKindText(value(c.capPruefart))));
-    form->addRow(c.capBefund + u':', lockedBox("txtBefund", FindingText(value(c.capBefund))));
-    form->addRow(c.capDatum + u':',
-                 lockedBox("txtPruefdatum", ValueText::dateTime(value(c.capDatum).toDateTime())));
+                 lockedBox("txtPruefart", TestKindText(testKindOf(test.kind))));
+    // As stored, not from the test's code: the finding's text reads a text that is no number
+    // as 0, as the grid shows it.
+    form->addRow(c.capBefund + u':',
+                 lockedBox("txtBefund", FindingText(adoPruef.value(c.capBefund))));
+    form->addRow(c.capDatum + u':', lockedBox("txtPruefdatum", ValueText::dateTime(test.date)));
     cbbPruefer = new QComboBox(frame);
     cbbPruefer->setObjectName(QStringLiteral("cbbPruefer"));
     cbbPruefer->setEditable(true);
     cbbPruefer->setInsertPolicy(QComboBox::NoInsert);
-    fillList(cbbPruefer, *session.rsPruefer, c.capPrueferName, value(c.capPruefer).toString());
+    fillList(cbbPruefer, *session.rsPruefer, c.capPrueferName, test.inspector);
     form->addRow(c.capPruefer + u':', cbbPruefer);
     cbbAuftraggeber = new QComboBox(frame);
     cbbAuftraggeber->setObjectName(QStringLiteral("cbbAuftraggeber"));
     cbbAuftraggeber->setEditable(true);
     cbbAuftraggeber->setInsertPolicy(QComboBox::NoInsert);
-    fillList(cbbAuftraggeber, *session.rsAuftraggeber, c.capAuftraggeberListe,
-             value(c.capAuftraggeber).toString());
+    fillList(cbbAuftraggeber, *session.rsAuftraggeber, c.capAuftraggeberListe, test.client);
     form->addRow(c.capAuftraggeber + u':', cbbAuftraggeber);
-    form->addRow(c.capFabNr + u':', lockedBox("txtFabNr", value(c.capFabNr).toString()));
+    form->addRow(c.capFabNr + u':', lockedBox("txtFabNr", test.instrumentNumber));
     txtBemerkung = new QLineEdit(frame);
     txtBemerkung->setObjectName(QStringLiteral("txtBemerkung"));
     txtBemerkung->setMaxLength(remarkSize);
-    txtBemerkung->setText(value(c.capBemerkung).toString());
+    txtBemerkung->setText(test.remark);
     form->addRow(c.capBemerkung + u':', txtBemerkung);
 
     auto *speichern = new QPushButton(resString(TextId::EditTestSave), this);

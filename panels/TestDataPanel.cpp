@@ -4,11 +4,18 @@
 #include "database/Recordset.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
+#include "model/Finding.h"
+#include "model/NotMeasured.h"
+#include "model/TestKind.h"
 #include "model/TestTexts.h"
 
 namespace {
 
-constexpr double notMeasured = -99999;
+// A code as the panel has always read it: a text that is no number counts as 0.
+std::optional<int> codeOf(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+}
 
 // The patterns "0" and "0.0": measured values never carry digit grouping (1050 mbar reads
 // "1050", not "1.050"). A stored text that is no number shows as it is.
@@ -25,10 +32,10 @@ TestDataPanel::Row measured(int labelString, const QVariant &value, int decimals
             Qt::white, true};
 }
 
-// A value of a regulator test; -99999 means it was not measured.
+// A value of a regulator test, which may be marked as not measured.
 TestDataPanel::Row regulatorRow(int labelString, const QVariant &value, const QLocale &locale)
 {
-    if (!value.isNull() && value.toDouble() == notMeasured)
+    if (!value.isNull() && !isMeasured(value.toDouble()))
         return {resString(labelString), {}, {}, QColor(), true};
     return measured(labelString, value, 1, locale);
 }
@@ -38,11 +45,13 @@ TestDataPanel::Row regulatorRow(int labelString, const QVariant &value, const QL
 TestDataPanel::Row checkRow(int labelString, const QVariant &code, int thirdString)
 {
     TestDataPanel::Row row{resString(labelString), {}, {}, QColor(), false};
-    switch (code.isNull() ? -1 : code.toInt()) {
-    case 0: row.value = resString(TextId::StatisticsFindingOk); row.marker = QColor(0, 255, 0); break;
-    case 2: row.value = resString(TextId::StatisticsFindingNotOk); row.marker = QColor(255, 0, 0); break;
-    case 3: row.value = resString(thirdString); row.marker = Qt::white; break;
-    default: return row;
+    const std::optional<CheckFinding> check = checkFindingOf(codeOf(code));
+    if (!check)
+        return row;
+    switch (*check) {
+    case CheckFinding::Ok: row.value = resString(TextId::StatisticsFindingOk); row.marker = QColor(0, 255, 0); break;
+    case CheckFinding::NotOk: row.value = resString(TextId::StatisticsFindingNotOk); row.marker = QColor(255, 0, 0); break;
+    case CheckFinding::Omitted: row.value = resString(thirdString); row.marker = Qt::white; break;
     }
     row.border = true;
     return row;
@@ -58,38 +67,39 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     const QVariant befund = value(c.capBefund);
     panel.finding = {resString(TextId::PanelFinding), FindingText(befund), {}, FindingColour(befund),
                      FindingColour(befund).isValid()};
-    const QVariant kind = value(c.capPruefart);
-    panel.title = GridTestKindText(kind);
-    switch (kind.isNull() ? -1 : kind.toInt()) {
-    case 0:
-        panel.title += QStringLiteral(" (") + value(c.capGasart).toString() + u')';
-        panel.rows << measured(25776, value(c.capEndDruck), 1, locale)
-                   << Row{resString(TextId::PanelFlowRate), number(value(c.capFluss), 1, locale),
-                          resString(TextId::UnitLitresPerHour), Qt::white, true};
-        break;
-    case 1:
-        panel.rows << measured(25779, value(c.capDruck), 0, locale)
-                   << measured(25780, value(c.capEndDruck), 0, locale);
-        break;
-    case 2:
-        panel.rows << measured(25779, value(c.capDruck), 1, locale)
-                   << measured(25780, value(c.capEndDruck), 1, locale);
-        break;
-    case 3:
-        panel.rows << regulatorRow(25080, value(c.capFliessdruck), locale)
-                   << regulatorRow(25081, value(c.capRuhedruck), locale)
-                   << regulatorRow(25082, value(c.capSAVDruck), locale)
-                   << checkRow(25083, value(c.capBefundNullabschluss), 25078);
-        panel.finding = checkRow(25084, value(c.capBefundGMSicherung), 25079);
-        break;
-    default:
-        break;
+    const QVariant storedKind = value(c.capPruefart);
+    panel.title = GridTestKindText(storedKind);
+    const std::optional<TestKind> kind = testKindOf(codeOf(storedKind));
+    if (kind) {
+        switch (*kind) {
+        case TestKind::Serviceability:
+            panel.title += QStringLiteral(" (") + value(c.capGasart).toString() + u')';
+            panel.rows << measured(25776, value(c.capEndDruck), 1, locale)
+                       << Row{resString(TextId::PanelFlowRate), number(value(c.capFluss), 1, locale),
+                              resString(TextId::UnitLitresPerHour), Qt::white, true};
+            break;
+        case TestKind::Load:
+            panel.rows << measured(25779, value(c.capDruck), 0, locale)
+                       << measured(25780, value(c.capEndDruck), 0, locale);
+            break;
+        case TestKind::Tightness:
+            panel.rows << measured(25779, value(c.capDruck), 1, locale)
+                       << measured(25780, value(c.capEndDruck), 1, locale);
+            break;
+        case TestKind::Regulator:
+            panel.rows << regulatorRow(25080, value(c.capFliessdruck), locale)
+                       << regulatorRow(25081, value(c.capRuhedruck), locale)
+                       << regulatorRow(25082, value(c.capSAVDruck), locale)
+                       << checkRow(25083, value(c.capBefundNullabschluss), 25078);
+            panel.finding = checkRow(25084, value(c.capBefundGMSicherung), 25079);
+            break;
+        }
     }
     while (panel.rows.size() < 4)
         panel.rows << Row{};
 
     const QString pipeVolume = value(c.capLeitungsVol).toString().trimmed();
-    panel.extraShown = kind.toInt() == 0 && !kind.isNull() && !pipeVolume.isEmpty();
+    panel.extraShown = kind == TestKind::Serviceability && !pipeVolume.isEmpty();
     if (panel.extraShown) {
         const QString refDruck = value(c.capRefDruck).toString().trimmed();
         panel.extraTitle = resString(refDruck == QLatin1String("23") ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952);

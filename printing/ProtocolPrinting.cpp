@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QPrinter>
 
-bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const QList<ProtocolTest> &tests)
+bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const QList<Test> &tests)
 {
     if (tests.isEmpty())
         return false;

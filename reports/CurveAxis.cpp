@@ -1,6 +1,7 @@
 #include "reports/CurveAxis.h"
 
 #include "model/CurveDecoder.h"
+#include "model/TestKind.h"
 
 #include <utility>
 
@@ -9,7 +10,7 @@ CurveAxis curveAxisRange(int testKind, double maximum, double minimum)
     if (maximum < minimum)
         std::swap(maximum, minimum);
     // A load test reads in whole mbar, the other kinds in tenths.
-    const bool wholeUnits = testKind == 1;
+    const bool wholeUnits = testKindOf(testKind) == TestKind::Load;
     const int decimals = wholeUnits ? 0 : 1;
     const double unit = wholeUnits ? 1.0 : 0.1;
 

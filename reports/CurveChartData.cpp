@@ -2,6 +2,7 @@
 
 #include "text/StringTable.h"
 #include "model/CurveDecoder.h"
+#include "model/TestKind.h"
 
 #include <algorithm>
 
@@ -33,9 +34,10 @@ CurveChartData DrawCurve(const QString &curveText, qint16 measuringTime, const Q
     CurveChartData chart;
     chart.title = title;
     chart.decimalSeparator = locale.decimalPoint().at(0);
-    chart.labelDecimals = testKind == 1 ? 0 : testKind == 3 ? -1 : 1;
+    const std::optional<TestKind> kind = testKindOf(testKind);
+    chart.labelDecimals = kind == TestKind::Load ? 0 : kind == TestKind::Regulator ? -1 : 1;
 
-    const DecodedCurve curve = DecodeCurve(curveText, endValue, locale);
+    const Curve curve = DecodeCurve(curveText, endValue, locale);
     if (!curve.valid)
         return chart;
     chart.axis = curveAxisRange(testKind, curve.maximum, curve.minimum);

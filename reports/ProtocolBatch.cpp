@@ -4,11 +4,11 @@
 #include "reports/PageContext.h"
 #include "reports/ProtocolBuilder.h"
 
-ProtocolBatch::ProtocolBatch(ProtocolBuilder &builder, const QList<ProtocolTest> &tests,
+ProtocolBatch::ProtocolBatch(ProtocolBuilder &builder, const QList<Test> &tests,
                              int copies, bool landscape)
     : m_builder(builder), m_copies(qMax(1, copies)), m_landscape(landscape)
 {
-    for (const ProtocolTest &test : tests) {
+    for (const Test &test : tests) {
         if (m_builder.check(test))
             m_tests.append(test);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/PagedDocument.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 
 #include <QList>
 
@@ -20,7 +20,7 @@ class ProtocolBatch : public PagedDocument
 public:
     // Throws RuntimeErrorException (see ProtocolBuilder::build). Tests of a kind without a
     // protocol are left out.
-    ProtocolBatch(ProtocolBuilder &builder, const QList<ProtocolTest> &tests, int copies = 1,
+    ProtocolBatch(ProtocolBuilder &builder, const QList<Test> &tests, int copies = 1,
                   bool landscape = false);
     ~ProtocolBatch() override;
 
@@ -35,7 +35,7 @@ private:
     const FilledTemplate &protocol(int test) const;
 
     ProtocolBuilder &m_builder;
-    QList<ProtocolTest> m_tests;
+    QList<Test> m_tests;
     int m_copies;
     bool m_landscape;
     mutable int m_builtTest = -1;

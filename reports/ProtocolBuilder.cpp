@@ -7,7 +7,7 @@
 #include "reports/CurvePainter.h"
 #include "reports/ProtocolNameValues.h"
 #include "reports/ProtocolNames.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 #include "reports/TemplateReader.h"
 
 #include <QDir>
@@ -95,20 +95,18 @@ void ProtocolBuilder::checkRectangles(const WorkbookTemplate &workbook,
     }
 }
 
-bool ProtocolBuilder::check(const ProtocolTest &test)
+bool ProtocolBuilder::check(const Test &test)
 {
-    const ProtocolTemplateChoice choice =
-        ChooseProtocolTemplate(test.kind, test.date, test.leitungsVol, test.refDruck);
+    const ProtocolTemplateChoice choice = ChooseProtocolTemplate(test);
     if (!choice.hasTemplate())
         return false;
     checkRectangles(templateFor(choice), choice);
     return true;
 }
 
-std::unique_ptr<FilledTemplate> ProtocolBuilder::build(const ProtocolTest &test)
+std::unique_ptr<FilledTemplate> ProtocolBuilder::build(const Test &test)
 {
-    const ProtocolTemplateChoice choice =
-        ChooseProtocolTemplate(test.kind, test.date, test.leitungsVol, test.refDruck);
+    const ProtocolTemplateChoice choice = ChooseProtocolTemplate(test);
     if (!choice.hasTemplate())
         return nullptr;
     const WorkbookTemplate &workbook = templateFor(choice);
@@ -128,19 +126,19 @@ std::unique_ptr<FilledTemplate> ProtocolBuilder::build(const ProtocolTest &test)
     return protocol;
 }
 
-void ProtocolBuilder::placeCharts(FilledTemplate &protocol, const ProtocolTest &test,
+void ProtocolBuilder::placeCharts(FilledTemplate &protocol, const Test &test,
                                   const ProtocolTemplateChoice &choice) const
 {
-    const int kind = choice.kind;
+    const int kind = storedCode(*choice.kind);
     std::optional<CurveChartData> pressure;
     std::optional<CurveChartData> flow;
-    if (choice.pressureChart && !test.druckkurve.isEmpty()) {
-        pressure = PressureChart(test.druckkurve, test.dauer, resString(TextId::ProtocolPressureCurve), kind,
-                                 test.endDruck.toFloat(), m_locale);
+    if (choice.pressureChart && !test.pressureCurve.isEmpty()) {
+        pressure = PressureChart(test.pressureCurve, test.duration, resString(TextId::ProtocolPressureCurve), kind,
+                                 float(test.endPressure.value_or(0)), m_locale);
     }
-    if (choice.flowChart && !test.flusskurve.isEmpty()) {
-        flow = FlowChart(test.flusskurve, test.dauer, resString(TextId::ProtocolFlowCurve), kind,
-                         test.fluss.toFloat(), m_locale);
+    if (choice.flowChart && !test.flowCurve.isEmpty()) {
+        flow = FlowChart(test.flowCurve, test.duration, resString(TextId::ProtocolFlowCurve), kind,
+                         float(test.flow.value_or(0)), m_locale);
     }
     if (!choice.flowChart) {
         if (pressure)

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-struct ProtocolTest;
+struct Test;
 
 // Builds the protocol of a test: reads the template its kind and rule set call for (in the
 // user's language, else the English one), defines the named values, places the logo and the
@@ -35,11 +35,11 @@ public:
 
     // The protocol, or nullptr for a test kind that has none. A missing or faulty template
     // throws RuntimeErrorException whose text names the file and the line.
-    std::unique_ptr<FilledTemplate> build(const ProtocolTest &test);
+    std::unique_ptr<FilledTemplate> build(const Test &test);
 
     // Reads and checks the template of a test without building its protocol: false for a test
     // kind that has none; throws as build().
-    bool check(const ProtocolTest &test);
+    bool check(const Test &test);
 
     // The template file a test reads, after the fall-back to English; throws as build().
     QString templatePath(const ProtocolTemplateChoice &choice);
@@ -47,7 +47,7 @@ public:
 private:
     const WorkbookTemplate &templateFor(const ProtocolTemplateChoice &choice);
     void checkRectangles(const WorkbookTemplate &workbook, const ProtocolTemplateChoice &choice);
-    void placeCharts(FilledTemplate &protocol, const ProtocolTest &test,
+    void placeCharts(FilledTemplate &protocol, const Test &test,
                      const ProtocolTemplateChoice &choice) const;
     void tell(const QString &key, const QString &message);
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "model/TestKind.h"
 #include "reports/CellRectangle.h"
 
-#include <QDate>
 #include <QString>
-#include <QVariant>
 
 #include <optional>
 
@@ -18,11 +17,11 @@ struct ProtocolTemplateChoice
 {
     enum class LeakMethod { None, G5952, VP952 };
 
-    int kind = -1;
+    std::optional<TestKind> kind; // nothing: a kind without a protocol
     bool oldRules = false;
     bool lineVolumeSet = false;
     LeakMethod method = LeakMethod::None;
-    QString baseName; // empty: a kind without a protocol
+    QString baseName;
     QString suffix;
     std::optional<CellRectangle> logo;
     std::optional<CellRectangle> pressureChart;
@@ -32,8 +31,11 @@ struct ProtocolTemplateChoice
     QString fileName(int languageNo) const;
 };
 
-// kind: PFG_Pruefart; testDate: PFG_Datum; lineVolume and refPressure: PFG_LeitungsVol and
-// PFG_RefDruck, null when not measured.
-ProtocolTemplateChoice ChooseProtocolTemplate(const QVariant &kind, const QDateTime &testDate,
-                                              const QVariant &lineVolume,
-                                              const QVariant &refPressure);
+struct Test;
+
+ProtocolTemplateChoice ChooseProtocolTemplate(const Test &test);
+
+// The leak rate method of a serviceability test with a line volume, by its reference pressure
+// as it reads with one decimal, cut to its integer part: 22.96 reads "23,0" and counts as 23,
+// 22.5 counts as 22; no value counts as 0.
+ProtocolTemplateChoice::LeakMethod LeakMethodOf(std::optional<double> referencePressure);

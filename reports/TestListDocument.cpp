@@ -6,6 +6,7 @@
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 #include "model/ColumnFormat.h"
+#include "model/Finding.h"
 
 namespace {
 
@@ -32,12 +33,15 @@ QString TestListCellText(const QString &caption, const QVariant &value, const QL
         const int code = value.toInt(&ok);
         if (value.isNull() || !ok)
             return {};
-        if (code == 0)
-            return QStringLiteral("OK");
-        if (code == 2)
-            return QStringLiteral("nOK");
-        if (code == 3)
+        const std::optional<CheckFinding> check = checkFindingOf(code);
+        if (!check)
+            return {};
+        switch (*check) {
+        case CheckFinding::Ok: return QStringLiteral("OK");
+        case CheckFinding::NotOk: return QStringLiteral("nOK");
+        case CheckFinding::Omitted:
             return resString(caption == c.capBefundNullabschluss ? TextId::ValueNotApplicable : TextId::ValueMissing);
+        }
         return {};
     }
     const ColumnFormat format = columnFormatOf(caption);

@@ -13,7 +13,7 @@
 class Recordset;
 
 // The printed text of a tests-list cell: test kinds and findings by name, regulator pressures
-// at their "not measured" mark -99999 as empty cells, other values as they read.
+// at their "not measured" mark as empty cells, other values as they read.
 QString TestListCellText(const QString &caption, const QVariant &value,
                          const QLocale &locale = programLocale());
 

@@ -24,7 +24,7 @@ constexpr int defaultScale = 65;
 constexpr qint16 defaultSizeTwips = 10000;
 } // namespace
 
-PreviewWindow::PreviewWindow(IniFile &ini, const QString &logoFile, const ProtocolTest &test,
+PreviewWindow::PreviewWindow(IniFile &ini, const QString &logoFile, const Test &test,
                          QWidget *parent, const QString &templateFolder)
     : ChildWindow(WindowKind::ProtocolPreview, parent), m_ini(ini), m_test(test),
       m_builder(templateFolder, StringTable::instance().languageNo(), logoFile),

@@ -2,7 +2,7 @@
 
 #include "widgets/ChildWindow.h"
 #include "reports/ProtocolBuilder.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ class PreviewWindow : public ChildWindow
 {
     Q_OBJECT
 public:
-    PreviewWindow(IniFile &ini, const QString &logoFile, const ProtocolTest &test,
+    PreviewWindow(IniFile &ini, const QString &logoFile, const Test &test,
                 QWidget *parent = nullptr,
                 const QString &templateFolder = ProtocolBuilder::defaultTemplateFolder());
     ~PreviewWindow() override;
@@ -46,7 +46,7 @@ private:
     void setViewScale(int percent);
 
     IniFile &m_ini;
-    ProtocolTest m_test;
+    Test m_test;
     ProtocolBuilder m_builder;
     std::unique_ptr<FilledTemplate> m_protocol;
     ProtocolView *Fb1;

@@ -16,18 +16,21 @@ bool shownByDefault(const QString &caption, bool newTests)
         .contains(caption);
 }
 
-QList<std::pair<QString, bool>> forTestKind(int kind)
+QList<std::pair<QString, bool>> forTestKind(std::optional<TestKind> kind)
 {
     const ColumnCaptions &c = columnCaptions();
     // Prüfart, Befund, Druck Anfang, Druck Ende, Fluss, then the regulator columns.
     bool pruefart = false, befund = true, druck = false, endDruck = false, fluss = false,
          regulator = false;
-    switch (kind) {
-    case 0: endDruck = fluss = true; break;
-    case 1:
-    case 2: druck = endDruck = true; break;
-    case 3: befund = false; regulator = true; break;
-    default: pruefart = true; break;
+    if (!kind) {
+        pruefart = true;
+    } else {
+        switch (*kind) {
+        case TestKind::Serviceability: endDruck = fluss = true; break;
+        case TestKind::Load:
+        case TestKind::Tightness: druck = endDruck = true; break;
+        case TestKind::Regulator: befund = false; regulator = true; break;
+        }
     }
     return {{c.capPruefart, pruefart},        {c.capBefund, befund},
             {c.capDruck, druck},              {c.capEndDruck, endDruck},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TestKind.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,9 +13,9 @@ namespace StatisticsColumns {
 // Shown after the data base changed (new or filed tests).
 bool shownByDefault(const QString &caption, bool newTests);
 
-// Columns shown (true) or hidden (false) when a test kind is chosen; kind -1 is the empty
+// Columns shown (true) or hidden (false) when a test kind is chosen; no kind is the empty
 // choice.
-QList<std::pair<QString, bool>> forTestKind(int kind);
+QList<std::pair<QString, bool>> forTestKind(std::optional<TestKind> kind);
 
 // Columns the data base always hides, whatever else was chosen: the meter number of the test
 // for filed tests, the customer's meter numbers for new tests.

@@ -31,7 +31,7 @@
 #include "printing/ListPrinting.h"
 #include "reports/ProtocolBuilder.h"
 #include "printing/ProtocolPrinting.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 #include "statistics/StatisticsColumns.h"
 #include "statistics/StatisticsGridModel.h"
 #include "query/StatisticsTests.h"
@@ -687,9 +687,9 @@ void StatisticsWindow::fillChoices()
 
 void StatisticsWindow::testKindChosen()
 {
-    const std::optional<int> kind = chosenCode(cbbPruefart);
-    const bool finding = kind && *kind != 3;
-    const bool flow = kind && *kind == 0;
+    const std::optional<TestKind> kind = testKindOf(chosenCode(cbbPruefart));
+    const bool finding = kind && *kind != TestKind::Regulator;
+    const bool flow = kind == TestKind::Serviceability;
     lblBefund->setVisible(finding);
     cbbBefund->setVisible(finding);
     if (!finding) {
@@ -702,7 +702,7 @@ void StatisticsWindow::testKindChosen()
         txtLeckmin->clear();
         txtLeckmax->clear();
     }
-    for (const auto &[caption, visible] : StatisticsColumns::forTestKind(kind.value_or(-1)))
+    for (const auto &[caption, visible] : StatisticsColumns::forTestKind(kind))
         SetColumnVisible(caption, visible);
     SetFilter();
     if (!kind)
@@ -1128,7 +1128,7 @@ void StatisticsWindow::CLICK_VORSCHAU()
         return;
     if (SSTab1->currentIndex() != 1)
         return;
-    auto *preview = new PreviewWindow(m_ini, logoFile(), ProtocolTest::fromRecordset(tests));
+    auto *preview = new PreviewWindow(m_ini, logoFile(), Test::fromRecordset(tests));
     preview->assignAltLetters(AltLetters::ofMenuBar(m_main.frameMenuBar()));
     m_main.openChild(preview, nullptr);
     // Closing the preview returns to this window, not to whichever window was active before.
@@ -1142,10 +1142,10 @@ void StatisticsWindow::CLICK_VORSCHAU()
 void StatisticsWindow::CLICK_PROTOKOLLDRUCK()
 {
     // Exactly the listed tests, in the list's order.
-    QList<ProtocolTest> protocols;
+    QList<Test> protocols;
     const std::unique_ptr<Recordset> tests = m_data->tests().cloneView();
     for (tests->moveFirst(); !tests->eof(); tests->moveNext())
-        protocols << ProtocolTest::fromRecordset(*tests);
+        protocols << Test::fromRecordset(*tests);
     if (protocols.isEmpty())
         return;
     ProtocolBuilder builder(ProtocolBuilder::defaultTemplateFolder(),

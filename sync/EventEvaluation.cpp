@@ -1,27 +1,28 @@
 #include "sync/EventEvaluation.h"
 
 #include "sync/NumberText.h"
+#include "model/TestKind.h"
 #include "protocol/MemoryLayout.h"
 
 #include <cmath>
 
 namespace {
 
-void setDate(EventSummary &summary, uint8_t testKind, const EventRecord &event)
+void setDate(EventSummary &summary, TestKind kind, const EventRecord &event)
 {
-    summary.testKind = testKind;
-    summary.date = TestRecord::wallClock(QDate(event.year, event.month, event.day),
-                                         QTime(event.hour, event.minute, event.second));
+    summary.testKind = uint8_t(storedCode(kind));
+    summary.date = Test::wallClock(QDate(event.year, event.month, event.day),
+                                   QTime(event.hour, event.minute, event.second));
     if (!summary.date.isValid())
         summary.plausible = false;
 }
 
-uint8_t findingOf(EventSummary &summary, double value)
+uint8_t findingCodeOf(EventSummary &summary, double value)
 {
     const double rounded = std::nearbyint(value);
     if (rounded < 0 || rounded > 255) {
         summary.plausible = false;
-        return TestRecord::noFinding;
+        return noFindingCode;
     }
     return uint8_t(rounded);
 }
@@ -48,7 +49,7 @@ EventSummary EvaluateEvents(const DecodedBlock &block, const QLocale &locale)
         const double v = event.value;
         switch (event.code) {
         case EventCode::RegulatorTest:
-            setDate(summary, 3, event);
+            setDate(summary, TestKind::Regulator, event);
             break;
         case EventCode::FlowPressure:
             summary.flowPressure = float(v);
@@ -60,33 +61,33 @@ EventSummary EvaluateEvents(const DecodedBlock &block, const QLocale &locale)
             summary.safetyValvePressure = float(v);
             break;
         case EventCode::ZeroShutOffFinding:
-            summary.zeroShutOffFinding = findingOf(summary, v);
+            summary.zeroShutOffFinding = findingCodeOf(summary, v);
             break;
         case EventCode::LowFlowSafetyFinding:
-            summary.lowFlowSafetyFinding = findingOf(summary, v);
+            summary.lowFlowSafetyFinding = findingCodeOf(summary, v);
             break;
         case EventCode::ServiceabilityTest:
-            setDate(summary, 0, event);
+            setDate(summary, TestKind::Serviceability, event);
             break;
         case EventCode::TightnessTest:
-            setDate(summary, 2, event);
+            setDate(summary, TestKind::Tightness, event);
             break;
         case EventCode::LoadTest:
-            setDate(summary, 1, event);
+            setDate(summary, TestKind::Load, event);
             break;
         case EventCode::Flow:
             summary.flow = float(v);
             break;
         case EventCode::Pressure:
             // A serviceability test records only its end pressure.
-            if (summary.testKind != 0 && !pressureSeen)
+            if (testKindOf(summary.testKind) != TestKind::Serviceability && !pressureSeen)
                 summary.startPressure = float(v);
             else
                 summary.endPressure = float(v);
             pressureSeen = true;
             break;
         case EventCode::Finding:
-            summary.finding = findingOf(summary, v);
+            summary.finding = findingCodeOf(summary, v);
             break;
         case EventCode::CustomerNumber:
             summary.customerText = NumberText::fromDouble(v, locale);

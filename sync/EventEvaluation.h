@@ -1,7 +1,9 @@
 #pragma once
 
 #include "sync/DecodedMemory.h"
-#include "model/TestRecord.h"
+#include "model/Finding.h"
+#include "model/NotMeasured.h"
+#include "model/Test.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -12,16 +14,16 @@ struct EventSummary
 {
     uint8_t testKind = 0;
     // Without a date event the test carries the zero date of the desktop database.
-    QDateTime date = TestRecord::wallClock(QDate(1899, 12, 30), QTime(0, 0));
+    QDateTime date = Test::wallClock(QDate(1899, 12, 30), QTime(0, 0));
     float startPressure = 0; // as recorded (bar)
     float endPressure = 0;
     float flow = 0;
-    uint8_t finding = TestRecord::noFinding;
-    float flowPressure = TestRecord::notMeasured;
-    float staticPressure = TestRecord::notMeasured;
-    float safetyValvePressure = TestRecord::notMeasured;
-    uint8_t zeroShutOffFinding = TestRecord::noFinding;
-    uint8_t lowFlowSafetyFinding = TestRecord::noFinding;
+    uint8_t finding = noFindingCode;
+    float flowPressure = NotMeasured;
+    float staticPressure = NotMeasured;
+    float safetyValvePressure = NotMeasured;
+    uint8_t zeroShutOffFinding = noFindingCode;
+    uint8_t lowFlowSafetyFinding = noFindingCode;
     QString customerText;
     QString meterText;
     QString pipeVolumeText;

@@ -2,6 +2,8 @@
 
 #include "sync/CurveText.h"
 #include "sync/NumberText.h"
+#include "model/Finding.h"
+#include "model/TestKind.h"
 #include "text/CodePage.h"
 
 #include <QHash>
@@ -85,41 +87,41 @@ const QHash<QString, Key> &keys()
     return table;
 }
 
-std::optional<uint8_t> testKindOf(const QString &value)
+std::optional<int> kindNamed(const QString &value)
 {
-    static const QHash<QString, uint8_t> kinds = {
-        {QStringLiteral("Gebrauchsfaehigkeitspruefung"), 0},
-        {QStringLiteral("Belastungspruefung"), 1},
-        {QStringLiteral("Dichtheitspruefung"), 2},
-        {QStringLiteral("Reglerpruefung"), 3},
+    static const QHash<QString, TestKind> kinds = {
+        {QStringLiteral("Gebrauchsfaehigkeitspruefung"), TestKind::Serviceability},
+        {QStringLiteral("Belastungspruefung"), TestKind::Load},
+        {QStringLiteral("Dichtheitspruefung"), TestKind::Tightness},
+        {QStringLiteral("Reglerpruefung"), TestKind::Regulator},
     };
     const auto kind = kinds.constFind(value);
-    return kind == kinds.cend() ? std::nullopt : std::optional<uint8_t>(*kind);
+    return kind == kinds.cend() ? std::nullopt : std::optional<int>(storedCode(*kind));
 }
 
-std::optional<uint8_t> findingOf(const QString &value)
+std::optional<int> findingNamed(const QString &value)
 {
-    static const QHash<QString, uint8_t> findings = {
-        {QStringLiteral("OK"), 0},
-        {QStringLiteral("BEDINGT OK"), 1},
-        {QStringLiteral("bOK"), 1},
-        {QStringLiteral("NICHT OK"), 2},
-        {QStringLiteral("nOK"), 2},
-        {QStringLiteral("MESSABBRUCH"), 3},
-        {QStringLiteral("MESSWERTE NICHT STABIL"), 4},
+    static const QHash<QString, Finding> findings = {
+        {QStringLiteral("OK"), Finding::Ok},
+        {QStringLiteral("BEDINGT OK"), Finding::OkWithReservation},
+        {QStringLiteral("bOK"), Finding::OkWithReservation},
+        {QStringLiteral("NICHT OK"), Finding::NotOk},
+        {QStringLiteral("nOK"), Finding::NotOk},
+        {QStringLiteral("MESSABBRUCH"), Finding::Aborted},
+        {QStringLiteral("MESSWERTE NICHT STABIL"), Finding::Unstable},
     };
     const auto finding = findings.constFind(value);
-    return finding == findings.cend() ? std::nullopt : std::optional<uint8_t>(*finding);
+    return finding == findings.cend() ? std::nullopt : std::optional<int>(storedCode(*finding));
 }
 
-std::optional<uint8_t> safetyFindingOf(const QString &value)
+std::optional<int> checkFindingNamed(const QString &value)
 {
     if (value == QLatin1String("OK"))
-        return 0;
+        return storedCode(CheckFinding::Ok);
     if (value == QLatin1String("NICHT OK") || value == QLatin1String("nOK"))
-        return 2;
+        return storedCode(CheckFinding::NotOk);
     if (value == QLatin1String("---"))
-        return 3;
+        return storedCode(CheckFinding::Omitted);
     return std::nullopt;
 }
 
@@ -186,7 +188,7 @@ public:
         : m_lines(lines), m_carry(carry), m_locale(locale)
     {}
 
-    TestRecord run()
+    Test run()
     {
         for (m_index = 0; m_index < m_lines.size(); ++m_index) {
             const QString &line = m_lines[m_index];
@@ -290,7 +292,8 @@ private:
             m_test.meterNumber = value.isEmpty() ? QStringLiteral("0") : value;
             break;
         case Key::Mode:
-            m_test.testKind = testKindOf(value).value_or(m_test.testKind);
+            if (const std::optional<int> kind = kindNamed(value))
+                m_test.kind = kind;
             break;
         case Key::Start:
             m_test.date = startDate(value);
@@ -323,7 +326,8 @@ private:
             m_test.referencePressure = singleText(value);
             break;
         case Key::Finding:
-            m_test.finding = findingOf(value).value_or(m_test.finding);
+            if (const std::optional<int> finding = findingNamed(value))
+                m_test.finding = finding;
             break;
         case Key::FlowPressure:
             m_test.flowPressure = singleBeforeBlank(value);
@@ -335,12 +339,12 @@ private:
             m_test.safetyValvePressure = singleBeforeBlank(value);
             break;
         case Key::ZeroShutOff:
-            m_test.zeroShutOffFinding = safetyFindingOf(value).value_or(
-                m_test.zeroShutOffFinding);
+            if (const std::optional<int> finding = checkFindingNamed(value))
+                m_test.zeroShutOffFinding = finding;
             break;
         case Key::LowFlowSafety:
-            m_test.lowFlowSafetyFinding = safetyFindingOf(value).value_or(
-                m_test.lowFlowSafetyFinding);
+            if (const std::optional<int> finding = checkFindingNamed(value))
+                m_test.lowFlowSafetyFinding = finding;
             break;
         case Key::SampleCount:
             m_carry.sampleCount = wholeCount(number(value));
@@ -360,10 +364,12 @@ private:
         }
     }
 
+    bool isLoadTest() const { return testKindOf(m_test.kind) == TestKind::Load; }
+
     // Start and end pressure of a load test are written in bar.
     double loadTestScaled(double value) const
     {
-        return m_test.testKind == 1 ? value * 1000 : value;
+        return isLoadTest() ? value * 1000 : value;
     }
 
     // "D.M.YY H:M:S", for example "7.3.05 14:5:9"; years 00-29 are 2000-2029, 30-99 1930-1999.
@@ -389,7 +395,7 @@ private:
         // An invalid time would silently become midnight.
         if (!date.isValid() || !time.isValid())
             refuseValue();
-        return TestRecord::wallClock(date, time);
+        return Test::wallClock(date, time);
     }
 
     // Digits only, at most five of them.
@@ -444,7 +450,7 @@ private:
                 pressures.append(sample(text.mid(semicolon + 1)));
                 flows.append(sample(text.mid(afterColon, semicolon - afterColon)));
             } else {
-                pressures.append(sample(text.mid(afterColon), m_test.testKind == 1));
+                pressures.append(sample(text.mid(afterColon), isLoadTest()));
             }
         }
         if (!ended)
@@ -489,8 +495,9 @@ private:
         m_test.pipeVolume.remove(u'<').remove(u'l');
         m_test.pipeVolume = m_test.pipeVolume.trimmed();
         if (!m_test.pipeVolume.isEmpty()) {
-            if (m_test.endPressure > 30) {
-                m_test.referencePressure = NumberText::fromSingle(m_test.endPressure, m_locale);
+            const float endPressure = float(*m_test.endPressure);
+            if (endPressure > 30) {
+                m_test.referencePressure = NumberText::fromSingle(endPressure, m_locale);
             } else if (m_test.referencePressure.isEmpty()) {
                 // Pipe volume tests of firmware before 3.000 assume 22 mbar, later ones 23.
                 QString firmware = m_carry.firmwareText;
@@ -504,7 +511,7 @@ private:
     const QStringList &m_lines;
     InfraredFileReader::CarryOver &m_carry;
     const QLocale &m_locale;
-    TestRecord m_test;
+    Test m_test = Test::fromInstrument();
     qsizetype m_index = 0;
     qsizetype m_customerLine = -1;
     qsizetype m_durationLine = -1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TestRecord.h"
+#include "model/Test.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -31,7 +31,7 @@ struct InfraredFileProblem
 
 struct InfraredFileResult
 {
-    TestRecord test; // only to be used when there is no problem
+    Test test; // only to be used when there is no problem
     InfraredFileProblem problem;
 
     bool ok() const { return problem.kind == InfraredFileProblem::Kind::None; }

@@ -135,7 +135,7 @@ InfraredImport::Result InfraredImport::run()
 
     m_progress = 0;
     m_maximum = 3 * result.files;
-    QList<TestRecord> tests;
+    QList<Test> tests;
     QStringList read; // the files the tests come from
     if (!readFiles(names, tests, read, result))
         return result;
@@ -167,7 +167,7 @@ InfraredImport::Result InfraredImport::run()
     return result;
 }
 
-bool InfraredImport::readFiles(const QStringList &names, QList<TestRecord> &tests,
+bool InfraredImport::readFiles(const QStringList &names, QList<Test> &tests,
                                QStringList &read, Result &result)
 {
     enter(Stage::Reading);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TestRecord.h"
+#include "model/Test.h"
 
 #include <QList>
 #include <QLocale>
@@ -82,7 +82,7 @@ public:
     Result run();
 
 private:
-    bool readFiles(const QStringList &names, QList<TestRecord> &tests, QStringList &read,
+    bool readFiles(const QStringList &names, QList<Test> &tests, QStringList &read,
                    Result &result);
     void deleteFiles(const QStringList &names, Result &result);
     void enter(Stage stage);

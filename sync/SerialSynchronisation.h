@@ -2,7 +2,7 @@
 
 #include "bus/client/VlmBusLibrary.h"
 #include "sync/ParameterDeletion.h"
-#include "model/TestRecord.h"
+#include "model/Test.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -70,7 +70,7 @@ public:
     int port() const { return m_port; }
     int startCode() const { return m_startCode; }
     const QString &errorText() const { return m_errorText; }
-    const QList<TestRecord> &records() const { return m_records; }
+    const QList<Test> &records() const { return m_records; }
     const QList<ReadInstrument> &readInstruments() const { return m_read; }
     int attachedCount() const { return m_deviceCount; }
 
@@ -100,6 +100,6 @@ private:
     uint32_t m_devices[52] = {};
     int m_deviceCount = 0;
     QElapsedTimer m_sinceKeepAlive;
-    QList<TestRecord> m_records;
+    QList<Test> m_records;
     QList<ReadInstrument> m_read;
 };

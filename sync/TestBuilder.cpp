@@ -37,7 +37,7 @@ std::optional<int16_t> duration(const DecodedBlock &block)
     return int16_t(rounded);
 }
 
-std::optional<TestRecord> buildTest(const DecodedBlock &block, uint32_t firmwareNumber,
+std::optional<Test> buildTest(const DecodedBlock &block, uint32_t firmwareNumber,
                                     const QString &fabText, const QLocale &locale)
 {
     const EventSummary events = EvaluateEvents(block, locale);
@@ -45,30 +45,32 @@ std::optional<TestRecord> buildTest(const DecodedBlock &block, uint32_t firmware
     if (!events.plausible || !seconds)
         return std::nullopt;
 
-    TestRecord test;
+    Test test = Test::fromInstrument();
     test.customerNumber = isZeroOrEmpty(events.customerText)
                               ? u'M' + QString::number(block.header.measurementNumber)
                                            .rightJustified(4, u'0')
                               : events.customerText.rightJustified(6, u'0');
     test.meterNumber = (isZeroOrEmpty(events.meterText) ? QStringLiteral("0") : events.meterText)
                            .rightJustified(8, u'0');
-    test.testKind = events.testKind;
+    test.kind = events.testKind;
     test.date = events.date;
-    test.startPressure = events.startPressure;
-    test.endPressure = events.endPressure;
-    test.flow = events.flow;
+    float startPressure = events.startPressure;
+    float endPressure = events.endPressure;
     for (int s = 0; s < block.header.seriesCount; ++s) {
         const SeriesEntry &series = block.series[s];
         if (series.unitCode == unitMbar || series.unitCode == unitBar) {
             // The events record pressures in bar.
-            test.startPressure = events.startPressure * 1000;
-            test.endPressure = events.endPressure * 1000;
+            startPressure = events.startPressure * 1000;
+            endPressure = events.endPressure * 1000;
             test.pressureCurve = BuildCurve(block, s, locale);
         } else if (series.unitCode == unitLitresPerHour) {
             test.flowCurve = BuildCurve(block, s, locale);
             test.gasType = InstrumentCatalogue::gasType(series.nameCode);
         }
     }
+    test.startPressure = startPressure;
+    test.endPressure = endPressure;
+    test.flow = events.flow;
     test.instrumentNumber = fabText;
     test.duration = *seconds;
     test.finding = events.finding;
@@ -80,12 +82,11 @@ std::optional<TestRecord> buildTest(const DecodedBlock &block, uint32_t firmware
     if (!events.pipeVolumeText.isEmpty()) {
         test.pipeVolume = events.pipeVolumeText;
         double reference = firmwareNumber < referencePressureFirmware ? 22 : 23;
-        if (test.endPressure > 30)
-            reference = test.endPressure;
+        if (endPressure > 30)
+            reference = endPressure;
         test.referencePressure = NumberText::fromSingle(float(reference), locale);
-        const double leakRate = test.endPressure != 0
-                                    ? reference * test.flow / test.endPressure
-                                    : test.flow;
+        const double leakRate = endPressure != 0 ? reference * events.flow / endPressure
+                                                 : events.flow;
         test.leakRate = NumberText::fromSingle(float(leakRate), locale);
     }
     test.measuringTime = NumberText::fromSingle(float(test.duration / 60.0), locale);
@@ -95,7 +96,7 @@ std::optional<TestRecord> buildTest(const DecodedBlock &block, uint32_t firmware
 } // namespace
 
 BuildOutcome BuildTests(const DecodedInstrument &instrument, const QString &fabText,
-                        QList<TestRecord> &records, const std::function<bool()> &stopRequested,
+                        QList<Test> &records, const std::function<bool()> &stopRequested,
                         const QLocale &locale)
 {
     BuildOutcome outcome;
@@ -107,7 +108,7 @@ BuildOutcome BuildTests(const DecodedInstrument &instrument, const QString &fabT
         }
         if (block.address < 1)
             continue; // an empty slot holds no test
-        std::optional<TestRecord> test;
+        std::optional<Test> test;
         if (block.blockValid && block.header.measurementNumber >= 1)
             test = buildTest(block, instrument.firmwareNumber, fabText, locale);
         if (!test) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/DecodedMemory.h"
-#include "model/TestRecord.h"
+#include "model/Test.h"
 
 #include <QList>
 #include <QLocale>
@@ -23,6 +23,6 @@ struct BuildOutcome
 // Appends one test record per valid block of a decoded instrument (firmware number and info
 // block as decoded), in main-table order. fabText is the instrument's display text.
 BuildOutcome BuildTests(const DecodedInstrument &instrument, const QString &fabText,
-                        QList<TestRecord> &records,
+                        QList<Test> &records,
                         const std::function<bool()> &stopRequested = {},
                         const QLocale &locale = QLocale());

@@ -49,17 +49,24 @@ const QStringList &measuredColumns()
     return columns;
 }
 
-QVariantList measuredValues(const TestRecord &test)
+// A missing value is stored as null.
+template<typename T>
+QVariant stored(const std::optional<T> &value)
 {
-    return {test.testKind,          double(test.startPressure),
-            double(test.endPressure), double(test.flow),
-            test.gasType,           test.finding,
-            test.pressureCurve,     test.flowCurve,
-            test.duration,          double(test.flowPressure),
-            double(test.staticPressure), double(test.safetyValvePressure),
-            test.zeroShutOffFinding, test.lowFlowSafetyFinding,
-            test.pipeVolume,        test.measuringTime,
-            test.referencePressure, test.leakRate};
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariantList measuredValues(const Test &test)
+{
+    return {stored(test.kind),          stored(test.startPressure),
+            stored(test.endPressure),   stored(test.flow),
+            test.gasType,               stored(test.finding),
+            test.pressureCurve,         test.flowCurve,
+            test.duration,              stored(test.flowPressure),
+            stored(test.staticPressure), stored(test.safetyValvePressure),
+            stored(test.zeroShutOffFinding), stored(test.lowFlowSafetyFinding),
+            test.pipeVolume,            test.measuringTime,
+            test.referencePressure,     test.leakRate};
 }
 
 // The stored rows of each date and instrument number, by rowid.
@@ -67,10 +74,10 @@ using StoredRows = QHash<QString, QList<qint64>>;
 
 // The tests already stored for the instruments of the list. One pass over the table instead
 // of one look-up per record.
-StoredRows storedTests(Database &database, const QList<TestRecord> &records)
+StoredRows storedTests(Database &database, const QList<Test> &records)
 {
     QSet<QString> fabNumbers;
-    for (const TestRecord &record : records)
+    for (const Test &record : records)
         fabNumbers.insert(record.instrumentNumber);
     StoredRows rows;
     if (fabNumbers.isEmpty())
@@ -93,7 +100,7 @@ StoredRows storedTests(Database &database, const QList<TestRecord> &records)
 
 // Whether the stored row holds what the record measured. The values are compared by the
 // database, after the same conversions as when they were written.
-bool holdsSameTest(Database &database, qint64 rowid, const TestRecord &test)
+bool holdsSameTest(Database &database, qint64 rowid, const Test &test)
 {
     QStringList conditions;
     for (const QString &column : measuredColumns())
@@ -107,16 +114,16 @@ bool holdsSameTest(Database &database, qint64 rowid, const TestRecord &test)
     return query.next() && query.value(0).toInt() == 1;
 }
 
-QVariantList rowOf(const TestRecord &test)
+QVariantList rowOf(const Test &test)
 {
     const QString meterNumber = test.meterNumber.trimmed();
     return {test.customerNumber.trimmed(),
-            test.testKind,
-            double(test.startPressure),
-            double(test.endPressure),
-            double(test.flow),
+            stored(test.kind),
+            stored(test.startPressure),
+            stored(test.endPressure),
+            stored(test.flow),
             test.gasType,
-            test.finding,
+            stored(test.finding),
             test.date,
             test.inspector,
             test.pressureCurve,
@@ -126,11 +133,11 @@ QVariantList rowOf(const TestRecord &test)
             test.duration,
             test.remark,
             true,
-            double(test.flowPressure),
-            double(test.staticPressure),
-            double(test.safetyValvePressure),
-            test.zeroShutOffFinding,
-            test.lowFlowSafetyFinding,
+            stored(test.flowPressure),
+            stored(test.staticPressure),
+            stored(test.safetyValvePressure),
+            stored(test.zeroShutOffFinding),
+            stored(test.lowFlowSafetyFinding),
             meterNumber.isEmpty() ? QStringLiteral("00000000") : meterNumber,
             test.pipeVolume,
             test.measuringTime,
@@ -140,14 +147,14 @@ QVariantList rowOf(const TestRecord &test)
 
 } // namespace
 
-bool StoreTests(Database &database, const QList<TestRecord> &records, StoreCounts *counts,
+bool StoreTests(Database &database, const QList<Test> &records, StoreCounts *counts,
                 const std::function<void()> &afterEach)
 {
     StoreCounts done;
     try {
         Transaction transaction(database);
         StoredRows stored = storedTests(database, records);
-        for (const TestRecord &test : records) {
+        for (const Test &test : records) {
             const QString testKey = key(SqlDialect::dateTimeToStorage(test.date),
                                         test.instrumentNumber);
             // Two tests of one instrument may share a date (a clock never set): only the

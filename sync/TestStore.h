@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TestRecord.h"
+#include "model/Test.h"
 
 #include <QList>
 
@@ -23,5 +23,5 @@ struct StoreCounts
 // afterEach runs after each record, stored or skipped. On a database error the error is
 // reported (ErrorReport::ShowError), the transaction rolled back and the result is false:
 // nothing of the list is stored.
-bool StoreTests(Database &database, const QList<TestRecord> &records,
+bool StoreTests(Database &database, const QList<Test> &records,
                 StoreCounts *counts = nullptr, const std::function<void()> &afterEach = {});

@@ -6,6 +6,8 @@
 #include "reports/DocumentPrinter.h"
 #include "reports/ProtocolBatch.h"
 #include "reports/ProtocolBuilder.h"
+#include "model/NotMeasured.h"
+#include "model/Test.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,34 +21,34 @@
 
 namespace {
 
-ProtocolTest benchTest(int i)
+Test benchTest(int i)
 {
-    ProtocolTest test;
+    Test test;
     test.kind = i % 4;
     test.date = QDateTime(QDate(2009, 1, 1).addDays(i % 700), QTime(8 + i % 9, i % 60));
-    test.kundenNr = QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0'));
-    test.name1 = QStringLiteral("Kunde %1").arg(i);
-    test.strasse = QStringLiteral("Lindenstraße %1").arg(i % 200);
-    test.plz = QStringLiteral("12345");
-    test.ort = QStringLiteral("Musterstadt");
-    test.adsZaehlerNr = QStringLiteral("Z%1").arg(i);
-    test.druck = 25.4;
-    test.endDruck = 24.9;
-    test.fluss = 1.2;
+    test.customerNumber = QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0'));
+    test.customer.name1 = QStringLiteral("Kunde %1").arg(i);
+    test.customer.street = QStringLiteral("Lindenstraße %1").arg(i % 200);
+    test.customer.postcode = QStringLiteral("12345");
+    test.customer.town = QStringLiteral("Musterstadt");
+    test.customer.meterNumber = QStringLiteral("Z%1").arg(i);
+    test.startPressure = 25.4;
+    test.endPressure = 24.9;
+    test.flow = 1.2;
     if (i % 8 == 0) {
-        test.leitungsVol = 2.0;
-        test.refDruck = 23.0;
-        test.leckrate = 0.8;
+        test.pipeVolume = QStringLiteral("2");
+        test.referencePressure = QStringLiteral("23");
+        test.leakRate = QStringLiteral("0.8");
     }
-    test.fliessdruck = 21.8;
-    test.ruhedruck = -99999;
-    test.savDruck = 48.2;
-    test.befund = i % 3;
-    test.pruefer = QStringLiteral("Max Prüfer");
-    test.fabNr = QStringLiteral("063 01 04711");
-    test.druckkurve = QStringLiteral("260:230:8:230:245:258:260:252:247:244:242:");
-    test.flusskurve = QStringLiteral("20:5:6:5:12:18:20:16:15:");
-    test.dauer = 300;
+    test.flowPressure = 21.8;
+    test.staticPressure = NotMeasured;
+    test.safetyValvePressure = 48.2;
+    test.finding = i % 3;
+    test.inspector = QStringLiteral("Max Prüfer");
+    test.instrumentNumber = QStringLiteral("063 01 04711");
+    test.pressureCurve = QStringLiteral("260:230:8:230:245:258:260:252:247:244:242:");
+    test.flowCurve = QStringLiteral("20:5:6:5:12:18:20:16:15:");
+    test.duration = 300;
     return test;
 }
 
@@ -65,7 +67,7 @@ int main(int argc, char *argv[])
     logo.fill(QColor(20, 60, 160));
     const QString logoFile = dir.filePath(QStringLiteral("Firma.png"));
     logo.save(logoFile);
-    QList<ProtocolTest> tests;
+    QList<Test> tests;
     for (int i = 0; i < count; ++i)
         tests << benchTest(i);
 

@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
         timer.start();
         ImageMemory memory(image);
         MemoryDecoder decoder(memory);
-        QList<TestRecord> records;
+        QList<Test> records;
         if (!decoder.ReadAll(image.firmwareNumber, image.infoBlockAddress))
             return 1;
         BuildTests(decoder.instrument(), fabText, records);

@@ -80,9 +80,9 @@ void addFilingCustomers(Database &db)
 void fileBatch(DatabaseSession &session, qint64 *meter)
 {
     const QString batch = QStringLiteral("file %1").arg(*meter + 1);
-    QList<TestRecord> records;
+    QList<Test> records;
     for (int i = 0; i <= filingCustomers; ++i) {
-        TestRecord record;
+        Test record = Test::fromInstrument();
         ++*meter;
         record.customerNumber = i < filingCustomers ? QString::number(firstCustomer + i)
                                                     : QStringLiteral("M%1").arg(*meter);

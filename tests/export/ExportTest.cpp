@@ -8,6 +8,7 @@
 #include "export/ProtocolExport.h"
 #include "statistics/StatisticsGridModel.h"
 #include "support/Fixtures.h"
+#include "model/NotMeasured.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ const Row newPreliminary204{{}, {}, {}, {}, {}, 1, {}, 110.0, 109.5, {}, 600, {}
 const Row filedMainTest205{"K-7", "Schmidt", "Ring 3", "10115", "Berlin", 2, {}, 110.0, 110.0,
                            {}, 900, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 const Row filedRegulator206{"K-7", "Schmidt", "Ring 3", "10115", "Berlin", 3, {}, {}, {}, {},
-                            60, {}, {}, {}, {}, {}, 23.0, 30.0, -99999.0, 0, 3, {}};
+                            60, {}, {}, {}, {}, {}, 23.0, 30.0, double(NotMeasured), 0, 3, {}};
 
 const QDateTime testDate(QDate(2008, 6, 2), QTime(9, 30));
 

@@ -13,6 +13,7 @@
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/WindowTestSetup.h"
+#include "model/NotMeasured.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -120,7 +121,7 @@ private slots:
         db.addTest({.kundenNr = "M1", .befund = 2, .druckkurve = pressureCurve,
                     .flusskurve = flowCurve});
         db.addTest({.kundenNr = "M2", .pruefart = 3, .befund = 255, .fliessdruck = 23.0,
-                    .ruhedruck = -99999.0, .savDruck = 70.0, .nullabschluss = 0,
+                    .ruhedruck = double(NotMeasured), .savDruck = 70.0, .nullabschluss = 0,
                     .gmSicherung = 3});
         db.addTest({.kundenNr = "4711", .neu = false});
         db.reload();

@@ -2,6 +2,7 @@
 #include "database/Recordset.h"
 #include "newtests/NewTestsList.h"
 #include "panels/TestDataPanel.h"
+#include "model/NotMeasured.h"
 
 #include <QTest>
 
@@ -51,8 +52,8 @@ private slots:
         db.addTest({.befund = 1, .leitungsVol = "12.5", .refDruck = "25"});
         db.addTest({.befund = 255});
         db.addTest({.pruefart = 1, .befund = 2, .druck = 25.2, .endDruck = 23.4});
-        db.addTest({.pruefart = 3, .befund = 2, .fliessdruck = 21.0, .ruhedruck = -99999.0,
-                    .gmSicherung = 0});
+        db.addTest({.pruefart = 3, .befund = 2, .fliessdruck = 21.0,
+                    .ruhedruck = double(NotMeasured), .gmSicherung = 0});
         db.addTest({.pruefart = 9, .befund = 4});
         db.reload();
         auto list = OpenNewTestsList(*db.session.rsPruefungen);

@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(float, endValue);
         QFETCH(QString, localeName);
-        const DecodedCurve curve = DecodeCurve(text, endValue, QLocale(localeName));
+        const Curve curve = DecodeCurve(text, endValue, QLocale(localeName));
         QTEST(curve.valid, "valid");
         if (!curve.valid)
             return;

@@ -9,7 +9,8 @@
 #include "reports/ProtocolBuilder.h"
 #include "reports/ProtocolNameValues.h"
 #include "reports/ProtocolTemplateChoice.h"
-#include "model/ProtocolTest.h"
+#include "model/NotMeasured.h"
+#include "model/Test.h"
 #include "reports/PageUnits.h"
 
 #include <QDir>
@@ -27,47 +28,47 @@ namespace {
 const QString templates = QStringLiteral(LUMETRA4_SOURCE_DIR "/templates");
 const QLocale german(QLocale::German, QLocale::Germany);
 
-ProtocolTest sampleTest(int kind)
+Test sampleTest(int kind)
 {
-    ProtocolTest test;
+    Test test;
     test.kind = kind;
     test.date = QDateTime(QDate(2009, 3, 4), QTime(9, 5));
-    test.kundenNr = QStringLiteral("K-4711");
-    test.name1 = QStringLiteral("Erika Mustermann");
-    test.name2 = QStringLiteral("Hausverwaltung Nord");
-    test.strasse = QStringLiteral("Lindenstraße 12");
-    test.plz = QStringLiteral("12345");
-    test.ort = QStringLiteral("Musterstadt");
-    test.zaehlerNr = QStringLiteral("Z-NEW-1");
-    test.adsZaehlerNr = QStringLiteral("Z-77001");
-    test.adsZaehlerNrAlt = QStringLiteral("Z-66002");
-    test.druck = kind == 1 ? 1012.4 : 25.43;
-    test.endDruck = kind == 1 ? 1009.6 : 24.96;
-    test.fluss = 1.25;
-    test.befund = 1;
-    test.pruefer = QStringLiteral("Max Prüfer");
-    test.auftraggeber = QStringLiteral("Stadtwerke Musterstadt");
-    test.fabNr = QStringLiteral("063 01 04711");
-    test.bemerkung = QStringLiteral("Hauptabsperreinrichtung erneuert");
-    test.druckkurve = QStringLiteral("260:230:8:230:245:258:260:252:247:244:242:");
-    test.flusskurve = QStringLiteral("20:5:6:5:12:18:20:16:15:");
-    test.dauer = 300;
+    test.customerNumber = QStringLiteral("K-4711");
+    test.customer.name1 = QStringLiteral("Erika Mustermann");
+    test.customer.name2 = QStringLiteral("Hausverwaltung Nord");
+    test.customer.street = QStringLiteral("Lindenstraße 12");
+    test.customer.postcode = QStringLiteral("12345");
+    test.customer.town = QStringLiteral("Musterstadt");
+    test.meterNumber = QStringLiteral("Z-NEW-1");
+    test.customer.meterNumber = QStringLiteral("Z-77001");
+    test.customer.formerMeterNumber = QStringLiteral("Z-66002");
+    test.startPressure = kind == 1 ? 1012.4 : 25.43;
+    test.endPressure = kind == 1 ? 1009.6 : 24.96;
+    test.flow = 1.25;
+    test.finding = 1;
+    test.inspector = QStringLiteral("Max Prüfer");
+    test.client = QStringLiteral("Stadtwerke Musterstadt");
+    test.instrumentNumber = QStringLiteral("063 01 04711");
+    test.remark = QStringLiteral("Hauptabsperreinrichtung erneuert");
+    test.pressureCurve = QStringLiteral("260:230:8:230:245:258:260:252:247:244:242:");
+    test.flowCurve = QStringLiteral("20:5:6:5:12:18:20:16:15:");
+    test.duration = 300;
     if (kind == 3) {
-        test.fliessdruck = 21.84;
-        test.ruhedruck = -99999;
-        test.savDruck = 48.2;
-        test.befundNullabschluss = 0;
-        test.befundGMSicherung = 3;
+        test.flowPressure = 21.84;
+        test.staticPressure = NotMeasured;
+        test.safetyValvePressure = 48.2;
+        test.zeroShutOffFinding = 0;
+        test.lowFlowSafetyFinding = 3;
     }
     return test;
 }
 
-ProtocolTest leakTest(double refDruck)
+Test leakTest(double refDruck)
 {
-    ProtocolTest test = sampleTest(0);
-    test.leitungsVol = 2.0;
-    test.refDruck = refDruck;
-    test.leckrate = 0.84;
+    Test test = sampleTest(0);
+    test.pipeVolume = QStringLiteral("2");
+    test.referencePressure = QString::number(refDruck);
+    test.leakRate = QStringLiteral("0.84");
     return test;
 }
 
@@ -195,7 +196,7 @@ int inkWidth(const QImage &page, const QRectF &sheet, int dpi)
 
 } // namespace
 
-Q_DECLARE_METATYPE(ProtocolTest)
+Q_DECLARE_METATYPE(Test)
 Q_DECLARE_METATYPE(CellRectangle)
 
 // Which template a test reads, what its protocol says, and the protocol on paper.
@@ -213,32 +214,32 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QDate>("date");
-        QTest::addColumn<QVariant>("lineVolume");
-        QTest::addColumn<QVariant>("refPressure");
+        QTest::addColumn<QString>("lineVolume");
+        QTest::addColumn<QString>("refPressure");
         QTest::addColumn<QString>("file");
         QTest::addColumn<CellRectangle>("logo");
         QTest::addColumn<int>("flowRight"); // 0: no flow chart
 
         const QDate before(2008, 4, 30), first(2008, 5, 1), later(2009, 6, 1);
-        const QVariant none;
+        const QString none;
         QTest::newRow("0 before May 2008 with volume")
-            << 0 << before << QVariant(2.0) << QVariant(23.0)
+            << 0 << before << "2" << "23"
             << "Leckmengen1_TRGI8696.vts" << CellRectangle{10, 1, 12, 7} << 14;
-        QTest::newRow("0 on 1 May 2008, 23 mbar") << 0 << first << QVariant(2.0)
-            << QVariant(23.0) << "Leckmengen1_G5952.vts" << CellRectangle{10, 1, 14, 7} << 14;
-        QTest::newRow("0 22.5 mbar") << 0 << first << QVariant(2.0) << QVariant(22.5)
+        QTest::newRow("0 on 1 May 2008, 23 mbar") << 0 << first << "2"
+            << "23" << "Leckmengen1_G5952.vts" << CellRectangle{10, 1, 14, 7} << 14;
+        QTest::newRow("0 22.5 mbar") << 0 << first << "2" << "22.5"
             << "Leckmengen1_VP952.vts" << CellRectangle{10, 1, 14, 7} << 14;
-        QTest::newRow("0 22.96 mbar reads 23,0") << 0 << later << QVariant(2.0)
-            << QVariant(22.96) << "Leckmengen1_G5952.vts" << CellRectangle{10, 1, 14, 7} << 14;
-        QTest::newRow("0 no reference pressure") << 0 << later << QVariant(0.5) << none
+        QTest::newRow("0 22.96 mbar reads 23,0") << 0 << later << "2"
+            << "22.96" << "Leckmengen1_G5952.vts" << CellRectangle{10, 1, 14, 7} << 14;
+        QTest::newRow("0 no reference pressure") << 0 << later << "0.5" << none
             << "Leckmengen1_VP952.vts" << CellRectangle{10, 1, 14, 7} << 14;
-        QTest::newRow("0 2009 without volume") << 0 << later << none << QVariant(23.0)
+        QTest::newRow("0 2009 without volume") << 0 << later << none << "23"
             << "Leckmengen1.vts" << CellRectangle{10, 1, 12, 7} << 12;
         QTest::newRow("1 before") << 1 << before << none << none
             << "Vorprüfung1_TRGI8696.vts" << CellRectangle{10, 1, 12, 7} << 0;
         QTest::newRow("1 2009") << 1 << later << none << none << "Vorprüfung1.vts"
                                 << CellRectangle{10, 1, 12, 7} << 0;
-        QTest::newRow("2 with volume") << 2 << later << QVariant(3.0) << QVariant(23.0)
+        QTest::newRow("2 with volume") << 2 << later << "3" << "23"
             << "Hauptprüfung1.vts" << CellRectangle{10, 1, 14, 7} << 0;
         QTest::newRow("3 before") << 3 << before << none << none
             << "Reglerprüfung1_TRGI8696.vts" << CellRectangle{14, 1, 18, 7} << 0;
@@ -250,13 +251,17 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QDate, date);
-        QFETCH(QVariant, lineVolume);
-        QFETCH(QVariant, refPressure);
+        QFETCH(QString, lineVolume);
+        QFETCH(QString, refPressure);
         QFETCH(QString, file);
         QFETCH(CellRectangle, logo);
         QFETCH(int, flowRight);
-        const ProtocolTemplateChoice choice =
-            ChooseProtocolTemplate(kind, QDateTime(date, QTime(23, 59)), lineVolume, refPressure);
+        Test test;
+        test.kind = kind;
+        test.date = QDateTime(date, QTime(23, 59));
+        test.pipeVolume = lineVolume;
+        test.referencePressure = refPressure;
+        const ProtocolTemplateChoice choice = ChooseProtocolTemplate(test);
         QCOMPARE(choice.fileName(1), file);
         QVERIFY(choice.logo.has_value());
         QCOMPARE(*choice.logo, logo);
@@ -268,16 +273,16 @@ private slots:
     void unknownKindHasNoProtocol()
     {
         ProtocolBuilder builder(templates, 1, QString(), german);
-        ProtocolTest test = sampleTest(0);
+        Test test = sampleTest(0);
         test.kind = 7;
         QVERIFY(!builder.build(test));
-        test.kind = QVariant();
+        test.kind = std::nullopt;
         QVERIFY(!builder.check(test));
     }
 
     void namedValues_data()
     {
-        QTest::addColumn<ProtocolTest>("test");
+        QTest::addColumn<Test>("test");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("defined");
@@ -287,23 +292,23 @@ private slots:
         QTest::newRow("leak rate G5952") << leakTest(23) << "LeckrateG5952" << "0,8" << true;
         QTest::newRow("leak rate VP952") << leakTest(22) << "LeckrateVP952" << "0,8" << true;
         // Stored as text in the number format of the machine that stored it.
-        ProtocolTest stored = leakTest(23);
-        stored.leckrate = QStringLiteral("1,1");
-        stored.leitungsVol = QStringLiteral("200");
-        stored.refDruck = QStringLiteral("23");
+        Test stored = leakTest(23);
+        stored.leakRate = QStringLiteral("1,1");
+        stored.pipeVolume = QStringLiteral("200");
+        stored.referencePressure = QStringLiteral("23");
         QTest::newRow("leak rate stored with a comma") << stored << "LeckrateG5952" << "1,1"
                                                        << true;
         QTest::newRow("line volume stored as text") << stored << "Leistungsvolumen" << "< 200,0"
                                                     << true;
-        stored.leckrate = QStringLiteral("1.1");
+        stored.leakRate = QStringLiteral("1.1");
         QTest::newRow("leak rate stored with a point") << stored << "LeckrateG5952" << "1,1"
                                                        << true;
-        stored.leckrate = QStringLiteral("kaputt");
+        stored.leakRate = QStringLiteral("kaputt");
         QTest::newRow("leak rate that is no number") << stored << "LeckrateG5952" << "" << true;
-        stored.leckrate = QStringLiteral("2,35");
+        stored.leakRate = QStringLiteral("2,35");
         QTest::newRow("leak rate rounds half up") << stored << "LeckrateG5952" << "2,4" << true;
-        stored.leitungsVol = QStringLiteral("2,5");
-        stored.refDruck = QStringLiteral("22,5");
+        stored.pipeVolume = QStringLiteral("2,5");
+        stored.referencePressure = QStringLiteral("22,5");
         QTest::newRow("VP952 from texts with commas") << stored << "LeckrateVP952" << "2,4"
                                                       << true;
         QTest::newRow("no VP952 rate for G5952") << leakTest(23) << "LeckrateVP952" << ""
@@ -325,7 +330,7 @@ private slots:
         QTest::newRow("town") << sampleTest(0) << "Ort" << "12345 Musterstadt" << true;
         QTest::newRow("filed: customer's meter") << sampleTest(0) << "ZaehlerNr" << "Z-77001"
                                                  << true;
-        ProtocolTest newTest = sampleTest(0);
+        Test newTest = sampleTest(0);
         newTest.newTest = true;
         QTest::newRow("new: test's meter") << newTest << "ZaehlerNr" << "Z-NEW-1" << true;
         QTest::newRow("instrument") << sampleTest(0) << "Messgeraet"
@@ -333,7 +338,7 @@ private slots:
         QTest::newRow("date") << sampleTest(0) << "Pruefdatum" << "04.03.2009  9:05" << true;
         QTest::newRow("finding") << sampleTest(0) << "Befund" << "1" << true;
 
-        ProtocolTest empty;
+        Test empty;
         empty.kind = 0;
         empty.date = QDateTime(QDate(2010, 1, 1), QTime(8, 0));
         QTest::newRow("not measured pressure") << empty << "Druck" << "" << true;
@@ -341,14 +346,14 @@ private slots:
         QTest::newRow("no town") << empty << "Ort" << "" << true;
         QTest::newRow("no instrument") << empty << "Messgeraet" << "" << true;
         QTest::newRow("no finding") << empty << "Befund" << "" << true;
-        ProtocolTest regulator = sampleTest(3);
-        regulator.fliessdruck = QVariant();
+        Test regulator = sampleTest(3);
+        regulator.flowPressure = std::nullopt;
         QTest::newRow("regulator null") << regulator << "Fliessdruck" << "" << true;
     }
 
     void namedValues()
     {
-        QFETCH(ProtocolTest, test);
+        QFETCH(Test, test);
         QFETCH(QString, name);
         QFETCH(QString, value);
         QFETCH(bool, defined);
@@ -360,7 +365,7 @@ private slots:
     // Each kind on paper: its values in the text, its charts and logo in their rectangles.
     void protocolPdf_data()
     {
-        QTest::addColumn<ProtocolTest>("test");
+        QTest::addColumn<Test>("test");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("0 G5952") << leakTest(23)
             << QStringList{"Gebrauchsfähigkeitsprüfung", "G5952", "25,4", "< 2,0", "23,0", "0,8",
@@ -376,7 +381,7 @@ private slots:
 
     void protocolPdf()
     {
-        QFETCH(ProtocolTest, test);
+        QFETCH(Test, test);
         QFETCH(QStringList, texts);
         if (!havePdfText() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             QSKIP("poppler-utils are not installed");
@@ -398,13 +403,13 @@ private slots:
         const QImage page = pdfPage(pdf, dpi);
         QVERIFY(!page.isNull());
         const ProtocolTemplateChoice choice =
-            ChooseProtocolTemplate(test.kind, test.date, test.leitungsVol, test.refDruck);
+            ChooseProtocolTemplate(test);
         QVERIFY(inkShare(page, *protocol, *choice.logo, dpi) > 0.2);
         if (choice.pressureChart)
             QVERIFY(inkShare(page, *protocol, *choice.pressureChart, dpi) > 0.01);
         if (choice.flowChart)
             QVERIFY(inkShare(page, *protocol, *choice.flowChart, dpi) > 0.01);
-        if (choice.flowChart && !test.flusskurve.isEmpty()) {
+        if (choice.flowChart && !test.flowCurve.isEmpty()) {
             // Pressure and flow chart at one size, side by side over both areas.
             const QRectF both = protocol->sheetRect(*choice.pressureChart)
                                     .united(protocol->sheetRect(*choice.flowChart));
@@ -429,10 +434,10 @@ private slots:
             QSKIP("poppler-utils are not installed");
         QTemporaryDir dir;
         ProtocolBuilder builder(templates, 1, QString(), german);
-        QList<ProtocolTest> tests{sampleTest(0), sampleTest(1), sampleTest(3)};
-        tests[0].kundenNr = QStringLiteral("FIRST");
-        tests[1].kundenNr = QStringLiteral("SECOND");
-        tests[2].kundenNr = QStringLiteral("THIRD");
+        QList<Test> tests{sampleTest(0), sampleTest(1), sampleTest(3)};
+        tests[0].customerNumber = QStringLiteral("FIRST");
+        tests[1].customerNumber = QStringLiteral("SECOND");
+        tests[2].customerNumber = QStringLiteral("THIRD");
         const ProtocolBatch batch(builder, tests, 2);
         QCOMPARE(batch.pageCount(), 6);
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
@@ -448,13 +453,13 @@ private slots:
     void localisedProtocolPdf_data()
     {
         QTest::addColumn<int>("languageNo");
-        QTest::addColumn<ProtocolTest>("test");
+        QTest::addColumn<Test>("test");
         QTest::addColumn<QStringList>("texts");
 
         const QDateTime oldRulesDate(QDate(2007, 11, 20), QTime(14, 30));
         for (const LanguageTexts &language : languageTexts) {
             const auto addRow = [&language](const char *variant, int kind,
-                                            const ProtocolTest &test, const QString &rules) {
+                                            const Test &test, const QString &rules) {
                 const QStringList texts{QString::fromUtf8(language.title),
                                         QString::fromUtf8(language.kinds[kind]),
                                         QString::fromUtf8(language.conditionalFindings[kind]),
@@ -464,7 +469,7 @@ private slots:
             };
             const QString rules = QString::fromUtf8(language.rules);
             for (int kind = 0; kind < 4; ++kind) {
-                ProtocolTest oldTest = sampleTest(kind);
+                Test oldTest = sampleTest(kind);
                 oldTest.date = oldRulesDate;
                 addRow("old rules", kind, oldTest, rules + QStringLiteral("1986/1996"));
                 addRow("current rules", kind, sampleTest(kind), rules + QStringLiteral("2008"));
@@ -478,7 +483,7 @@ private slots:
     void localisedProtocolPdf()
     {
         QFETCH(int, languageNo);
-        QFETCH(ProtocolTest, test);
+        QFETCH(Test, test);
         QFETCH(QStringList, texts);
         if (!havePdfText())
             QSKIP("pdftotext (poppler-utils) is not installed");
@@ -486,7 +491,7 @@ private slots:
         ProtocolBuilder builder(templates, languageNo, QString(), german);
         builder.setNotice([&notices](const QString &message) { notices << message; });
         const ProtocolTemplateChoice choice =
-            ChooseProtocolTemplate(test.kind, test.date, test.leitungsVol, test.refDruck);
+            ChooseProtocolTemplate(test);
         QCOMPARE(QFileInfo(builder.templatePath(choice)).fileName(), choice.fileName(languageNo));
         const std::unique_ptr<FilledTemplate> protocol = builder.build(test);
         QVERIFY(protocol);

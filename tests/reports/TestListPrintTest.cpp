@@ -7,6 +7,7 @@
 #include "reports/ListHeader.h"
 #include "reports/TestListDocument.h"
 #include "query/TestQuery.h"
+#include "model/NotMeasured.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +89,7 @@ private slots:
         QTest::newRow("finding 4") << c.capBefund << QVariant(4) << "Messabbruch";
         QTest::newRow("finding 7") << c.capBefund << QVariant(7) << "";
         QTest::newRow("finding 255") << c.capBefund << QVariant(255) << "";
-        QTest::newRow("not measured") << c.capRuhedruck << QVariant(-99999.0) << "";
+        QTest::newRow("not measured") << c.capRuhedruck << QVariant(double(NotMeasured)) << "";
         QTest::newRow("regulator value") << c.capSAVDruck << QVariant(48.25) << "48,25";
         QTest::newRow("zero shut-off 3") << c.capBefundNullabschluss << QVariant(3) << "entfällt";
         QTest::newRow("gas shortage 3") << c.capBefundGMSicherung << QVariant(3) << "fehlt";

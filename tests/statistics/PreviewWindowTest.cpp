@@ -4,6 +4,7 @@
 #include "settings/IniFile.h"
 #include "text/StringTable.h"
 #include "statistics/PreviewWindow.h"
+#include "model/NotMeasured.h"
 #include "support/CapturingPresenter.h"
 #include "support/PdfPrintDialog.h"
 #include "support/RecordingMessageBoxes.h"
@@ -16,14 +17,14 @@
 
 namespace {
 
-ProtocolTest regulatorTest()
+Test regulatorTest()
 {
-    ProtocolTest test;
+    Test test;
     test.kind = 3;
     test.date = QDateTime(QDate(2010, 2, 3), QTime(14, 7));
-    test.kundenNr = QStringLiteral("REG-1");
-    test.ruhedruck = -99999;
-    test.fliessdruck = 21.8;
+    test.customerNumber = QStringLiteral("REG-1");
+    test.staticPressure = NotMeasured;
+    test.flowPressure = 21.8;
     return test;
 }
 

@@ -9,6 +9,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/WindowTestSetup.h"
+#include "model/NotMeasured.h"
 
 #include <QApplication>
 #include <QFile>
@@ -120,7 +121,7 @@ void fill(FixtureDb &db)
     c.pruefart = 3;
     c.befund = 255;
     c.datum = QDateTime(QDate(2008, 3, 2), QTime(0, 0));
-    c.ruhedruck = -99999.0;
+    c.ruhedruck = double(NotMeasured);
     db.addTest(c);
     TestRow d{QStringLiteral("D")};
     d.kundenNr = QStringLiteral("04711");

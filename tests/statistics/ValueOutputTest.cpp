@@ -16,7 +16,7 @@
 #include "export/ExportGrid.h"
 #include "export/ProtocolExport.h"
 #include "reports/ProtocolNameValues.h"
-#include "model/ProtocolTest.h"
+#include "model/Test.h"
 #include "statistics/StatisticsGridModel.h"
 #include "panels/TestDataPanel.h"
 #include "reports/TestListDocument.h"
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(panel.extraRows.at(3).value, QStringLiteral("?,?"));
 
         const QHash<QString, QString> names =
-            ProtocolNameValues(ProtocolTest::fromRecordset(tests));
+            ProtocolNameValues(Test::fromRecordset(tests));
         QVERIFY(names.contains(QStringLiteral("LeckrateG5952")));
         QCOMPARE(names.value(QStringLiteral("LeckrateG5952")), QString());
         QCOMPARE(names.value(QStringLiteral("Druckende")), QString());

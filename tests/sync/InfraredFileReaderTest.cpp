@@ -1,6 +1,8 @@
 #include "support/InfraredFiles.h"
 #include "sync/InfraredFileReader.h"
 #include "sync/NumberText.h"
+#include "model/Finding.h"
+#include "model/NotMeasured.h"
 #include "text/CodePage.h"
 
 #include <QTest>
@@ -39,6 +41,17 @@ QString text(float value)
     return NumberText::fromSingle(value, QLocale::c());
 }
 
+// A value a file gives every test.
+QString text(const std::optional<double> &value)
+{
+    return value ? text(float(*value)) : QStringLiteral("null");
+}
+
+QString code(const std::optional<int> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("null");
+}
+
 // A wall-clock date and time as ISO text, without a zone.
 QString isoText(const QDateTime &dateTime)
 {
@@ -46,34 +59,34 @@ QString isoText(const QDateTime &dateTime)
 }
 
 // The values of a test by the name of the column they go to.
-QString field(const TestRecord &test, const QString &name)
+QString field(const Test &test, const QString &name)
 {
-    static const QHash<QString, std::function<QString(const TestRecord &)>> fields = {
-        {"KundenNr", [](const TestRecord &t) { return t.customerNumber; }},
-        {"ZaehlerNr", [](const TestRecord &t) { return t.meterNumber; }},
-        {"Pruefart", [](const TestRecord &t) { return QString::number(t.testKind); }},
-        {"Druck", [](const TestRecord &t) { return text(t.startPressure); }},
-        {"EndDruck", [](const TestRecord &t) { return text(t.endPressure); }},
-        {"Fluss", [](const TestRecord &t) { return text(t.flow); }},
-        {"Datum", [](const TestRecord &t) { return isoText(t.date); }},
-        {"Druckkurve", [](const TestRecord &t) { return t.pressureCurve; }},
-        {"Flusskurve", [](const TestRecord &t) { return t.flowCurve; }},
-        {"FabNr", [](const TestRecord &t) { return t.instrumentNumber; }},
-        {"Dauer", [](const TestRecord &t) { return QString::number(t.duration); }},
-        {"Befund", [](const TestRecord &t) { return QString::number(t.finding); }},
-        {"Gasart", [](const TestRecord &t) { return t.gasType; }},
-        {"Fliessdruck", [](const TestRecord &t) { return text(t.flowPressure); }},
-        {"Ruhedruck", [](const TestRecord &t) { return text(t.staticPressure); }},
-        {"SAVDruck", [](const TestRecord &t) { return text(t.safetyValvePressure); }},
+    static const QHash<QString, std::function<QString(const Test &)>> fields = {
+        {"KundenNr", [](const Test &t) { return t.customerNumber; }},
+        {"ZaehlerNr", [](const Test &t) { return t.meterNumber; }},
+        {"Pruefart", [](const Test &t) { return code(t.kind); }},
+        {"Druck", [](const Test &t) { return text(t.startPressure); }},
+        {"EndDruck", [](const Test &t) { return text(t.endPressure); }},
+        {"Fluss", [](const Test &t) { return text(t.flow); }},
+        {"Datum", [](const Test &t) { return isoText(t.date); }},
+        {"Druckkurve", [](const Test &t) { return t.pressureCurve; }},
+        {"Flusskurve", [](const Test &t) { return t.flowCurve; }},
+        {"FabNr", [](const Test &t) { return t.instrumentNumber; }},
+        {"Dauer", [](const Test &t) { return QString::number(t.duration); }},
+        {"Befund", [](const Test &t) { return code(t.finding); }},
+        {"Gasart", [](const Test &t) { return t.gasType; }},
+        {"Fliessdruck", [](const Test &t) { return text(t.flowPressure); }},
+        {"Ruhedruck", [](const Test &t) { return text(t.staticPressure); }},
+        {"SAVDruck", [](const Test &t) { return text(t.safetyValvePressure); }},
         {"Nullabschluss",
-         [](const TestRecord &t) { return QString::number(t.zeroShutOffFinding); }},
+         [](const Test &t) { return code(t.zeroShutOffFinding); }},
         {"GMSicherung",
-         [](const TestRecord &t) { return QString::number(t.lowFlowSafetyFinding); }},
-        {"LeitungsVol", [](const TestRecord &t) { return t.pipeVolume; }},
-        {"Messzeit", [](const TestRecord &t) { return t.measuringTime; }},
-        {"RefDruck", [](const TestRecord &t) { return t.referencePressure; }},
-        {"Leckrate", [](const TestRecord &t) { return t.leakRate; }},
-        {"Pruefer", [](const TestRecord &t) { return t.inspector + t.client + t.remark; }},
+         [](const Test &t) { return code(t.lowFlowSafetyFinding); }},
+        {"LeitungsVol", [](const Test &t) { return t.pipeVolume; }},
+        {"Messzeit", [](const Test &t) { return t.measuringTime; }},
+        {"RefDruck", [](const Test &t) { return t.referencePressure; }},
+        {"Leckrate", [](const Test &t) { return t.leakRate; }},
+        {"Pruefer", [](const Test &t) { return t.inspector + t.client + t.remark; }},
     };
     const auto value = fields.constFind(name);
     return value == fields.cend() ? QStringLiteral("<no field %1>").arg(name) : (*value)(test);
@@ -325,7 +338,7 @@ private slots:
             {"START: 2.1.24 0:0:0", "MESSUNG: 3", "VOLUMEN: 100 l", "UNIT: mbar", "1: 2; 22",
              "2: 3; 23", "END:"}));
         QVERIFY(second.ok());
-        const TestRecord &test = second.test;
+        const Test &test = second.test;
         QCOMPARE(test.referencePressure, QStringLiteral("23")); // firmware V3.10
         QCOMPARE(test.duration, int16_t(6));
         QCOMPARE(test.pressureCurve, QStringLiteral("230:220:2:220:230:"));
@@ -334,9 +347,9 @@ private slots:
         QCOMPARE(test.customerNumber, QStringLiteral("M3"));
         QCOMPARE(test.meterNumber, QString());
         QCOMPARE(test.gasType, QString());
-        QCOMPARE(test.finding, TestRecord::noFinding);
-        QCOMPARE(test.testKind, uint8_t(0));
-        QCOMPARE(test.flowPressure, TestRecord::notMeasured);
+        QCOMPARE(test.finding, std::optional<int>(noFindingCode));
+        QCOMPARE(test.kind, std::optional<int>(0));
+        QCOMPARE(test.flowPressure, std::optional<double>(NotMeasured));
     }
 
     void refusesFile_data()

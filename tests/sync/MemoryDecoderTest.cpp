@@ -1,6 +1,8 @@
 #include "SyncFixtures.h"
 
 #include "sync/NumberText.h"
+#include "model/Finding.h"
+#include "model/NotMeasured.h"
 #include "protocol/Crc16Kermit.h"
 #include "protocol/LittleEndian.h"
 #include "protocol/MemoryLayout.h"
@@ -17,6 +19,12 @@ namespace {
 void poke32(MemoryImage &image, uint32_t address, uint32_t value)
 {
     LittleEndian::put32(image.memory.data() + address, value);
+}
+
+// A stored value as the single the instrument measured; not a number when it is missing.
+float single(const std::optional<double> &value)
+{
+    return value ? float(*value) : std::numeric_limits<float>::quiet_NaN();
 }
 
 uint32_t infoField(const MemoryImage &image, uint32_t offset)
@@ -171,15 +179,15 @@ private slots:
         QVERIFY(decoded.read);
         QCOMPARE(decoded.outcome.blocksWithoutTest, 0);
         QCOMPARE(decoded.records.size(), 1);
-        const TestRecord &record = decoded.records.front();
+        const Test &record = decoded.records.front();
 
         const float scale = pressureUnit ? 1000.0f : 1.0f;
-        QCOMPARE(record.testKind, uint8_t(kind));
-        QCOMPARE(record.date, TestRecord::wallClock(QDate(2023, 11, 5), QTime(17, 4, 59)));
-        QCOMPARE(record.startPressure, kind != 0 ? 0.025f * scale : 0.0f);
-        QCOMPARE(record.endPressure, 0.02f * scale);
-        QCOMPARE(record.flow, 1.5f);
-        QCOMPARE(record.finding, uint8_t(1));
+        QCOMPARE(record.kind, std::optional<int>(kind));
+        QCOMPARE(record.date, Test::wallClock(QDate(2023, 11, 5), QTime(17, 4, 59)));
+        QCOMPARE(single(record.startPressure), kind != 0 ? 0.025f * scale : 0.0f);
+        QCOMPARE(single(record.endPressure), 0.02f * scale);
+        QCOMPARE(single(record.flow), 1.5f);
+        QCOMPARE(record.finding, std::optional<int>(1));
         if (kind == 3) {
             QCOMPARE(record.customerNumber, QStringLiteral("M0012"));
             QCOMPARE(record.meterNumber, QStringLiteral("00000000"));
@@ -200,14 +208,14 @@ private slots:
         QCOMPARE(record.duration, int16_t(seriesCount ? 6 : 0));
         QCOMPARE(parsed(record.measuringTime), float(record.duration / 60.0));
         if (kind == 3) {
-            QCOMPARE(record.flowPressure, 21.5f);
-            QCOMPARE(record.staticPressure, 23.25f);
-            QCOMPARE(record.safetyValvePressure, 60.0f);
-            QCOMPARE(record.zeroShutOffFinding, uint8_t(2));
-            QCOMPARE(record.lowFlowSafetyFinding, uint8_t(3));
+            QCOMPARE(single(record.flowPressure), 21.5f);
+            QCOMPARE(single(record.staticPressure), 23.25f);
+            QCOMPARE(single(record.safetyValvePressure), 60.0f);
+            QCOMPARE(record.zeroShutOffFinding, std::optional<int>(2));
+            QCOMPARE(record.lowFlowSafetyFinding, std::optional<int>(3));
         } else {
-            QCOMPARE(record.flowPressure, TestRecord::notMeasured);
-            QCOMPARE(record.zeroShutOffFinding, TestRecord::noFinding);
+            QCOMPARE(record.flowPressure, std::optional<double>(NotMeasured));
+            QCOMPARE(record.zeroShutOffFinding, std::optional<int>(noFindingCode));
         }
         if (test.pipeVolumeCode) {
             QCOMPARE(record.pipeVolume, QString::number(*test.pipeVolumeCode == 0
@@ -215,7 +223,8 @@ private slots:
                                                             : *test.pipeVolumeCode * 100));
             const float reference = firmware < 3000 ? 22 : 23;
             QCOMPARE(parsed(record.referencePressure), reference);
-            QCOMPARE(parsed(record.leakRate), float(reference * 1.5 / record.endPressure));
+            QCOMPARE(parsed(record.leakRate),
+                     float(reference * 1.5 / single(record.endPressure)));
         } else {
             QVERIFY(record.pipeVolume.isEmpty());
             QVERIFY(record.referencePressure.isEmpty());
@@ -388,7 +397,7 @@ private slots:
         const Decoded decoded = decode(image);
         QCOMPARE(decoded.instrument.blocks[0].eventCount, 5);
         QCOMPARE(decoded.records.size(), 1);
-        QCOMPARE(decoded.records[0].finding, TestRecord::noFinding);
+        QCOMPARE(decoded.records[0].finding, std::optional<int>(noFindingCode));
     }
 };
 

@@ -209,7 +209,7 @@ private slots:
         ImageMemory memory(image);
         MemoryDecoder decoder(memory);
         QVERIFY(decoder.ReadAll(image.firmwareNumber, image.infoBlockAddress));
-        QList<TestRecord> expected;
+        QList<Test> expected;
         BuildTests(decoder.instrument(), QStringLiteral("063 01 00007"), expected);
         QCOMPARE(expected.size(), 4);
 

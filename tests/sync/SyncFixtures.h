@@ -43,7 +43,7 @@ inline TestDescription tightnessTest(uint16_t measurementNumber = 1)
 struct Decoded
 {
     bool read = false;
-    QList<TestRecord> records;
+    QList<Test> records;
     BuildOutcome outcome;
     DecodedInstrument instrument;
 };

@@ -164,7 +164,7 @@ private slots:
             {dateEvent(dateCode), eventOf(EventCode::Pressure, 0.025),
              eventOf(EventCode::Pressure, 0.02), eventOf(0x42, 7)}));
         QCOMPARE(int(summary.testKind), kind);
-        QCOMPARE(summary.date, TestRecord::wallClock(QDate(2024, 2, 29), QTime(23, 59, 58)));
+        QCOMPARE(summary.date, Test::wallClock(QDate(2024, 2, 29), QTime(23, 59, 58)));
         QCOMPARE(summary.startPressure, start);
         QCOMPARE(summary.endPressure, end);
         QVERIFY(summary.plausible);
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!EvaluateEvents(blockWithEvents({date})).plausible);
         // Without any date event the test has the zero date.
         QCOMPARE(EvaluateEvents(blockWithEvents({})).date,
-                 TestRecord::wallClock(QDate(1899, 12, 30), QTime(0, 0)));
+                 Test::wallClock(QDate(1899, 12, 30), QTime(0, 0)));
     }
 
     void curves_data()
@@ -279,7 +279,7 @@ private slots:
         test.flow = 1.5f;
         test.pipeVolumeCode = 2;
         const Decoded decoded = decode(imageOf({test}, 2500));
-        const TestRecord &record = decoded.records.front();
+        const Test &record = decoded.records.front();
         QCOMPARE(record.endPressure, 20.0f);
         QCOMPARE(record.pipeVolume, QStringLiteral("200"));
         QCOMPARE(record.referencePressure, QStringLiteral("22"));
@@ -305,7 +305,7 @@ private slots:
     void stopRequestEndsBuilding()
     {
         const Decoded decoded = decode(imageOf({tightnessTest(1), tightnessTest(2)}));
-        QList<TestRecord> records;
+        QList<Test> records;
         const BuildOutcome outcome = BuildTests(decoded.instrument, fabText, records,
                                                 [] { return true; });
         QVERIFY(!outcome.completed);

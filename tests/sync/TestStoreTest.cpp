@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "sync/TestStore.h"
+#include "model/NotMeasured.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(row.value(9).toString(), fabText);
         QCOMPARE(row.value(10).toInt(), 3);
         QCOMPARE(row.value(11).toInt(), 1);
-        QCOMPARE(row.value(12).toFloat(), TestRecord::notMeasured);
+        QCOMPARE(row.value(12).toFloat(), NotMeasured);
         QCOMPARE(row.value(13).toString(), QStringLiteral("00000000"));
         QCOMPARE(row.value(14).toString(), QStringLiteral("200"));
         QCOMPARE(row.value(15).toString(), QStringLiteral("0,05"));
@@ -89,7 +90,7 @@ private slots:
 
         TestDescription later = tightnessTest(3);
         later.date.minute = 27;
-        QList<TestRecord> again = decoded.records + decode(imageOf({later})).records;
+        QList<Test> again = decoded.records + decode(imageOf({later})).records;
         QVERIFY(StoreTests(*m_db, again, &counts));
         QCOMPARE(counts.stored, 1);
         QCOMPARE(counts.skipped, 2);
@@ -139,7 +140,7 @@ private slots:
 
     void otherInstrumentSameDateIsStored()
     {
-        QList<TestRecord> records = decode(imageOf({tightnessTest()})).records;
+        QList<Test> records = decode(imageOf({tightnessTest()})).records;
         records.append(records.front());
         records.back().instrumentNumber = QStringLiteral("063 02 00421");
         QVERIFY(StoreTests(*m_db, records));
@@ -148,7 +149,7 @@ private slots:
 
     void olderDateFormsAreRecognised()
     {
-        const QList<TestRecord> records = decode(imageOf({tightnessTest()})).records;
+        const QList<Test> records = decode(imageOf({tightnessTest()})).records;
         QVERIFY(StoreTests(*m_db, records));
         m_db->execute(QStringLiteral("UPDATE Pruefungen SET PFG_Datum = '2024-03-14T09:26:53'"));
         StoreCounts counts;
