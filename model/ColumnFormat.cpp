@@ -3,6 +3,7 @@
 #include "model/Finding.h"
 #include "model/NotMeasured.h"
 #include "model/TestKind.h"
+#include "model/TestTexts.h"
 #include "database/ColumnCaptions.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
@@ -31,7 +32,7 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
     switch (format) {
     case ColumnFormat::Finding:
         if (const std::optional<Finding> finding = findingOf(code)) {
-            return resString(isAborted(*finding) ? 25072 : 25069 + storedCode(*finding));
+            return resString(gridFindingName(*finding));
         }
         break;
     case ColumnFormat::GasMeterSafety:
@@ -39,12 +40,12 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
         if (const std::optional<CheckFinding> check = checkFindingOf(code)) {
             if (*check == CheckFinding::Omitted)
                 return resString(format == ColumnFormat::GasMeterSafety ? TextId::ValueMissing : TextId::ValueNotApplicable);
-            return resString(25069 + storedCode(*check));
+            return resString(gridCheckFindingName(*check));
         }
         break;
     case ColumnFormat::TestKind:
         if (const std::optional<TestKind> kind = testKindOf(code))
-            return resString(203 + storedCode(*kind));
+            return resString(testKindName(*kind));
         return std::nullopt;
     case ColumnFormat::None:
     case ColumnFormat::MissingValue:

@@ -43,7 +43,35 @@ QString TestKindText(const QVariant &pruefart)
 
 QString TestKindText(std::optional<TestKind> kind)
 {
-    return kind ? resString(203 + storedCode(*kind)) : QString();
+    return kind ? resString(testKindName(*kind)) : QString();
+}
+
+TextId testKindName(TestKind kind)
+{
+    switch (kind) {
+    case TestKind::Serviceability: return TextId::TestKindWorkingOrder;
+    case TestKind::Load: return TextId::TestKindPreliminary;
+    case TestKind::Tightness: return TextId::TestKindMain;
+    case TestKind::Regulator: return TextId::TestKindRegulatorInspection;
+    }
+    return TextId::TestKindWorkingOrder;
+}
+
+TextId gridFindingName(Finding finding)
+{
+    switch (finding) {
+    case Finding::Ok: return TextId::StatisticsFindingOk;
+    case Finding::OkWithReservation: return TextId::StatisticsFindingConditionallyOk;
+    case Finding::NotOk: return TextId::StatisticsFindingNotOk;
+    case Finding::Aborted:
+    case Finding::Unstable: return TextId::StatisticsFindingAborted;
+    }
+    return TextId::StatisticsFindingAborted;
+}
+
+TextId gridCheckFindingName(CheckFinding check)
+{
+    return check == CheckFinding::Ok ? TextId::StatisticsFindingOk : TextId::StatisticsFindingNotOk;
 }
 
 QString GridFindingText(const QVariant &befund)

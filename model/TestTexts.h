@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/Finding.h"
 #include "model/TestKind.h"
+#include "text/TextId.h"
 
 #include <QColor>
 #include <QString>
@@ -11,6 +13,13 @@
 QString FindingText(const QVariant &befund);
 QString TestKindText(const QVariant &pruefart);
 QString TestKindText(std::optional<TestKind> kind);
+
+// The names of a test kind and of a finding as the statistics grid and its choices show them;
+// an unstable test reads as aborted. A check finding names only OK and not OK here: what an
+// omitted check reads as depends on the check.
+TextId testKindName(TestKind kind);
+TextId gridFindingName(Finding finding);
+TextId gridCheckFindingName(CheckFinding check);
 
 // The grid's columns show an unknown code as stored (a finding of 255 as nothing).
 QString GridFindingText(const QVariant &befund);

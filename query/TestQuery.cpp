@@ -89,7 +89,8 @@ QString TestQuery::kindName() const
 
 QString TestQuery::findingName() const
 {
-    return finding && *finding >= 0 && *finding <= 3 ? resString(25069 + *finding) : QString();
+    const std::optional<Finding> chosen = findingOf(finding);
+    return chosen && !(*chosen == Finding::Unstable) ? resString(gridFindingName(*chosen)) : QString();
 }
 
 int TestQuery::kindString() const

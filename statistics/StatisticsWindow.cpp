@@ -32,6 +32,7 @@
 #include "reports/ProtocolBuilder.h"
 #include "printing/ProtocolPrinting.h"
 #include "model/Test.h"
+#include "model/TestTexts.h"
 #include "statistics/StatisticsColumns.h"
 #include "statistics/StatisticsGridModel.h"
 #include "query/StatisticsTests.h"
@@ -337,7 +338,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     cbbPruefart = comboWithEmptyEntry(frame, "cbbPruefart");
     cbbBefund = comboWithEmptyEntry(frame, "cbbBefund");
     for (int code = 0; code <= 3; ++code)
-        cbbBefund->addItem(resString(25069 + code), code);
+        cbbBefund->addItem(resString(gridFindingName(Finding(code))), code);
     lblBefund = label(25073, "lblBefund");
     cbbPruefer = comboWithEmptyEntry(frame, "cbbPruefer");
     cbbAuftraggeber = comboWithEmptyEntry(frame, "cbbAuftraggeber");
