@@ -21,7 +21,7 @@ bool isSectionHeader(const QString &trimmed, QString *name = nullptr)
 // Splits "key = value" into its parts; lines without '=' (comments, junk) are not keys.
 bool splitKeyLine(const QString &line, QString *key, QString *value)
 {
-    const int eq = line.indexOf(u'=');
+    const qsizetype eq = line.indexOf(u'=');
     if (eq <= 0 || line.trimmed().startsWith(u';'))
         return false;
     *key = line.left(eq).trimmed();

@@ -34,7 +34,8 @@ QString fromDouble(double value, const QLocale &locale)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, (long long)value);
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer,
+                                          static_cast<long long>(value));
         return QString::fromLatin1(buffer, result.ptr - buffer);
     }
     return fromSingle(float(value), locale);

@@ -245,7 +245,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
     if (!decoder.ReadBlockHeaders(std::round(share * 0.5), advance))
         return failed();
     const auto &blocks = decoder.instrument().blocks;
-    const double perBlock = blocks.isEmpty() ? 0 : share * 0.2 / blocks.size();
+    const double perBlock = blocks.isEmpty() ? 0 : share * 0.2 / static_cast<double>(blocks.size());
     for (int k = 0; k < blocks.size(); ++k) {
         if (!decoder.ReadBlock(k))
             return failed();

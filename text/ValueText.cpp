@@ -26,7 +26,8 @@ std::string plainNumber(double value)
         return {};
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
         char buffer[32];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, (long long)value);
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer,
+                                           static_cast<long long>(value));
         return std::string(buffer, written.ptr);
     }
     const float single = float(value);

@@ -12,7 +12,7 @@ void WaitSeconds(int seconds)
     static QElapsedTimer ticks;
     if (!ticks.isValid())
         ticks.start();
-    const double until = std::round(ticks.elapsed() / 1000.0 + seconds);
-    while (ticks.elapsed() / 1000.0 <= until)
+    const double until = std::round(static_cast<double>(ticks.elapsed()) / 1000.0 + seconds);
+    while (static_cast<double>(ticks.elapsed()) / 1000.0 <= until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }

@@ -103,7 +103,7 @@ void build(const QString &path, int tests, int customers)
 
 double elapsedMs(QElapsedTimer &timer)
 {
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -124,7 +124,8 @@ int main(int argc, char *argv[])
         timer.start();
         build(path, tests, customers);
         std::printf("fixture: %d tests, %d customers, %.0f MB, built in %.1f s\n", tests,
-                    customers, QFileInfo(path).size() / 1e6, elapsedMs(timer) / 1000);
+                    customers, static_cast<double>(QFileInfo(path).size()) / 1e6,
+                    elapsedMs(timer) / 1000);
     }
     Database db;
     db.open(Database::BuildConnectionString(path));
@@ -188,6 +189,7 @@ int main(int argc, char *argv[])
     std::printf("requery:                                                    %8.1f ms\n",
                 requeryMs);
     std::printf("memory: %.0f MiB for the list, peak RSS %.0f MiB\n",
-                (rssOpen - rssStart) / 1024.0, memoryKiB("VmHWM:") / 1024.0);
+                static_cast<double>(rssOpen - rssStart) / 1024.0,
+                static_cast<double>(memoryKiB("VmHWM:")) / 1024.0);
     return 0;
 }

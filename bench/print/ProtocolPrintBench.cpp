@@ -82,12 +82,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%d protocols, %d pages in %.2f s: %.1f pages/s; PDF %.1f MB; "
                 "peak memory %.1f MB\n",
                 count, batch.pageCount(), seconds, batch.pageCount() / seconds,
-                QFileInfo(pdf).size() / 1048576.0, usage.ru_maxrss / 1024.0);
+                static_cast<double>(QFileInfo(pdf).size()) / 1048576.0,
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

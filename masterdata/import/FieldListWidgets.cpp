@@ -33,9 +33,9 @@ QStringList SourceFieldList::mimeTypes() const
 
 QMimeData *SourceFieldList::mimeData(const QList<QTreeWidgetItem *> &items) const
 {
-    auto *data = new QMimeData;
-    data->setText(items.isEmpty() ? QString() : items.first()->text(0));
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(items.isEmpty() ? QString() : items.first()->text(0));
+    return mime;
 }
 
 void SourceFieldList::dragEnterEvent(QDragEnterEvent *event)
@@ -69,9 +69,9 @@ QStringList DestinationFieldList::mimeTypes() const
 
 QMimeData *DestinationFieldList::mimeData(const QList<QTreeWidgetItem *> &) const
 {
-    auto *data = new QMimeData;
-    data->setData(destinationEntryType, {});
-    return data;
+    auto *mime = new QMimeData;
+    mime->setData(destinationEntryType, {});
+    return mime;
 }
 
 void DestinationFieldList::dragEnterEvent(QDragEnterEvent *event)

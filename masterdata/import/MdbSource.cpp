@@ -37,8 +37,11 @@ MdbSource::MdbSource(const QString &filePath)
     mdb_set_bind_size(mdb, bindSize);
     mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_boolean_fmt_numbers(mdb);
-    if (!mdb_read_catalog(mdb, MDB_TABLE))
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        // A constructor that throws gets no destructor call: the database is closed here.
+        mdb_close(mdb);
         damaged();
+    }
     for (guint i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))

@@ -48,14 +48,21 @@ XlsSource::XlsSource(const QString &filePath)
         m_handle = nullptr;
         damaged();
     }
-    unsigned int count = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        damaged();
-    for (unsigned int index = 0; index < count && index <= 0xFFFF; ++index) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(m_handle, (unsigned short)index, &name) != FREEXL_OK)
+    try {
+        unsigned int count = 0;
+        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
             damaged();
-        m_sheets << (name ? QString::fromUtf8(name) : QString());
+        for (unsigned int index = 0; index < count && index <= 0xFFFF; ++index) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(index), &name)
+                != FREEXL_OK)
+                damaged();
+            m_sheets << (name ? QString::fromUtf8(name) : QString());
+        }
+    } catch (...) {
+        // A constructor that throws gets no destructor call: the workbook is closed here.
+        freexl_close(m_handle);
+        throw;
     }
 }
 
@@ -90,7 +97,7 @@ ImportTable XlsSource::readTable(const QString &name)
         fail(resString(TextId::ErrorTableNotInFile).arg(name));
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_select_active_worksheet(m_handle, (unsigned short)index) != FREEXL_OK
+    if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
         || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK
         || qint64(rows) * columns > largestSheet)
         damaged();

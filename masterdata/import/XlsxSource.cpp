@@ -69,7 +69,13 @@ XlsxSource::XlsxSource(const QString &filePath)
         }
         fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
     }
-    readSheetList();
+    try {
+        readSheetList();
+    } catch (...) {
+        // A constructor that throws gets no destructor call: the archive is closed here.
+        zip_discard(m_zip);
+        throw;
+    }
 }
 
 XlsxSource::~XlsxSource()
