@@ -35,8 +35,8 @@ namespace {
 class RecordingChild : public ChildWindow
 {
 public:
-    RecordingChild(WindowKind kind, ToolbarState state)
-        : ChildWindow(kind), state(state)
+    RecordingChild(WindowKind kind, ToolbarState initialState)
+        : ChildWindow(kind), state(initialState)
     {}
     ToolbarState toolbarState() const override { return state; }
     void CLICK_NEU() override { commands << QStringLiteral("NEU"); }
@@ -63,8 +63,8 @@ bool buttonShown(MainWindow &window, const char *key)
 class PlacedChild : public RecordingChild
 {
 public:
-    PlacedChild(IniFile &ini, QSize content = {})
-        : RecordingChild(WindowKind::Customers, {}), ini(ini), content(content)
+    PlacedChild(IniFile &settings, QSize contentSize = {})
+        : RecordingChild(WindowKind::Customers, {}), ini(settings), content(contentSize)
     {
         setObjectName(QStringLiteral("frmPlaced"));
         RestoreFormPosition(ini, this, 3000, 4500, 0);

@@ -146,7 +146,7 @@ private slots:
                                                 QByteArray("\x11\x22\x33\x44", 4));
         bool converted = !exact;
         const ParameterRecord written = TextToParameterValue(original, text, &converted);
-        QCOMPARE(valueBytes(written, bytes.size()), bytes);
+        QCOMPARE(valueBytes(written, static_cast<int>(bytes.size())), bytes);
         QCOMPARE(int(written.length), length);
         QCOMPARE(converted, exact);
         QCOMPARE(written.number, original.number);
