@@ -69,7 +69,7 @@ void FixtureReaderTest::readyFixtures()
     QCOMPARE(simulator->echo(), echo);
     // Every instrument carries the three parameters the program reads.
     for (const uint32_t fab : simulator->fabNumbers()) {
-        for (const uint16_t number : {13, 71, 72})
+        for (const uint16_t number : std::initializer_list<uint16_t>{13, 71, 72})
             QVERIFY(simulator->parameterValue(fab, number).has_value());
     }
 }

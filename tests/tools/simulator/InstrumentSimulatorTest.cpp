@@ -342,7 +342,8 @@ void InstrumentSimulatorTest::pacing()
     const QByteArray answer = pc.transfer(QByteArray::fromHex("AA2A00013F20000400000000"), 2000);
     QCOMPARE(answer.size(), 8 + 251);
     const double wireMs = (13 + 8 + 251) * 11 * 1000.0 / baudRate;
-    QVERIFY2(pc.elapsedMs() >= wireMs * 0.95, qPrintable(QString::number(pc.elapsedMs())));
+    QVERIFY2(static_cast<double>(pc.elapsedMs()) >= wireMs * 0.95,
+             qPrintable(QString::number(pc.elapsedMs())));
     if (fixedBaudRate) // not paced at the PC's much slower rate
         QVERIFY2(pc.elapsedMs() < 155, qPrintable(QString::number(pc.elapsedMs())));
 }
