@@ -3,8 +3,8 @@
 #include "model/Finding.h"
 #include "model/NotMeasured.h"
 #include "model/TestKind.h"
-#include "database/ColumnCaptions.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "text/ValueText.h"
 
 #include <QVariant>
@@ -39,50 +39,47 @@ Test Test::fromInstrument()
 
 Test Test::fromRecordset(const Recordset &list)
 {
-    const ColumnCaptions &c = columnCaptions();
-    const auto value = [&list](const QString &caption) {
-        const int index = list.fieldIndex(caption);
+    const auto value = [&list](ColumnId column) {
+        const int index = fieldIndex(list, column);
         return index < 0 ? QVariant() : list.value(index);
     };
-    const auto text = [&value](const QString &caption) { return value(caption).toString(); };
+    const auto text = [&value](ColumnId column) { return value(column).toString(); };
     // Numbers stored as text read with either decimal separator.
-    const auto number = [&value](const QString &caption) {
-        return ValueText::parse(value(caption));
-    };
+    const auto number = [&value](ColumnId column) { return ValueText::parse(value(column)); };
 
     Test test;
-    test.kind = codeOf(value(c.capPruefart));
-    test.date = value(c.capDatum).toDateTime();
-    test.customerNumber = text(c.capKundenNr);
-    test.meterNumber = text(c.capZaehlerNr);
-    test.instrumentNumber = text(c.capFabNr);
-    test.inspector = text(c.capPruefer);
-    test.client = text(c.capAuftraggeber);
-    test.remark = text(c.capBemerkung);
-    test.gasType = text(c.capGasart);
-    test.newTest = value(c.capNeuePruefung).toBool();
-    test.startPressure = number(c.capDruck);
-    test.endPressure = number(c.capEndDruck);
-    test.flow = number(c.capFluss);
-    test.flowPressure = number(c.capFliessdruck);
-    test.staticPressure = number(c.capRuhedruck);
-    test.safetyValvePressure = number(c.capSAVDruck);
-    test.finding = codeOf(value(c.capBefund));
-    test.zeroShutOffFinding = codeOf(value(c.capBefundNullabschluss));
-    test.lowFlowSafetyFinding = codeOf(value(c.capBefundGMSicherung));
-    test.pipeVolume = text(c.capLeitungsVol);
-    test.measuringTime = text(c.capMesszeit);
-    test.referencePressure = text(c.capRefDruck);
-    test.leakRate = text(c.capLeckrate);
-    test.pressureCurve = text(c.capDruckkurve);
-    test.flowCurve = text(c.capFlusskurve);
-    test.duration = int16_t(value(c.capDauer).toInt());
-    test.customer.name1 = text(c.capName1);
-    test.customer.name2 = text(c.capName2);
-    test.customer.street = text(c.capStrasse);
-    test.customer.postcode = text(c.capPLZ);
-    test.customer.town = text(c.capOrt);
-    test.customer.meterNumber = text(c.capAdsZaehlerNr);
-    test.customer.formerMeterNumber = text(c.capAdsZaehlerNrAlt);
+    test.kind = codeOf(value(ColumnId::TestKind));
+    test.date = value(ColumnId::TestDate).toDateTime();
+    test.customerNumber = text(ColumnId::TestCustomerNumber);
+    test.meterNumber = text(ColumnId::TestMeterNumber);
+    test.instrumentNumber = text(ColumnId::FactoryNumber);
+    test.inspector = text(ColumnId::Inspector);
+    test.client = text(ColumnId::Client);
+    test.remark = text(ColumnId::Remark);
+    test.gasType = text(ColumnId::GasType);
+    test.newTest = value(ColumnId::NewTest).toBool();
+    test.startPressure = number(ColumnId::Pressure);
+    test.endPressure = number(ColumnId::EndPressure);
+    test.flow = number(ColumnId::Flow);
+    test.flowPressure = number(ColumnId::FlowPressure);
+    test.staticPressure = number(ColumnId::StaticPressure);
+    test.safetyValvePressure = number(ColumnId::RegulatorPressure);
+    test.finding = codeOf(value(ColumnId::Finding));
+    test.zeroShutOffFinding = codeOf(value(ColumnId::ZeroShutOffFinding));
+    test.lowFlowSafetyFinding = codeOf(value(ColumnId::GasShortageFinding));
+    test.pipeVolume = text(ColumnId::PipeVolume);
+    test.measuringTime = text(ColumnId::MeasuringTime);
+    test.referencePressure = text(ColumnId::ReferencePressure);
+    test.leakRate = text(ColumnId::LeakRate);
+    test.pressureCurve = text(ColumnId::PressureCurve);
+    test.flowCurve = text(ColumnId::FlowCurve);
+    test.duration = int16_t(value(ColumnId::Duration).toInt());
+    test.customer.name1 = text(ColumnId::CustomerName1);
+    test.customer.name2 = text(ColumnId::CustomerName2);
+    test.customer.street = text(ColumnId::CustomerStreet);
+    test.customer.postcode = text(ColumnId::CustomerPostcode);
+    test.customer.town = text(ColumnId::CustomerTown);
+    test.customer.meterNumber = text(ColumnId::CustomerMeterNumber);
+    test.customer.formerMeterNumber = text(ColumnId::CustomerOldMeterNumber);
     return test;
 }

@@ -64,7 +64,7 @@ struct Test
     // without finding, pressures and flow 0, the regulator pressures not measured.
     static Test fromInstrument();
 
-    // The current row of a tests list, its fields found by the column captions; fields the
+    // The current row of a tests list, its fields found by their column ids; fields the
     // list does not have stay empty.
     static Test fromRecordset(const Recordset &list);
 
