@@ -1,6 +1,6 @@
 #include "panels/TestDataPanel.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/Recordset.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
@@ -25,7 +25,7 @@ QString number(const QVariant &value, int decimals, const QLocale &locale)
     return v ? ValueText::fixed(*v, decimals, locale) : value.toString().trimmed();
 }
 
-TestDataPanel::Row measured(int labelString, const QVariant &value, int decimals,
+TestDataPanel::Row measured(TextId labelString, const QVariant &value, int decimals,
                             const QLocale &locale)
 {
     return {resString(labelString), number(value, decimals, locale), resString(TextId::UnitMillibar),
@@ -33,7 +33,7 @@ TestDataPanel::Row measured(int labelString, const QVariant &value, int decimals
 }
 
 // A value of a regulator test, which may be marked as not measured.
-TestDataPanel::Row regulatorRow(int labelString, const QVariant &value, const QLocale &locale)
+TestDataPanel::Row regulatorRow(TextId labelString, const QVariant &value, const QLocale &locale)
 {
     if (!value.isNull() && !isMeasured(value.toDouble()))
         return {resString(labelString), {}, {}, QColor(), true};
@@ -42,7 +42,7 @@ TestDataPanel::Row regulatorRow(int labelString, const QVariant &value, const QL
 
 // Zero shut-off and low-flow safety device: 0 OK, 2 nOK, 3 the given text (not applicable or
 // missing), anything else nothing.
-TestDataPanel::Row checkRow(int labelString, const QVariant &code, int thirdString)
+TestDataPanel::Row checkRow(TextId labelString, const QVariant &code, TextId thirdString)
 {
     TestDataPanel::Row row{resString(labelString), {}, {}, QColor(), false};
     const std::optional<CheckFinding> check = checkFindingOf(codeOf(code));
@@ -61,56 +61,61 @@ TestDataPanel::Row checkRow(int labelString, const QVariant &code, int thirdStri
 
 TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLocale &locale)
 {
-    const ColumnCaptions &c = columnCaptions();
-    const auto value = [&tests](const QString &caption) { return tests.value(caption); };
+    const auto value = [&tests](ColumnId column) { return fieldValue(tests, column); };
     TestDataPanel panel;
-    const QVariant befund = value(c.capBefund);
+    const QVariant befund = value(ColumnId::Finding);
     panel.finding = {resString(TextId::PanelFinding), FindingText(befund), {}, FindingColour(befund),
                      FindingColour(befund).isValid()};
-    const QVariant storedKind = value(c.capPruefart);
+    const QVariant storedKind = value(ColumnId::TestKind);
     panel.title = GridTestKindText(storedKind);
     const std::optional<TestKind> kind = testKindOf(codeOf(storedKind));
     if (kind) {
         switch (*kind) {
         case TestKind::Serviceability:
-            panel.title += QStringLiteral(" (") + value(c.capGasart).toString() + u')';
-            panel.rows << measured(25776, value(c.capEndDruck), 1, locale)
-                       << Row{resString(TextId::PanelFlowRate), number(value(c.capFluss), 1, locale),
+            panel.title += QStringLiteral(" (") + value(ColumnId::GasType).toString() + u')';
+            panel.rows << measured(TextId::PanelPressure, value(ColumnId::EndPressure), 1, locale)
+                       << Row{resString(TextId::PanelFlowRate),
+                              number(value(ColumnId::Flow), 1, locale),
                               resString(TextId::UnitLitresPerHour), Qt::white, true};
             break;
         case TestKind::Load:
-            panel.rows << measured(25779, value(c.capDruck), 0, locale)
-                       << measured(25780, value(c.capEndDruck), 0, locale);
+            panel.rows << measured(TextId::PanelStartPressure, value(ColumnId::Pressure), 0, locale)
+                       << measured(TextId::PanelEndPressure, value(ColumnId::EndPressure), 0, locale);
             break;
         case TestKind::Tightness:
-            panel.rows << measured(25779, value(c.capDruck), 1, locale)
-                       << measured(25780, value(c.capEndDruck), 1, locale);
+            panel.rows << measured(TextId::PanelStartPressure, value(ColumnId::Pressure), 1, locale)
+                       << measured(TextId::PanelEndPressure, value(ColumnId::EndPressure), 1, locale);
             break;
         case TestKind::Regulator:
-            panel.rows << regulatorRow(25080, value(c.capFliessdruck), locale)
-                       << regulatorRow(25081, value(c.capRuhedruck), locale)
-                       << regulatorRow(25082, value(c.capSAVDruck), locale)
-                       << checkRow(25083, value(c.capBefundNullabschluss), 25078);
-            panel.finding = checkRow(25084, value(c.capBefundGMSicherung), 25079);
+            panel.rows << regulatorRow(TextId::PanelFlowPressure,
+                                       value(ColumnId::FlowPressure), locale)
+                       << regulatorRow(TextId::PanelStaticPressure,
+                                       value(ColumnId::StaticPressure), locale)
+                       << regulatorRow(TextId::PanelSafetyShutOffTest,
+                                       value(ColumnId::RegulatorPressure), locale)
+                       << checkRow(TextId::PanelLockUp, value(ColumnId::ZeroShutOffFinding),
+                                   TextId::ValueNotApplicable);
+            panel.finding = checkRow(TextId::PanelLowPressureCutoff,
+                                     value(ColumnId::GasShortageFinding), TextId::ValueMissing);
             break;
         }
     }
     while (panel.rows.size() < 4)
         panel.rows << Row{};
 
-    const QString pipeVolume = value(c.capLeitungsVol).toString().trimmed();
+    const QString pipeVolume = value(ColumnId::PipeVolume).toString().trimmed();
     panel.extraShown = kind == TestKind::Serviceability && !pipeVolume.isEmpty();
     if (panel.extraShown) {
-        const QString refDruck = value(c.capRefDruck).toString().trimmed();
+        const QString refDruck = value(ColumnId::ReferencePressure).toString().trimmed();
         panel.extraTitle = resString(refDruck == QLatin1String("23") ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952);
         panel.extraRows
             << Row{resString(TextId::PipeVolume) + u':',
                    QStringLiteral("< ") + number(pipeVolume, 1, locale), resString(TextId::UnitLitres), {}, false}
-            << Row{resString(TextId::MeasuringTime) + u':', number(value(c.capMesszeit), 1, locale),
+            << Row{resString(TextId::MeasuringTime) + u':', number(value(ColumnId::MeasuringTime), 1, locale),
                    resString(TextId::UnitMinutes), {}, false}
             << Row{resString(TextId::ReferencePressureShort) + u':', number(refDruck, 1, locale), resString(TextId::UnitMillibar), {},
                    false}
-            << Row{resString(TextId::LeakRate) + u':', number(value(c.capLeckrate), 1, locale),
+            << Row{resString(TextId::LeakRate) + u':', number(value(ColumnId::LeakRate), 1, locale),
                    resString(TextId::UnitLitresPerHour), {}, false};
     }
     return panel;
