@@ -65,7 +65,12 @@ FilingDialog::FilingDialog(DatabaseSession &session, Recordset &adoPruef, QWidge
     preselect();
 }
 
-FilingDialog::~FilingDialog() = default;
+FilingDialog::~FilingDialog()
+{
+    // The customer list dies with the members, before the grid and its model, and its end
+    // resets the model, whose handler here reads the list: the model goes first.
+    delete m_model;
+}
 
 void FilingDialog::buildNewCustomerTab()
 {

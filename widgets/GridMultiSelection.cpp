@@ -15,28 +15,28 @@ GridMultiSelection::GridMultiSelection(QObject *parent)
     connect(&m_autoScroll, &QTimer::timeout, this, &GridMultiSelection::autoScroll);
 }
 
-void GridMultiSelection::setGrid(QTableView *grid)
+void GridMultiSelection::setGrid(QTableView *table)
 {
-    if (m_grid) {
-        m_grid->viewport()->removeEventFilter(this);
-        m_grid->verticalHeader()->viewport()->removeEventFilter(this);
-        m_grid->horizontalHeader()->viewport()->removeEventFilter(this);
-        m_grid->removeEventFilter(this);
+    if (grid()) {
+        grid()->viewport()->removeEventFilter(this);
+        grid()->verticalHeader()->viewport()->removeEventFilter(this);
+        grid()->horizontalHeader()->viewport()->removeEventFilter(this);
+        grid()->removeEventFilter(this);
     }
-    m_grid = grid;
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setAutoScroll(false); // drags scroll through autoScroll() only
+    m_grid = table;
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAutoScroll(false); // drags scroll through autoScroll() only
     // One line per row: a date or a name never breaks onto a second line.
-    m_grid->setWordWrap(false);
-    m_grid->setTextElideMode(Qt::ElideRight);
-    m_grid->viewport()->installEventFilter(this);
-    m_grid->verticalHeader()->viewport()->installEventFilter(this);
-    m_grid->horizontalHeader()->viewport()->installEventFilter(this);
-    m_grid->installEventFilter(this);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->viewport()->installEventFilter(this);
+    table->verticalHeader()->viewport()->installEventFilter(this);
+    table->horizontalHeader()->viewport()->installEventFilter(this);
+    table->installEventFilter(this);
     setMultiBookmark(m_multi);
     // In multi-selection mode moving the current row selects nothing by itself; a Shift move
     // adds the rows between the old and the new current row.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (m_extendFrom >= 0 && current.isValid())
                     addRows(m_extendFrom, current.row());
@@ -47,8 +47,8 @@ void GridMultiSelection::setGrid(QTableView *grid)
 void GridMultiSelection::setMultiBookmark(bool on)
 {
     m_multi = on;
-    if (m_grid) {
-        m_grid->setSelectionMode(on ? QAbstractItemView::MultiSelection
+    if (grid()) {
+        grid()->setSelectionMode(on ? QAbstractItemView::MultiSelection
                                     : QAbstractItemView::SingleSelection);
     }
 }
@@ -56,41 +56,41 @@ void GridMultiSelection::setMultiBookmark(bool on)
 QList<int> GridMultiSelection::selectedRows() const
 {
     QList<int> rows;
-    if (!m_grid || !m_grid->selectionModel())
+    if (!grid() || !grid()->selectionModel())
         return rows;
-    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+    for (const QModelIndex &index : grid()->selectionModel()->selectedRows())
         rows << index.row();
     return rows;
 }
 
 void GridMultiSelection::ClearGridSelection()
 {
-    if (m_grid && m_grid->selectionModel())
-        m_grid->selectionModel()->clearSelection();
+    if (grid() && grid()->selectionModel())
+        grid()->selectionModel()->clearSelection();
 }
 
 void GridMultiSelection::addRows(int from, int to)
 {
-    auto *model = m_grid->model();
+    auto *model = grid()->model();
     if (!model || from < 0 || to < 0)
         return;
     if (from > to)
         std::swap(from, to);
     to = std::min(to, model->rowCount() - 1);
     const QItemSelection rows(model->index(from, 0), model->index(to, model->columnCount() - 1));
-    m_grid->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid()->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void GridMultiSelection::fitColumns()
 {
-    if (!m_grid || !m_grid->model())
+    if (!grid() || !grid()->model())
         return;
-    QHeaderView *header = m_grid->horizontalHeader();
+    QHeaderView *header = grid()->horizontalHeader();
     for (int column = 0; column < header->count(); ++column) {
-        if (m_grid->isColumnHidden(column))
+        if (grid()->isColumnHidden(column))
             continue;
         // resizeColumnToContents() weighs the header's text together with the cells.
-        m_grid->resizeColumnToContents(column);
+        grid()->resizeColumnToContents(column);
         header->resizeSection(column, std::max(header->sectionSize(column),
                                                header->sectionSizeHint(column)));
     }
@@ -98,9 +98,9 @@ void GridMultiSelection::fitColumns()
 
 bool GridMultiSelection::restoreColumnWidths(const IniFile &ini, const QString &section)
 {
-    if (!m_grid)
+    if (!grid())
         return false;
-    QHeaderView *header = m_grid->horizontalHeader();
+    QHeaderView *header = grid()->horizontalHeader();
     const QStringList widths =
         ini.read(section, QStringLiteral("ColumnWidths"), {}).split(u',', Qt::SkipEmptyParts);
     if (widths.size() != header->count())
@@ -115,9 +115,9 @@ bool GridMultiSelection::restoreColumnWidths(const IniFile &ini, const QString &
 
 void GridMultiSelection::saveColumnWidths(IniFile &ini, const QString &section) const
 {
-    if (!m_grid)
+    if (!grid())
         return;
-    const QHeaderView *header = m_grid->horizontalHeader();
+    const QHeaderView *header = grid()->horizontalHeader();
     QStringList widths;
     for (int column = 0; column < header->count(); ++column)
         widths << QString::number(header->sectionSize(column));
@@ -126,41 +126,41 @@ void GridMultiSelection::saveColumnWidths(IniFile &ini, const QString &section) 
 
 int GridMultiSelection::fullWidth() const
 {
-    if (!m_grid)
+    if (!grid())
         return 0;
-    const QHeaderView *header = m_grid->horizontalHeader();
-    const QHeaderView *rowHeaders = m_grid->verticalHeader();
+    const QHeaderView *header = grid()->horizontalHeader();
+    const QHeaderView *rowHeaders = grid()->verticalHeader();
     int width = rowHeaders->isHidden() ? 0 : rowHeaders->sizeHint().width();
     for (int column = 0; column < header->count(); ++column) {
-        if (!m_grid->isColumnHidden(column))
+        if (!grid()->isColumnHidden(column))
             width += header->sectionSize(column);
     }
-    return width + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    return width + 2 * grid()->frameWidth() + grid()->verticalScrollBar()->sizeHint().width();
 }
 
 int GridMultiSelection::rowAt(int headerY) const
 {
-    return m_grid->verticalHeader()->logicalIndexAt(headerY);
+    return grid()->verticalHeader()->logicalIndexAt(headerY);
 }
 
 void GridMultiSelection::autoScroll()
 {
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = grid()->verticalScrollBar();
     bar->setValue(bar->value() + m_scrollDirection);
-    const int firstVisible = m_grid->rowAt(0);
-    const int lastVisible = m_grid->rowAt(m_grid->viewport()->height() - 1);
+    const int firstVisible = grid()->rowAt(0);
+    const int lastVisible = grid()->rowAt(grid()->viewport()->height() - 1);
     if (m_scrollDirection > 0)
-        addRows(m_startRow, lastVisible < 0 ? m_grid->model()->rowCount() - 1 : lastVisible);
+        addRows(m_startRow, lastVisible < 0 ? grid()->model()->rowCount() - 1 : lastVisible);
     else
         addRows(firstVisible, m_startRow);
 }
 
 bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_grid)
+    if (!grid())
         return false;
-    const bool onRowHeaders = watched == m_grid->verticalHeader()->viewport();
-    const bool onColumnHeaders = watched == m_grid->horizontalHeader()->viewport();
+    const bool onRowHeaders = watched == grid()->verticalHeader()->viewport();
+    const bool onColumnHeaders = watched == grid()->horizontalHeader()->viewport();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -171,17 +171,17 @@ bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
                 m_dragging = true;
                 ClearGridSelection();
                 addRows(m_startRow, m_startRow);
-                m_grid->setCurrentIndex(m_grid->model()->index(m_startRow, 0));
+                grid()->setCurrentIndex(grid()->model()->index(m_startRow, 0));
             }
             return true;
         }
-        if (watched == m_grid->viewport() && mouse->button() == Qt::LeftButton) {
+        if (watched == grid()->viewport() && mouse->button() == Qt::LeftButton) {
             // A plain click leaves exactly the clicked row selected.
-            const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
-            m_grid->setFocus(Qt::MouseFocusReason);
+            const QModelIndex index = grid()->indexAt(mouse->position().toPoint());
+            grid()->setFocus(Qt::MouseFocusReason);
             ClearGridSelection();
             if (index.isValid()) {
-                m_grid->setCurrentIndex(index);
+                grid()->setCurrentIndex(index);
                 addRows(index.row(), index.row());
             }
             return true;
@@ -192,12 +192,12 @@ bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
         // The view never saw the press (taken above), so it would not know the double click
         // for one: say it here, as the view would.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched != m_grid->viewport() || mouse->button() != Qt::LeftButton)
+        if (watched != grid()->viewport() || mouse->button() != Qt::LeftButton)
             return false;
-        const QModelIndex index = m_grid->indexAt(mouse->position().toPoint());
+        const QModelIndex index = grid()->indexAt(mouse->position().toPoint());
         if (index.isValid()) {
-            m_grid->setCurrentIndex(index); // the row double-clicked is the one meant
-            emit m_grid->doubleClicked(index);
+            grid()->setCurrentIndex(index); // the row double-clicked is the one meant
+            emit grid()->doubleClicked(index);
         }
         return true;
     }
@@ -205,7 +205,7 @@ bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
         if (!m_dragging || !onRowHeaders)
             return false;
         const int y = static_cast<QMouseEvent *>(event)->position().toPoint().y();
-        const int height = m_grid->verticalHeader()->viewport()->height();
+        const int height = grid()->verticalHeader()->viewport()->height();
         m_scrollDirection = y < 0 ? -1 : y >= height ? 1 : 0;
         if (m_scrollDirection != 0) {
             if (!m_autoScroll.isActive())
@@ -224,7 +224,7 @@ bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
         m_autoScroll.stop();
         return false;
     case QEvent::KeyPress: {
-        if (watched != m_grid || !m_multi)
+        if (watched != m_grid.data() || !m_multi)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const bool navigation = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down
@@ -234,7 +234,7 @@ bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
         if (key->modifiers() == Qt::NoModifier)
             ClearGridSelection();
         else if (key->modifiers() == Qt::ShiftModifier)
-            m_extendFrom = m_grid->currentIndex().row(); // completed in currentRowChanged
+            m_extendFrom = grid()->currentIndex().row(); // completed in currentRowChanged
         return false;
     }
     default:

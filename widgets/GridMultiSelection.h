@@ -2,10 +2,11 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QTableView>
 #include <QTimer>
 
 class IniFile;
-class QTableView;
 
 // Gives a grid of tests or master data its multi-row selection: Shift with the arrow and page
 // keys extends it, a drag over the row headers adds every row passed over (scrolling on its
@@ -18,7 +19,7 @@ public:
     explicit GridMultiSelection(QObject *parent = nullptr);
 
     // Attach after the grid has its model: the selection model is watched.
-    void setGrid(QTableView *grid);  // myGrid
+    void setGrid(QTableView *table);
     void setMultiBookmark(bool on);  // MultiBookmark
     bool Mouseoberheader() const { return m_pressOverHeader; }
 
@@ -44,7 +45,10 @@ private:
     void autoScroll();
     int rowAt(int headerY) const;
 
-    QTableView *m_grid = nullptr;
+    // The grid while it is whole; nothing once its destruction has begun, when its parts still
+    // send events but it is no table view any more.
+    QTableView *grid() const { return qobject_cast<QTableView *>(m_grid.data()); }
+    QPointer<QWidget> m_grid;
     bool m_multi = false;
     bool m_pressOverHeader = false;
     bool m_dragging = false;
