@@ -66,6 +66,17 @@ MainWindow::MainWindow(IniFile &ini, FileLocations &locations, const Settings &s
     RestoreFormPosition(m_ini, this, 7450, 10000, FormPlacement::Maximised);
 }
 
+MainWindow::~MainWindow()
+{
+    // The working windows end after this main window has, and their ends report to it (window
+    // activated, window gone): cut those reports off while it is still a main window.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    for (const QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (window->widget())
+            disconnect(window->widget(), nullptr, this, nullptr);
+    }
+}
+
 QString MainWindow::windowCaption(const QString &programFile)
 {
     const QDateTime stamp = QFileInfo(programFile).lastModified();

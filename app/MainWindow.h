@@ -28,6 +28,7 @@ class MainWindow : public QMainWindow, public MainFrame
 public:
     MainWindow(IniFile &ini, FileLocations &locations, const Settings &settings,
             QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // "Quennel Velmora GmbH - Lumetra 4 Desktop  V 1.12.0 / <date of the program file> "
     static QString windowCaption(const QString &programFile);
