@@ -29,7 +29,8 @@ QString DatabaseCommands::chooseArchiveFile()
                              + Archive::defaultName(QDate::currentDate()) + Archive::fileSuffix;
     while (true) {
         const QString name = FileDialogs::instance().saveFileName(
-            m_program.mainWindow(), resString(TextId::ArchiveSaveTitle), proposed, resString(TextId::FileFilterArchives));
+            m_program.mainWindow(), resString(TextId::ArchiveSaveTitle), proposed,
+            resString(TextId::FileFilterArchives));
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
@@ -37,7 +38,9 @@ QString DatabaseCommands::chooseArchiveFile()
             || file.completeBaseName().isEmpty())
             continue;
         if (file.exists()) {
-            showInformation(m_program.mainWindow(), resString(TextId::ErrorFileExists) + u'\n' + resString(TextId::EnterDifferentFileName));
+            showInformation(m_program.mainWindow(),
+                            resString(TextId::ErrorFileExists) + u'\n'
+                                + resString(TextId::EnterDifferentFileName));
             continue;
         }
         return name;
@@ -50,7 +53,8 @@ QString DatabaseCommands::chooseArchiveToOpen()
     const QString folder = Archive::folder(where.homeFolder(), where.archiveFolder);
     while (true) {
         const QString name = FileDialogs::instance().openFileName(
-            m_program.mainWindow(), resString(TextId::ArchiveOpenTitle), folder, resString(TextId::FileFilterArchives));
+            m_program.mainWindow(), resString(TextId::ArchiveOpenTitle), folder,
+            resString(TextId::FileFilterArchives));
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
@@ -87,15 +91,18 @@ void DatabaseCommands::archive()
     DatabaseSession &session = m_program.session();
     try {
         if (Archive::newTestCount(session) > 0
-            && !askYesNo(window, resString(TextId::ArchiveNewTestsLeft) + u'\n' + resString(TextId::ArchiveAssignNewTestsFirst) + u'\n'
-                                     + resString(TextId::ArchiveNewTestsNotEditable) + QStringLiteral("\n\n")
+            && !askYesNo(window, resString(TextId::ArchiveNewTestsLeft) + u'\n'
+                                     + resString(TextId::ArchiveAssignNewTestsFirst) + u'\n'
+                                     + resString(TextId::ArchiveNewTestsNotEditable)
+                                     + QStringLiteral("\n\n")
                                      + resString(TextId::AskArchiveAnyway))) {
             return;
         }
         const QString archiveFile = chooseArchiveFile();
         // Said plainly: the tests do not stay where the user works with them.
         if (archiveFile.isEmpty()
-            || !askYesNo(window, resString(TextId::ArchiveExplained) + u'\n' + resString(TextId::ArchiveTestsLeaveDatabase)
+            || !askYesNo(window, resString(TextId::ArchiveExplained) + u'\n'
+                                     + resString(TextId::ArchiveTestsLeaveDatabase)
                                      + QStringLiteral("\n\n") + resString(TextId::AskArchive)))
             return;
         Archive::Result result;
@@ -129,7 +136,8 @@ void DatabaseCommands::repairCompact()
         ErrorReport::ShowError(e.error());
         if (!m_program.session().dbConnection.isOpen()) {
             // Without its database the program cannot go on.
-            showCritical(window, resString(TextId::ErrorCompactingDatabase) + u'\n' + resString(TextId::ContactAdministrator));
+            showCritical(window, resString(TextId::ErrorCompactingDatabase) + u'\n'
+                                     + resString(TextId::ContactAdministrator));
             QApplication::exit(1);
         }
         return;

@@ -282,12 +282,18 @@ void MainWindow::createToolbar()
     }
 
     const QHash<QString, QStyle::StandardPixmap> icons{
-        {"Ende", QStyle::SP_DialogCloseButton}, {"Speichern", QStyle::SP_DialogSaveButton},
-        {"Drucken", QStyle::SP_FileDialogDetailedView}, {"Vorschau", QStyle::SP_FileDialogContentsView},
-        {"Neu", QStyle::SP_FileIcon}, {"Ändern", QStyle::SP_FileDialogInfoView},
-        {"Löschen", QStyle::SP_TrashIcon}, {"LöschMess", QStyle::SP_TrashIcon},
-        {"Einpflegen", QStyle::SP_DialogApplyButton}, {"Exportieren", QStyle::SP_DriveFDIcon},
-        {"Vergrößern", QStyle::SP_ArrowUp}, {"Verkleinern", QStyle::SP_ArrowDown}};
+        {"Ende", QStyle::SP_DialogCloseButton},
+        {"Speichern", QStyle::SP_DialogSaveButton},
+        {"Drucken", QStyle::SP_FileDialogDetailedView},
+        {"Vorschau", QStyle::SP_FileDialogContentsView},
+        {"Neu", QStyle::SP_FileIcon},
+        {"Ändern", QStyle::SP_FileDialogInfoView},
+        {"Löschen", QStyle::SP_TrashIcon},
+        {"LöschMess", QStyle::SP_TrashIcon},
+        {"Einpflegen", QStyle::SP_DialogApplyButton},
+        {"Exportieren", QStyle::SP_DriveFDIcon},
+        {"Vergrößern", QStyle::SP_ArrowUp},
+        {"Verkleinern", QStyle::SP_ArrowDown}};
     for (auto it = icons.begin(); it != icons.end(); ++it)
         m_buttons.value(it.key())->setIcon(style()->standardIcon(it.value()));
     HideToolbar();
@@ -385,7 +391,8 @@ QString MainWindow::startHintText() const
         return QStringLiteral("<p>%1<br><a href=\"%2\">%3</a></p>")
             .arg(resString(text).toHtmlEscaped(), items.last(), path(items));
     };
-    return QStringLiteral("<p><b>%1</b></p>").arg(resString(TextId::DatabaseEmptyHowToBegin).toHtmlEscaped())
+    return QStringLiteral("<p><b>%1</b></p>")
+               .arg(resString(TextId::DatabaseEmptyHowToBegin).toHtmlEscaped())
            + line(27502, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4"})
            + line(27503, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4IRDA"})
            + line(27504, {"mnuDatei", "mnuDateiImport"});
@@ -554,7 +561,8 @@ void MainWindow::openKind(WindowKind kind, QAction *item)
     const ChildFactory factory = m_factories.value(kind);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ChildWindow *child = factory ? factory(*this)
-                                 : new PlaceholderWindow(kind, item ? item->text() : resString(TextId::MenuStatistics));
+                                 : new PlaceholderWindow(
+                                     kind, item ? item->text() : resString(TextId::MenuStatistics));
     if (child)
         openChild(child, item);
     QApplication::restoreOverrideCursor();

@@ -48,13 +48,15 @@ bool Program::Main()
     // A home folder without settings has never been used: it gets an empty database.
     const bool firstStart = !QFileInfo::exists(m_locations.iniFile());
     if (!QDir().mkpath(m_locations.homeFolder())) {
-        ErrorReport::ShowError({75, QStringLiteral("Main"),
-                                resString(TextId::ErrorDatabaseNotCreated).arg(m_locations.homeFolder(), resString(TextId::ErrorFolderNotCreated))});
+        ErrorReport::ShowError(
+            {75, QStringLiteral("Main"),
+             resString(TextId::ErrorDatabaseNotCreated)
+                 .arg(m_locations.homeFolder(), resString(TextId::ErrorFolderNotCreated))});
         return false;
     }
     if (!m_homeLock.tryLock()) {
-        showInformation(nullptr,
-                        resString(TextId::ProgramAlreadyRunning).arg(QDir::toNativeSeparators(m_locations.homeFolder())));
+        showInformation(nullptr, resString(TextId::ProgramAlreadyRunning)
+                                     .arg(QDir::toNativeSeparators(m_locations.homeFolder())));
         return false;
     }
     FileDialogs::setStartFolder(m_locations.homeFolder());
@@ -104,7 +106,8 @@ bool Program::ensureDatabaseFile(bool firstStart)
     }
     m_ini->write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), m_locations.dbFolder);
     showCritical(nullptr,
-                 resString(TextId::DatabaseNotFound) + u'\n' + m_locations.dbFile + u'\n' + resString(TextId::CheckDatabasePathInIni) + u'\n'
+                 resString(TextId::DatabaseNotFound) + u'\n' + m_locations.dbFile + u'\n'
+                     + resString(TextId::CheckDatabasePathInIni) + u'\n'
                      + resString(TextId::ProgramWillClose),
                  QLatin1String(FileLocations::programName) + resString(TextId::ErrorTitleSuffix));
     return false;

@@ -50,8 +50,8 @@ int runArchiveCommand(const QStringList &arguments)
         DatabaseSession session;
         openProgramDatabase(session, where.dbFile);
         if (!force && Archive::newTestCount(session) > 0) {
-            std::fprintf(stderr, "%s\n%s\n",
-                         qPrintable(resString(TextId::ArchiveNewTestsLeft)), qPrintable(resString(TextId::ArchiveAssignNewTestsFirst)));
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(resString(TextId::ArchiveNewTestsLeft)),
+                         qPrintable(resString(TextId::ArchiveAssignNewTestsFirst)));
             return 1;
         }
         const Archive::Result result = Archive::archiveTests(session, target);

@@ -147,7 +147,8 @@ int scan(BusRun &run)
             run.call().GetParameter(fab, InstrumentParameter::firmwareNumber, &firmware) == 1;
         const int16_t count = run.call().GetNrOfParameter(fab, 0);
         printLine(QStringLiteral("%1  firmware %2  parameters %3")
-                      .arg(FactoryNumber::displayText(fab), haveFirmware ? shownValue(firmware) : QStringLiteral("?"),
+                      .arg(FactoryNumber::displayText(fab),
+                           haveFirmware ? shownValue(firmware) : QStringLiteral("?"),
                            count >= 0 ? QString::number(count) : QStringLiteral("?")));
     }
     return 0;
@@ -169,7 +170,10 @@ int param(BusRun &run, uint32_t fab, uint16_t number, const QStringList &value)
         data = readParameter(run, fab, number);
     }
     printLine(QStringLiteral("parameter %1 of %2: type %3, %4 byte(s): %5")
-                  .arg(number).arg(FactoryNumber::displayText(fab)).arg(data.DataType).arg(data.Length)
+                  .arg(number)
+                  .arg(FactoryNumber::displayText(fab))
+                  .arg(data.DataType)
+                  .arg(data.Length)
                   .arg(hexBytes(data.Value, data.Length)));
     const QString text = valueText(data);
     if (!text.isEmpty())

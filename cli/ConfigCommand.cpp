@@ -42,19 +42,23 @@ QString existingFolder(const QString &value)
 const QList<ConfigKey> &keys()
 {
     static const QList<ConfigKey> all{
-        {WindowSection::MainWindow, "GrafikmodusSchnell", "fast graphics mode (yes/no)", booleanText},
-        {WindowSection::MainWindow, "DeleteSyncedPruef", "delete tests on the instrument after reading (yes/no)",
+        {WindowSection::MainWindow, "GrafikmodusSchnell", "fast graphics mode (yes/no)",
          booleanText},
-        {WindowSection::MainWindow, "AutoCommPort", "find the serial port automatically (yes/no)", booleanText},
+        {WindowSection::MainWindow, "DeleteSyncedPruef",
+         "delete tests on the instrument after reading (yes/no)", booleanText},
+        {WindowSection::MainWindow, "AutoCommPort", "find the serial port automatically (yes/no)",
+         booleanText},
         {WindowSection::MainWindow, "CommPort", "serial port 1-8 when not found automatically",
          [](const QString &value) {
              bool ok = false;
              const int port = value.toInt(&ok);
              return ok && port >= 1 && port <= 8 ? QString::number(port) : QString();
          }},
-        {WindowSection::MainWindow, "TimeOut", "bus time-out in ms (500-30000; other text gives 3000)",
+        {WindowSection::MainWindow, "TimeOut",
+         "bus time-out in ms (500-30000; other text gives 3000)",
          [](const QString &value) { return QString::number(TimeOutText::parse(value)); }},
-        {WindowSection::MainWindow, "InfrarotPath", "folder the infrared transfer fills", existingFolder},
+        {WindowSection::MainWindow, "InfrarotPath", "folder the infrared transfer fills",
+         existingFolder},
         {"Pfade", "Archiv", "base folder of the archives (empty: the home folder)",
          [](const QString &value) {
              return value.isEmpty() ? QStringLiteral(" ") : existingFolder(value);
@@ -71,7 +75,9 @@ QString usageText()
         "The database folder is moved with the options dialog, which copies the database.\n"
         "Keys:\n");
     for (const ConfigKey &key : keys())
-        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(key.key), -20).arg(QLatin1String(key.help));
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QLatin1String(key.key), -20)
+                    .arg(QLatin1String(key.help));
     return text;
 }
 
@@ -111,7 +117,8 @@ int runConfigCommand(const QStringList &arguments)
         if (arguments.size() == 2) {
             const QString stored = key.stored(arguments[1].trimmed());
             if (stored.isEmpty())
-                return usageError(QStringLiteral("%1: '%2' is not allowed").arg(name, arguments[1]));
+                return usageError(
+                    QStringLiteral("%1: '%2' is not allowed").arg(name, arguments[1]));
             if (!ini.write(QLatin1String(key.section), name, stored.trimmed()))
                 return usageError(ini.lastError());
         }

@@ -41,7 +41,8 @@ QHash<QString, QString> sampleValues()
         {QStringLiteral("Befund"), QStringLiteral("1")},
         {QStringLiteral("Auftraggeber"), QStringLiteral("Stadtwerke Musterstadt")},
         {QStringLiteral("Messgeraet"), QStringLiteral("Velmora Lumetra 4 Fab.-Nr. 063 01 04711")},
-        {QStringLiteral("Bemerkung"), QStringLiteral("Probemessung \"{Kunde}\" – Werte frei erfunden")},
+        {QStringLiteral("Bemerkung"),
+         QStringLiteral("Probemessung \"{Kunde}\" – Werte frei erfunden")},
         {QStringLiteral("Pruefdatum"), QStringLiteral("01.05.2009  10:30")},
     };
 }

@@ -48,8 +48,9 @@ QString ErrorReport::title()
 
 QString ErrorReport::messageText(const RuntimeError &error)
 {
-    return resString(TextId::ErrorReportWhere) + error.source + u'\n' + resString(TextId::ErrorReportNumber)
-           + QString::number(error.number) + u'\n' + resString(TextId::ErrorReportDescription) + error.description;
+    return resString(TextId::ErrorReportWhere) + error.source + u'\n'
+           + resString(TextId::ErrorReportNumber) + QString::number(error.number) + u'\n'
+           + resString(TextId::ErrorReportDescription) + error.description;
 }
 
 void ErrorReport::ShowError()

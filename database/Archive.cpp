@@ -67,7 +67,8 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
     Database &working = session.dbConnection;
     Result result;
     if (!QDir().mkpath(QFileInfo(archiveFile).absolutePath()))
-        fail(resString(TextId::ErrorDatabaseNotCreated).arg(archiveFile, resString(TextId::ErrorFolderNotCreated)));
+        fail(resString(TextId::ErrorDatabaseNotCreated)
+                 .arg(archiveFile, resString(TextId::ErrorFolderNotCreated)));
     if (QFileInfo::exists(archiveFile))
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
                                   resString(TextId::ErrorDatabaseExists).arg(archiveFile));

@@ -301,8 +301,9 @@ void Database::createEmptyFile(const QString &file)
     if (error == EEXIST)
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
                                   resString(TextId::ErrorDatabaseExists).arg(file));
-    throw DatabaseError::make(DatabaseError::General, source,
-                              resString(TextId::ErrorDatabaseNotCreated).arg(file, qt_error_string(error)));
+    throw DatabaseError::make(
+        DatabaseError::General, source,
+        resString(TextId::ErrorDatabaseNotCreated).arg(file, qt_error_string(error)));
 }
 
 QString Database::integrityProblems()

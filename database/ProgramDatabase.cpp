@@ -31,7 +31,9 @@ QString otherComputerHolding(Database &connection)
 
 QString otherComputerMessage(const QString &computer)
 {
-    return resString(TextId::ProgramInUseOnComputer) + u'\n' + computer + resString(TextId::ProgramInUseAndTherefore) + u'\n' + resString(TextId::ProgramCannotStartTwice);
+    return resString(TextId::ProgramInUseOnComputer) + u'\n' + computer
+           + resString(TextId::ProgramInUseAndTherefore) + u'\n'
+           + resString(TextId::ProgramCannotStartTwice);
 }
 
 void openProgramDatabase(DatabaseSession &session, const QString &dbFile)

@@ -237,7 +237,8 @@ void Recordset::rebuildView()
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (const auto &[fieldIndex, descending] : m_sortKeys) {
                 const RecordsetField &f = d.fields.at(fieldIndex);
-                const int order = f.lazy || !d.rows[a].edited.isEmpty() || !d.rows[b].edited.isEmpty()
+                const int order = f.lazy || !d.rows[a].edited.isEmpty()
+                                          || !d.rows[b].edited.isEmpty()
                                       ? compareStored(d.stored(a, fieldIndex),
                                                       d.stored(b, fieldIndex), f.type)
                                       : compareStored(d.rows[a].values.at(fieldIndex),

@@ -133,7 +133,8 @@ void RecordsetData::prepare()
     static const QRegularExpression aliased(QStringLiteral("^(.*?)\\s+AS\\s+\\[([^\\]]*)\\]$"),
                                             QRegularExpression::CaseInsensitiveOption
                                                 | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression plainColumn(QStringLiteral("^\\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?$"));
+    static const QRegularExpression plainColumn(
+        QStringLiteral("^\\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?$"));
     static const QRegularExpression innerColumn(QStringLiteral("\\(\\s*(\\w+)\\.(\\w+)\\s*\\)"));
 
     const auto head = selectHead.match(selectText);

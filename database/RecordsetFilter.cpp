@@ -151,7 +151,8 @@ private:
                 star = p++;
                 resume = t;
             } else if (p < m_pattern.size()
-                       && (m_pattern.at(p) == u'?' || m_pattern.at(p) == text.at(t).toCaseFolded())) {
+                       && (m_pattern.at(p) == u'?'
+                           || m_pattern.at(p) == text.at(t).toCaseFolded())) {
                 ++p;
                 ++t;
             } else if (star >= 0) {

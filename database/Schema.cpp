@@ -77,7 +77,8 @@ const QList<Step> &steps()
 // "Vmajor.minor.patch" as one comparable number; -1 for any other text.
 qint64 versionNumber(const QString &version)
 {
-    static const QRegularExpression pattern(QStringLiteral("^V(\\d{1,4})\\.(\\d{1,4})\\.(\\d{1,4})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^V(\\d{1,4})\\.(\\d{1,4})\\.(\\d{1,4})$"));
     const auto match = pattern.match(version.trimmed());
     if (!match.hasMatch())
         return -1;
@@ -115,13 +116,14 @@ QString knownVersion(Database &database, const Recordset &versions)
     const QString version = versions.value(0).toString();
     const qint64 number = versionNumber(version);
     if (number < 0) {
-        throw DatabaseError::make(DatabaseError::NewerVersion, source,
-                                  resString(TextId::ErrorDatabaseVersionUnknown).arg(database.filePath(), version));
-    }
-    if (number > versionNumber(Schema::currentVersion)) {
         throw DatabaseError::make(
             DatabaseError::NewerVersion, source,
-            resString(TextId::ErrorDatabaseNewer).arg(database.filePath(), version, Schema::currentVersion));
+            resString(TextId::ErrorDatabaseVersionUnknown).arg(database.filePath(), version));
+    }
+    if (number > versionNumber(Schema::currentVersion)) {
+        throw DatabaseError::make(DatabaseError::NewerVersion, source,
+                                  resString(TextId::ErrorDatabaseNewer)
+                                      .arg(database.filePath(), version, Schema::currentVersion));
     }
     return version;
 }

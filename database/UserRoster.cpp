@@ -42,7 +42,8 @@ QString userName()
 RuntimeErrorException rosterError(const QString &file)
 {
     return DatabaseError::make(DatabaseError::General, source,
-                               resString(TextId::ErrorUserRosterUnusable).arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+                               resString(TextId::ErrorUserRosterUnusable)
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace

@@ -22,9 +22,11 @@ constexpr int boxWidthTwips = 2655;
 
 } // namespace
 
-MasterDataEntryDialog::MasterDataEntryDialog(DatabaseSession &session, Recordset &adoctrl, MasterListKind kind,
-                           bool newRecordMode, QWidget *parent)
-    : QDialog(parent), m_entry(session, adoctrl, kind, newRecordMode)
+MasterDataEntryDialog::MasterDataEntryDialog(DatabaseSession &session, Recordset &adoctrl,
+                                             MasterListKind kind, bool newRecordMode,
+                                             QWidget *parent)
+    : QDialog(parent)
+    , m_entry(session, adoctrl, kind, newRecordMode)
 {
     setObjectName(QLatin1String(WindowSection::MasterDataEntryDialog));
     setWindowTitle(resString(masterListInfo(kind).entryCaptionString));
@@ -117,7 +119,8 @@ bool MasterDataEntryDialog::hasUnsavedChanges() const
 
 void MasterDataEntryDialog::reject()
 {
-    if (!m_discard && hasUnsavedChanges() && askYesNo(this, resString(TextId::AskSaveChanges), false)) {
+    if (!m_discard && hasUnsavedChanges()
+        && askYesNo(this, resString(TextId::AskSaveChanges), false)) {
         CLICK_SPEICHERN(); // closes when saved; a refusal leaves the window open to correct it
         return;
     }

@@ -22,6 +22,7 @@ std::unique_ptr<ListDocument> MasterListDocument(Recordset &list, const QString 
     PageSetup setup = ListDocument::listPageSetup();
     setup.landscape = landscape;
     setup.headerText = QStringLiteral("&L") + caption + QStringLiteral(" &R&D");
-    setup.footerText = QStringLiteral("&C") + resString(TextId::MasterListPage) + QStringLiteral(" &P/&N");
+    setup.footerText = QStringLiteral("&C") + resString(TextId::MasterListPage)
+                       + QStringLiteral(" &P/&N");
     return std::make_unique<ListDocument>(headings, rows, setup);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-const MasterListInfo inspectors{WindowSection::InspectorList, 25758, "mnuEditPruefer", 25463, 25467};
+const MasterListInfo inspectors{WindowSection::InspectorList, 25758, "mnuEditPruefer", 25463,
+                                25467};
 const MasterListInfo clients{WindowSection::ClientList, 25759, "mnuEditAuftraggeber", 25462, 25466};
 const MasterListInfo customers{WindowSection::CustomerList, 25760, "mnuEditKunden", 25460, 25464};
 

@@ -14,7 +14,8 @@ bool ApplyMasterListSearch(Recordset &list, const QString &key)
         return true;
     if (HasWildcard(SearchText(key)))
         throw DatabaseError::make(DatabaseError::InvalidArgument,
-                                  QStringLiteral("MasterListSearchFilter"), resString(TextId::ErrorSearchInvalid));
+                                  QStringLiteral("MasterListSearchFilter"),
+                                  resString(TextId::ErrorSearchInvalid));
     list.setFilter(AllColumnsLikeFilter(list, key));
     return true;
 }

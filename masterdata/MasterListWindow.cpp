@@ -330,7 +330,10 @@ void MasterListWindow::CLICK_LOESCHEN()
     if (m_gridSupport->selectedRows().isEmpty())
         DataGrid1->selectRow(DataGrid1->currentIndex().row());
     const bool customers = m_kind == MasterListKind::Customers;
-    if (!askYesNo(this, resString(customers ? TextId::AskDeleteSelectedCustomersAndTests : TextId::AskDeleteSelectedRecords), true))
+    if (!askYesNo(this,
+                  resString(customers ? TextId::AskDeleteSelectedCustomersAndTests
+                                      : TextId::AskDeleteSelectedRecords),
+                  true))
         return;
     Progress &progress = m_main.progress();
     progress.ShowProgress(true, qint32(bookmarks.size()), resString(TextId::DeletingRecords));

@@ -24,8 +24,8 @@ class MasterListWindow : public ChildWindow
 {
     Q_OBJECT
 public:
-    MasterListWindow(DatabaseSession &session, IniFile &ini, MainFrame &mainWindow, MasterListKind kind,
-              QWidget *parent = nullptr);
+    MasterListWindow(DatabaseSession &session, IniFile &ini, MainFrame &mainWindow,
+                     MasterListKind kind, QWidget *parent = nullptr);
     ~MasterListWindow() override;
 
     // The window for the main window's factory; nullptr after reporting a failure to open.

@@ -29,7 +29,8 @@ QString automaticFilingSummary(const AutomaticFilingResult &result)
             why << (kinds > 1 ? QStringLiteral("%1 (%2)").arg(resString(text)).arg(count)
                               : resString(text));
     }
-    const QString summary = resString(TextId::TestsFiledSummary).arg(filed).arg(result.outcomes.size());
+    const QString summary
+        = resString(TextId::TestsFiledSummary).arg(filed).arg(result.outcomes.size());
     if (why.isEmpty())
         return summary;
     return summary + QStringLiteral(": ") + why.join(QStringLiteral("; "));

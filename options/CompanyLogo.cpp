@@ -69,7 +69,8 @@ void CompanyLogo::removeAll(const QString &baseName) const
     for (QString file = find(baseName); !file.isEmpty(); file = find(baseName)) {
         QFile logo(file);
         if (!logo.remove())
-            fail(resString(TextId::ErrorFileNotDeleted).arg(QDir::toNativeSeparators(file), logo.errorString()));
+            fail(resString(TextId::ErrorFileNotDeleted)
+                     .arg(QDir::toNativeSeparators(file), logo.errorString()));
     }
 }
 

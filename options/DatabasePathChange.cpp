@@ -66,10 +66,12 @@ QString DatabasePathChange::backupName(const QString &folder, const QDateTime &w
 
 QString DatabasePathChange::changeQuestion(const QString &target) const
 {
-    return resString(TextId::AskChangeDatabasePath) + u'"' + QLatin1String(FileLocations::databaseFileName)
-           + QStringLiteral("\" ") + resString(TextId::DatabasePathFrom) + QStringLiteral("\n\n")
-           + native(m_locations.dbFolder) + QStringLiteral("\n\n") + resString(TextId::DatabasePathTo)
-           + QStringLiteral("\n\n") + native(target) + resString(TextId::DatabasePathNow);
+    return resString(TextId::AskChangeDatabasePath) + u'"'
+           + QLatin1String(FileLocations::databaseFileName) + QStringLiteral("\" ")
+           + resString(TextId::DatabasePathFrom) + QStringLiteral("\n\n")
+           + native(m_locations.dbFolder) + QStringLiteral("\n\n")
+           + resString(TextId::DatabasePathTo) + QStringLiteral("\n\n") + native(target)
+           + resString(TextId::DatabasePathNow);
 }
 
 void DatabasePathChange::checkFolder(const QString &folder) const
@@ -79,9 +81,11 @@ void DatabasePathChange::checkFolder(const QString &folder) const
         throw RuntimeErrorException(fileAccessError, source, unstorable);
     const QFileInfo info(folder);
     if (!info.exists())
-        throw RuntimeErrorException(pathNotFound, source, resString(TextId::ErrorFolderMissing).arg(native(folder)));
+        throw RuntimeErrorException(pathNotFound, source,
+                                    resString(TextId::ErrorFolderMissing).arg(native(folder)));
     if (!info.isDir())
-        throw RuntimeErrorException(pathNotFound, source, resString(TextId::ErrorNotAFolder).arg(native(folder)));
+        throw RuntimeErrorException(pathNotFound, source,
+                                    resString(TextId::ErrorNotAFolder).arg(native(folder)));
     // Asking the file system is the only reliable test (access lists, read-only mounts).
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".lumetra4-XXXXXX")));
     if (!probe.open())
@@ -130,8 +134,10 @@ DatabasePathChange::Outcome DatabasePathChange::change(const QString &target, Ro
         otherComputer = otherComputerHolding(probe);
     }
     if (!otherComputer.isEmpty()) {
-        if (!m_questions.ask(resString(TextId::DatabasePathTargetExists) + u'\n' + resString(TextId::DatabaseInUseComputer) + otherComputer
-                             + resString(TextId::DatabaseInUseByComputer) + u'\n' + resString(TextId::AskUseExistingDatabase))) {
+        if (!m_questions.ask(resString(TextId::DatabasePathTargetExists) + u'\n'
+                             + resString(TextId::DatabaseInUseComputer) + otherComputer
+                             + resString(TextId::DatabaseInUseByComputer) + u'\n'
+                             + resString(TextId::AskUseExistingDatabase))) {
             m_questions.inform(resString(TextId::DatabasePathNotChanged));
             return Outcome::NotChanged;
         }
@@ -143,7 +149,8 @@ DatabasePathChange::Outcome DatabasePathChange::change(const QString &target, Ro
         return Outcome::EndProgram;
     }
 
-    if (!m_questions.ask(resString(TextId::DatabasePathTargetExists) + u'\n' + resString(TextId::AskUseExistingDatabase))) {
+    if (!m_questions.ask(resString(TextId::DatabasePathTargetExists) + u'\n'
+                         + resString(TextId::AskUseExistingDatabase))) {
         // Replace the database there with the working one; it stays there as a backup.
         const QString copy = stageCopy(target, rollback);
         rename(targetFile, backupName(target, m_clock()), rollback);
@@ -175,8 +182,8 @@ void DatabasePathChange::rename(const QString &from, const QString &to, Rollback
     QFile file(from);
     if (!file.rename(to)) {
         throw RuntimeErrorException(fileAccessError, source,
-                                    resString(TextId::ErrorFileNotRenamed).arg(native(from), native(to),
-                                                         file.errorString()));
+                                    resString(TextId::ErrorFileNotRenamed)
+                                        .arg(native(from), native(to), file.errorString()));
     }
     rollback.add([from, to] { QFile::rename(to, from); });
 }
@@ -185,8 +192,9 @@ void DatabasePathChange::pointSettingsAt(const QString &folder, Rollback &rollba
 {
     const QString oldFolder = m_locations.dbFolder;
     if (!m_ini.write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), folder))
-        throw RuntimeErrorException(fileAccessError, source,
-                                    resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError()));
+        throw RuntimeErrorException(
+            fileAccessError, source,
+            resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError()));
     m_locations.setDbFolder(folder);
     rollback.add([this, oldFolder] {
         m_ini.write(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), oldFolder);

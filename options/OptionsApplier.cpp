@@ -36,14 +36,16 @@ OptionsApplier::OptionsApplier(DatabaseSession &session, FileLocations &location
 void OptionsApplier::write(const QString &section, const QString &key, const QString &value)
 {
     if (!m_ini.write(section, key, value))
-        m_questions.fail({fileAccessError, source, resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError())});
+        m_questions.fail({fileAccessError, source,
+                          resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError())});
 }
 
 DatabasePathChange::Outcome OptionsApplier::apply(OptionsChoices &choices, Settings &settings)
 {
     applyLogo(choices);
     settings.grafikmodusSchnell = choices.grafikSchnell;
-    write(settingsSection, QStringLiteral("GrafikmodusSchnell"), iniBool(settings.grafikmodusSchnell));
+    write(settingsSection, QStringLiteral("GrafikmodusSchnell"),
+          iniBool(settings.grafikmodusSchnell));
     applyInfrared(choices, settings);
     const DatabasePathChange::Outcome outcome = applyDatabaseFolder(choices);
     applyArchive(choices);
@@ -72,7 +74,8 @@ void OptionsApplier::applyInfrared(OptionsChoices &choices, Settings &settings)
 {
     if (choices.infrarotPath != settings.infrarotPath
         && !QFileInfo(choices.infrarotPath).isDir()) {
-        m_questions.inform(resString(TextId::ErrorFolderMissing).arg(QDir::toNativeSeparators(choices.infrarotPath)));
+        m_questions.inform(resString(TextId::ErrorFolderMissing)
+                               .arg(QDir::toNativeSeparators(choices.infrarotPath)));
         choices.infrarotPath = settings.infrarotPath;
     }
     const QString unstorable = IniFile::valueProblem(QStringLiteral("InfrarotPath"),
@@ -103,7 +106,8 @@ void OptionsApplier::applyArchive(OptionsChoices &choices)
     }
     const QString folder = Archive::folder(m_locations.homeFolder(), m_locations.dbFolder);
     if (!QDir().mkpath(folder)) {
-        m_questions.inform(resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(folder)));
+        m_questions.inform(
+            resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(folder)));
         choices.archiveInDbFolder = !m_locations.archiveFolder.isEmpty();
         return;
     }
@@ -114,14 +118,16 @@ void OptionsApplier::applyArchive(OptionsChoices &choices)
 void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)
 {
     settings.deleteSyncedPruef = choices.pruefLoeschen;
-    write(settingsSection, QStringLiteral("DeleteSyncedPruef"), iniBool(settings.deleteSyncedPruef));
+    write(settingsSection, QStringLiteral("DeleteSyncedPruef"),
+          iniBool(settings.deleteSyncedPruef));
     // A fixed port must be one of the list: COM0 (nothing chosen) or a port that has gone would
     // make every synchronisation fail.
     if (!choices.portAuto && m_availablePorts) {
         const QList<PortList::Port> ports = m_availablePorts();
         if (!PortList::contains(ports, choices.portNr)) {
-            m_questions.inform(choices.portNr == 0 ? resString(TextId::ChoosePortOrAutomatic)
-                                                   : resString(TextId::ErrorPortGone).arg(choices.portNr));
+            m_questions.inform(choices.portNr == 0
+                                   ? resString(TextId::ChoosePortOrAutomatic)
+                                   : resString(TextId::ErrorPortGone).arg(choices.portNr));
             const bool previousUsable = settings.autoCommPort
                                         || PortList::contains(ports, settings.commPort);
             choices.portAuto = previousUsable ? settings.autoCommPort : true;

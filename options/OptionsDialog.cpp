@@ -80,12 +80,15 @@ OptionsDialog::OptionsDialog(MainFrame &mainWindow, FileLocations &locations, In
     SSTab1->addTab(createDatabaseTab(), resString(TextId::OptionsDatabase));
 
     auto *buttons = new QDialogButtonBox;
-    auto *cmdOK = named(buttons->addButton(resString(TextId::OptionsOk), QDialogButtonBox::AcceptRole),
-                        QStringLiteral("cmdOK"));
-    auto *cmdCancel = named(buttons->addButton(resString(TextId::OptionsCancel), QDialogButtonBox::RejectRole),
-                            QStringLiteral("cmdCancel"));
-    cmdUebernehmen = named(buttons->addButton(resString(TextId::OptionsApply), QDialogButtonBox::ApplyRole),
-                           QStringLiteral("cmdÜbernehmen"));
+    auto *cmdOK = named(
+        buttons->addButton(resString(TextId::OptionsOk), QDialogButtonBox::AcceptRole),
+        QStringLiteral("cmdOK"));
+    auto *cmdCancel = named(
+        buttons->addButton(resString(TextId::OptionsCancel), QDialogButtonBox::RejectRole),
+        QStringLiteral("cmdCancel"));
+    cmdUebernehmen = named(
+        buttons->addButton(resString(TextId::OptionsApply), QDialogButtonBox::ApplyRole),
+        QStringLiteral("cmdÜbernehmen"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::reject);
@@ -141,8 +144,10 @@ QWidget *OptionsDialog::createLogoTab()
     frameLayout->addWidget(picLogo, 0, Qt::AlignVCenter);
     frameLayout->addWidget(lblLogo, 1, Qt::AlignVCenter);
 
-    auto *change = named(new QPushButton(resString(TextId::OptionsChange)), QStringLiteral("cmdLogoÄndern"));
-    auto *remove = named(new QPushButton(resString(TextId::Delete)), QStringLiteral("cmdLogoLöschen"));
+    auto *change = named(new QPushButton(resString(TextId::OptionsChange)),
+                         QStringLiteral("cmdLogoÄndern"));
+    auto *remove = named(new QPushButton(resString(TextId::Delete)),
+                         QStringLiteral("cmdLogoLöschen"));
     connect(change, &QPushButton::clicked, this, &OptionsDialog::chooseLogo);
     connect(remove, &QPushButton::clicked, this, &OptionsDialog::deleteLogo);
     auto *buttonColumn = new QVBoxLayout;
@@ -159,8 +164,10 @@ QWidget *OptionsDialog::createLogoTab()
 
 QWidget *OptionsDialog::createGraphicsTab()
 {
-    optFast = named(new QRadioButton(resString(TextId::OptionsGraphicsFast)), QStringLiteral("OptGrafikmodus0"));
-    optSlow = named(new QRadioButton(resString(TextId::OptionsGraphicsSlow)), QStringLiteral("OptGrafikmodus1"));
+    optFast = named(new QRadioButton(resString(TextId::OptionsGraphicsFast)),
+                    QStringLiteral("OptGrafikmodus0"));
+    optSlow = named(new QRadioButton(resString(TextId::OptionsGraphicsSlow)),
+                    QStringLiteral("OptGrafikmodus1"));
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
     layout->addWidget(wrappedLabel(25563, QStringLiteral("lblAnzeigemodus")));
@@ -172,7 +179,8 @@ QWidget *OptionsDialog::createGraphicsTab()
 
 QWidget *OptionsDialog::createInfraredTab()
 {
-    auto *FrameIRDA = named(new QGroupBox(resString(TextId::OptionsInfraredFolder)), QStringLiteral("FrameIRDA"));
+    auto *FrameIRDA = named(new QGroupBox(resString(TextId::OptionsInfraredFolder)),
+                            QStringLiteral("FrameIRDA"));
     txtIRDA = named(new QLineEdit, QStringLiteral("txtIRDA"));
     auto *browseButton = named(new QPushButton(resString(TextId::OptionsBrowse)),
                                QStringLiteral("cmdIRDAÄndern"));
@@ -218,7 +226,8 @@ QWidget *OptionsDialog::createPortTab()
                               QStringLiteral("CheckAutoCommPort"));
 
     auto *FrameTimeOut = named(new QGroupBox, QStringLiteral("FrameTimeOut"));
-    auto *lblTimeOut = named(new QLabel(resString(TextId::OptionsTimeout)), QStringLiteral("lblTimeOut"));
+    auto *lblTimeOut = named(new QLabel(resString(TextId::OptionsTimeout)),
+                             QStringLiteral("lblTimeOut"));
     txtTimeOut = named(new QLineEdit, QStringLiteral("txtTimeOut"));
     txtTimeOut->setMaxLength(5);
     txtTimeOut->setMaximumWidth(txtTimeOut->fontMetrics().horizontalAdvance(u'0') * 10);
@@ -243,7 +252,8 @@ QWidget *OptionsDialog::createPortTab()
     timeOutRow->addWidget(UpDownTimeOut);
     timeOutRow->addStretch();
 
-    auto *refresh = named(new QPushButton(resString(TextId::OptionsRefreshPorts)), QStringLiteral("cmdRefresh"));
+    auto *refresh = named(new QPushButton(resString(TextId::OptionsRefreshPorts)),
+                          QStringLiteral("cmdRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] {
         const bool wasLoading = m_loading;
         m_loading = true;
@@ -254,7 +264,8 @@ QWidget *OptionsDialog::createPortTab()
     lblPortAdvice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *portRow = new QHBoxLayout;
-    portRow->addWidget(named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort")));
+    portRow->addWidget(
+        named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort")));
     portRow->addWidget(cbbPort, 1);
     portRow->addWidget(refresh);
     auto *tab = new QWidget;
@@ -269,7 +280,8 @@ QWidget *OptionsDialog::createPortTab()
 
 QWidget *OptionsDialog::createDatabaseTab()
 {
-    auto *DataBaseFrame = named(new QGroupBox(resString(TextId::OptionsDatabase)), QStringLiteral("DataBaseFrame"));
+    auto *DataBaseFrame = named(new QGroupBox(resString(TextId::OptionsDatabase)),
+                                QStringLiteral("DataBaseFrame"));
     txtDATABASE = named(new QLineEdit, QStringLiteral("txtDATABASE"));
     auto *browseButton = named(new QPushButton(resString(TextId::OptionsBrowse)),
                                QStringLiteral("cmdDATABASEChange"));
@@ -398,7 +410,8 @@ void OptionsDialog::chooseLogo()
 {
     while (true) {
         const QString file = FileDialogs::instance().openFileName(
-            this, resString(TextId::OptionsCompanyLogo), m_locations.homeFolder(), resString(TextId::FileFilterPictures));
+            this, resString(TextId::OptionsCompanyLogo), m_locations.homeFolder(),
+            resString(TextId::FileFilterPictures));
         if (file.isEmpty())
             return;
         try {
@@ -428,7 +441,8 @@ void OptionsDialog::browse(QLineEdit *folderText)
     QString start = folderText->text();
     if (start.size() > 1 && start.endsWith(u'/'))
         start.chop(1);
-    const QString folder = FileDialogs::instance().folder(this, resString(TextId::OptionsChooseInfraredFolder), start);
+    const QString folder = FileDialogs::instance().folder(
+        this, resString(TextId::OptionsChooseInfraredFolder), start);
     if (!folder.isEmpty()) {
         folderText->setText(folder);
         emit folderText->textEdited(folder);

@@ -28,8 +28,8 @@ QString number(const QVariant &value, int decimals, const QLocale &locale)
 TestDataPanel::Row measured(TextId labelString, const QVariant &value, int decimals,
                             const QLocale &locale)
 {
-    return {resString(labelString), number(value, decimals, locale), resString(TextId::UnitMillibar),
-            Qt::white, true};
+    return {resString(labelString), number(value, decimals, locale),
+            resString(TextId::UnitMillibar), Qt::white, true};
 }
 
 // A value of a regulator test, which may be marked as not measured.
@@ -49,8 +49,14 @@ TestDataPanel::Row checkRow(TextId labelString, const QVariant &code, TextId thi
     if (!check)
         return row;
     switch (*check) {
-    case CheckFinding::Ok: row.value = resString(TextId::StatisticsFindingOk); row.marker = QColor(0, 255, 0); break;
-    case CheckFinding::NotOk: row.value = resString(TextId::StatisticsFindingNotOk); row.marker = QColor(255, 0, 0); break;
+    case CheckFinding::Ok:
+        row.value = resString(TextId::StatisticsFindingOk);
+        row.marker = QColor(0, 255, 0);
+        break;
+    case CheckFinding::NotOk:
+        row.value = resString(TextId::StatisticsFindingNotOk);
+        row.marker = QColor(255, 0, 0);
+        break;
     case CheckFinding::Omitted: row.value = resString(thirdString); row.marker = Qt::white; break;
     }
     row.border = true;
@@ -64,7 +70,10 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     const auto value = [&tests](ColumnId column) { return fieldValue(tests, column); };
     TestDataPanel panel;
     const QVariant befund = value(ColumnId::Finding);
-    panel.finding = {resString(TextId::PanelFinding), FindingText(befund), {}, FindingColour(befund),
+    panel.finding = {resString(TextId::PanelFinding),
+                     FindingText(befund),
+                     {},
+                     FindingColour(befund),
                      FindingColour(befund).isValid()};
     const QVariant storedKind = value(ColumnId::TestKind);
     panel.title = GridTestKindText(storedKind);
@@ -80,11 +89,13 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
             break;
         case TestKind::Load:
             panel.rows << measured(TextId::PanelStartPressure, value(ColumnId::Pressure), 0, locale)
-                       << measured(TextId::PanelEndPressure, value(ColumnId::EndPressure), 0, locale);
+                       << measured(TextId::PanelEndPressure, value(ColumnId::EndPressure), 0,
+                                   locale);
             break;
         case TestKind::Tightness:
             panel.rows << measured(TextId::PanelStartPressure, value(ColumnId::Pressure), 1, locale)
-                       << measured(TextId::PanelEndPressure, value(ColumnId::EndPressure), 1, locale);
+                       << measured(TextId::PanelEndPressure, value(ColumnId::EndPressure), 1,
+                                   locale);
             break;
         case TestKind::Regulator:
             panel.rows << regulatorRow(TextId::PanelFlowPressure,
@@ -107,16 +118,28 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     panel.extraShown = kind == TestKind::Serviceability && !pipeVolume.isEmpty();
     if (panel.extraShown) {
         const QString refDruck = value(ColumnId::ReferencePressure).toString().trimmed();
-        panel.extraTitle = resString(refDruck == QLatin1String("23") ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952);
-        panel.extraRows
-            << Row{resString(TextId::PipeVolume) + u':',
-                   QStringLiteral("< ") + number(pipeVolume, 1, locale), resString(TextId::UnitLitres), {}, false}
-            << Row{resString(TextId::MeasuringTime) + u':', number(value(ColumnId::MeasuringTime), 1, locale),
-                   resString(TextId::UnitMinutes), {}, false}
-            << Row{resString(TextId::ReferencePressureShort) + u':', number(refDruck, 1, locale), resString(TextId::UnitMillibar), {},
-                   false}
-            << Row{resString(TextId::LeakRate) + u':', number(value(ColumnId::LeakRate), 1, locale),
-                   resString(TextId::UnitLitresPerHour), {}, false};
+        panel.extraTitle = resString(refDruck == QLatin1String("23") ? TextId::MeasuredValuesG5952
+                                                                     : TextId::MeasuredValuesVp952);
+        panel.extraRows << Row{resString(TextId::PipeVolume) + u':',
+                               QStringLiteral("< ") + number(pipeVolume, 1, locale),
+                               resString(TextId::UnitLitres),
+                               {},
+                               false}
+                        << Row{resString(TextId::MeasuringTime) + u':',
+                               number(value(ColumnId::MeasuringTime), 1, locale),
+                               resString(TextId::UnitMinutes),
+                               {},
+                               false}
+                        << Row{resString(TextId::ReferencePressureShort) + u':',
+                               number(refDruck, 1, locale),
+                               resString(TextId::UnitMillibar),
+                               {},
+                               false}
+                        << Row{resString(TextId::LeakRate) + u':',
+                               number(value(ColumnId::LeakRate), 1, locale),
+                               resString(TextId::UnitLitresPerHour),
+                               {},
+                               false};
     }
     return panel;
 }

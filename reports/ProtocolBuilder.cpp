@@ -55,8 +55,10 @@ QString ProtocolBuilder::templatePath(const ProtocolTemplateChoice &choice)
         return own;
     const QString english = folder.filePath(choice.fileName(englishLanguageNo));
     if (m_languageNo == englishLanguageNo || !QFileInfo::exists(english))
-        throw RuntimeErrorException(fileNotFound, errorSource, resString(TextId::TemplateMissing).arg(own));
-    tell(QStringLiteral("language"), resString(TextId::TemplateFallsBackToEnglish).arg(own, english));
+        throw RuntimeErrorException(fileNotFound, errorSource,
+                                    resString(TextId::TemplateMissing).arg(own));
+    tell(QStringLiteral("language"),
+         resString(TextId::TemplateFallsBackToEnglish).arg(own, english));
     return english;
 }
 
@@ -70,7 +72,8 @@ const WorkbookTemplate &ProtocolBuilder::templateFor(const ProtocolTemplateChoic
     std::optional<WorkbookTemplate> workbook = reader.read(path);
     if (!workbook) {
         throw RuntimeErrorException(badFileFormat, errorSource,
-                                    resString(TextId::TemplateHasFaults) + QLatin1Char('\n') + reader.errorText());
+                                    resString(TextId::TemplateHasFaults) + QLatin1Char('\n')
+                                        + reader.errorText());
     }
     return *m_templates.insert(path, std::move(*workbook));
 }
@@ -88,10 +91,11 @@ void ProtocolBuilder::checkRectangles(const WorkbookTemplate &workbook,
             continue;
         const WorkbookTemplate::Placement *area = workbook.area(QLatin1String(name));
         const TemplateError error{workbook.filePath, area ? area->line : 0,
-                                  resString(TextId::TemplateAreaOutsideGrid).arg(QLatin1String(name),
-                                                       rectangleText(*rectangle))};
+                                  resString(TextId::TemplateAreaOutsideGrid)
+                                      .arg(QLatin1String(name), rectangleText(*rectangle))};
         throw RuntimeErrorException(badFileFormat, errorSource,
-                                    resString(TextId::TemplateHasFaults) + QLatin1Char('\n') + error.text());
+                                    resString(TextId::TemplateHasFaults) + QLatin1Char('\n')
+                                        + error.text());
     }
 }
 
@@ -117,7 +121,8 @@ std::unique_ptr<FilledTemplate> ProtocolBuilder::build(const Test &test)
         if (m_logo.isValid())
             protocol->placeDrawing(*choice.logo, m_logo.drawing());
         else
-            tell(QStringLiteral("logo"), resString(TextId::CompanyLogoUnreadable).arg(m_logo.file()));
+            tell(QStringLiteral("logo"),
+                 resString(TextId::CompanyLogoUnreadable).arg(m_logo.file()));
     }
     placeCharts(*protocol, test, choice);
     const QHash<QString, QString> names = ProtocolNameValues(test, m_locale);
@@ -133,7 +138,8 @@ void ProtocolBuilder::placeCharts(FilledTemplate &protocol, const Test &test,
     std::optional<CurveChartData> pressure;
     std::optional<CurveChartData> flow;
     if (choice.pressureChart && !test.pressureCurve.isEmpty()) {
-        pressure = PressureChart(test.pressureCurve, test.duration, resString(TextId::ProtocolPressureCurve), kind,
+        pressure = PressureChart(test.pressureCurve, test.duration,
+                                 resString(TextId::ProtocolPressureCurve), kind,
                                  float(test.endPressure.value_or(0)), m_locale);
     }
     if (choice.flowChart && !test.flowCurve.isEmpty()) {

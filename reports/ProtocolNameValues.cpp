@@ -92,9 +92,10 @@ QHash<QString, QString> ProtocolNameValues(const Test &test, const QLocale &loca
     names.insert(QStringLiteral("Pruefer"), test.inspector);
     names.insert(QStringLiteral("Befund"), code(test.finding));
     names.insert(QStringLiteral("Auftraggeber"), test.client);
-    names.insert(QStringLiteral("Messgeraet"), test.instrumentNumber.isEmpty()
-                                                   ? QString()
-                                                   : resString(TextId::ProtocolInstrumentSerialNumber) + test.instrumentNumber);
+    names.insert(QStringLiteral("Messgeraet"),
+                 test.instrumentNumber.isEmpty()
+                     ? QString()
+                     : resString(TextId::ProtocolInstrumentSerialNumber) + test.instrumentNumber);
     names.insert(QStringLiteral("Bemerkung"), test.remark);
     names.insert(QStringLiteral("Pruefdatum"), testDateText(test.date, locale));
     return names;

@@ -297,7 +297,8 @@ std::optional<WorkbookTemplate> TemplateReader::read(const QByteArray &content,
                     xml.skipCurrentElement();
                     continue;
                 }
-                const QString code = xml.attributes().value(QLatin1String("code")).toString().trimmed();
+                const QString code
+                    = xml.attributes().value(QLatin1String("code")).toString().trimmed();
                 workbook.valueMaps[currentMap].insert(code, xml.readElementText());
             }
         } else if (element == u"cell") {

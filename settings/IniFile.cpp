@@ -77,7 +77,10 @@ QString IniFile::valueProblem(const QString &key, const QString &value)
     if (value.contains(u'\n') || value.contains(u'\r'))
         return resString(TextId::ErrorSettingHasLineBreak).arg(key);
     if (value.trimmed().size() > maxValueLength)
-        return resString(TextId::ErrorSettingTooLong).arg(key).arg(maxValueLength).arg(value.trimmed().size());
+        return resString(TextId::ErrorSettingTooLong)
+            .arg(key)
+            .arg(maxValueLength)
+            .arg(value.trimmed().size());
     return {};
 }
 
@@ -101,7 +104,8 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
             const QString whole = unquote(value);
             // Cut as the profile functions cut it; a path cut short names another folder.
             if (whole.size() > maxValueLength)
-                m_lastError = resString(TextId::ErrorSettingCutShort).arg(key, m_path).arg(maxValueLength);
+                m_lastError
+                    = resString(TextId::ErrorSettingCutShort).arg(key, m_path).arg(maxValueLength);
             return whole.left(maxValueLength);
         }
     }

@@ -17,7 +17,8 @@ const QString settingsSection = QLatin1String(Settings::section);
 
 qint16 readInteger(const IniFile &ini, const char *key, qint16 defaultValue)
 {
-    const QString text = ini.read(settingsSection, QLatin1String(key), QString::number(defaultValue));
+    const QString text = ini.read(settingsSection, QLatin1String(key),
+                                  QString::number(defaultValue));
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (ok && value >= std::numeric_limits<qint16>::min()
@@ -67,8 +68,10 @@ Settings Settings::load(const IniFile &ini)
 
 bool Settings::save(IniFile &ini) const
 {
-    return ini.write(settingsSection, QStringLiteral("GrafikmodusSchnell"), iniBool(grafikmodusSchnell))
-           && ini.write(settingsSection, QStringLiteral("DeleteSyncedPruef"), iniBool(deleteSyncedPruef))
+    return ini.write(settingsSection, QStringLiteral("GrafikmodusSchnell"),
+                     iniBool(grafikmodusSchnell))
+           && ini.write(settingsSection, QStringLiteral("DeleteSyncedPruef"),
+                        iniBool(deleteSyncedPruef))
            && ini.write(settingsSection, QStringLiteral("AutoCommPort"), iniBool(autoCommPort))
            && ini.write(settingsSection, QStringLiteral("CommPort"), QString::number(commPort))
            && ini.write(settingsSection, QStringLiteral("TimeOut"), QString::number(timeOut))

@@ -18,8 +18,9 @@ constexpr qint32 pathNotFound = 76;
 [[noreturn]] void refuse(const QString &folder, int error)
 {
     const QString path = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
-    throw RuntimeErrorException(pathNotFound, QStringLiteral("ImportInfraredFolder"),
-                                resString(TextId::ErrorInfraredFolderUnusable).arg(path, qt_error_string(error)));
+    throw RuntimeErrorException(
+        pathNotFound, QStringLiteral("ImportInfraredFolder"),
+        resString(TextId::ErrorInfraredFolderUnusable).arg(path, qt_error_string(error)));
 }
 
 } // namespace

@@ -29,7 +29,8 @@ QString reasonText(const InfraredFileProblem &problem)
 {
     using Reason = InfraredFileProblem::Reason;
     if (problem.kind == InfraredFileProblem::Kind::InvalidValue)
-        return resString(TextId::ErrorInfraredValueUnreadable).arg(QString::number(problem.line), problem.text);
+        return resString(TextId::ErrorInfraredValueUnreadable)
+            .arg(QString::number(problem.line), problem.text);
     switch (problem.reason) {
     case Reason::CutOff:
         return resString(TextId::ErrorInfraredFileIncomplete);
@@ -46,7 +47,8 @@ QString reasonText(const InfraredFileProblem &problem)
 
 QString problemText(const QString &path, const InfraredFileProblem &problem)
 {
-    return resString(TextId::ErrorInfraredFileNotImported).arg(QDir::toNativeSeparators(path), reasonText(problem));
+    return resString(TextId::ErrorInfraredFileNotImported)
+        .arg(QDir::toNativeSeparators(path), reasonText(problem));
 }
 
 // Changed so recently that the transfer may still be writing it (a clock a little ahead
@@ -98,8 +100,9 @@ QString InfraredImport::Result::summary() const
         const QString path = QFileInfo(folder).absoluteFilePath();
         return resString(TextId::ErrorNoInfraredFiles).arg(QDir::toNativeSeparators(path));
     }
-    return resString(TextId::TestsStoredPresentInvalid).arg(QString::number(stored), QString::number(alreadyPresent),
-                                QString::number(invalidFiles.size()));
+    return resString(TextId::TestsStoredPresentInvalid)
+        .arg(QString::number(stored), QString::number(alreadyPresent),
+             QString::number(invalidFiles.size()));
 }
 
 QStringList InfraredImport::Result::deferredNotices() const
@@ -107,7 +110,8 @@ QStringList InfraredImport::Result::deferredNotices() const
     QStringList notices;
     const QDir dir(folder);
     for (const QString &name : deferredFiles)
-        notices << resString(TextId::InfraredFileStillArriving).arg(QDir::toNativeSeparators(dir.absoluteFilePath(name)));
+        notices << resString(TextId::InfraredFileStillArriving)
+                       .arg(QDir::toNativeSeparators(dir.absoluteFilePath(name)));
     return notices;
 }
 
@@ -221,8 +225,8 @@ void InfraredImport::deleteFiles(const QStringList &names, Result &result)
     if (!failures.isEmpty()) {
         ErrorReport::ShowError(RuntimeError{
             pathAccessError, source,
-            resString(TextId::ErrorInfraredFolderUnusable).arg(QDir::toNativeSeparators(folder.absolutePath()),
-                                 failures.join(u'\n'))});
+            resString(TextId::ErrorInfraredFolderUnusable)
+                .arg(QDir::toNativeSeparators(folder.absolutePath()), failures.join(u'\n'))});
     }
 }
 

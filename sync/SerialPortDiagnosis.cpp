@@ -77,7 +77,8 @@ QString portUnavailableText(int port)
         else if (!PortTexts::permissionAdvice(entry->device).isEmpty())
             advice = PortTexts::permissionAdvice(entry->device);
     }
-    QString text = resString(TextId::ErrorPortNotAvailableStart) + QString::number(port) + resString(TextId::ErrorPortNotAvailableEnd);
+    QString text = resString(TextId::ErrorPortNotAvailableStart) + QString::number(port)
+                   + resString(TextId::ErrorPortNotAvailableEnd);
     if (!advice.isEmpty())
         text += QStringLiteral("\n\n") + advice;
     return text;

@@ -81,7 +81,8 @@ QString StringTable::languageFromEnvironment()
     const QString lcMessages = qEnvironmentVariable("LC_MESSAGES");
     const QString lang = qEnvironmentVariable("LANG");
     const QString effective = !lcAll.isEmpty() ? lcAll : !lcMessages.isEmpty() ? lcMessages : lang;
-    if (effective.isEmpty() || effective == QLatin1String("C") || effective == QLatin1String("POSIX"))
+    if (effective.isEmpty() || effective == QLatin1String("C")
+        || effective == QLatin1String("POSIX"))
         ui.clear();
     ui << effective;
     return chooseLanguage(qEnvironmentVariable("LUMETRA4_LANG"), ui);

@@ -46,7 +46,8 @@ QString stateText(const SerialDevice &device)
 
 QString entryText(const PortEntry &entry)
 {
-    QString text = (entry.com ? QStringLiteral("COM%1").arg(entry.com) : resString(TextId::PortNoComNumberFree))
+    QString text = (entry.com ? QStringLiteral("COM%1").arg(entry.com)
+                              : resString(TextId::PortNoComNumberFree))
                    + dash + deviceName(entry.device);
     if (entry.source == PortEntry::Source::Environment)
         text += QStringLiteral(" (%1)").arg(

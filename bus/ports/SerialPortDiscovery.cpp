@@ -77,7 +77,8 @@ QList<SerialDevice> SerialPortDiscovery::find() const
 {
     QList<SerialDevice> devices;
     const QDir ttys(inTree(QStringLiteral("/sys/class/tty")));
-    const QStringList names = ttys.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = ttys.entryList(QDir::AllEntries | QDir::System
+                                             | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (std::optional<SerialDevice> found = device(name))
             devices << *found;

@@ -157,7 +157,8 @@ ImportCounts CustomerImport::run(const ImportTable &table, const std::function<b
 
 QString ImportCountsMessage(const ImportCounts &counts)
 {
-    return resString(TextId::ImportCompleted) + u'\n' + resString(TextId::ImportRecordsAdded) + QString::number(counts.added) + u'\n'
-           + resString(TextId::ImportRecordsChanged) + QString::number(counts.changed) + u'\n' + resString(TextId::ImportRecordsNotAdded)
+    return resString(TextId::ImportCompleted) + u'\n' + resString(TextId::ImportRecordsAdded)
+           + QString::number(counts.added) + u'\n' + resString(TextId::ImportRecordsChanged)
+           + QString::number(counts.changed) + u'\n' + resString(TextId::ImportRecordsNotAdded)
            + QString::number(counts.notAdded);
 }

@@ -189,8 +189,17 @@ MigrationCounts MigrateDatabase(Database &database, MdbSource &source)
 QString MigrationMessage(const MigrationCounts &counts)
 {
     return resString(TextId::MigrationCompleted) + u'\n'
-           + resString(TextId::MigrationTestsAdded).arg(counts.testsAdded).arg(counts.testsPresent) + u'\n'
-           + resString(TextId::MigrationCustomersAdded).arg(counts.customersAdded).arg(counts.customersPresent) + u'\n'
-           + resString(TextId::MigrationClientsAdded).arg(counts.clientsAdded).arg(counts.clientsPresent) + u'\n'
-           + resString(TextId::MigrationInspectorsAdded).arg(counts.inspectorsAdded).arg(counts.inspectorsPresent);
+           + resString(TextId::MigrationTestsAdded).arg(counts.testsAdded).arg(counts.testsPresent)
+           + u'\n'
+           + resString(TextId::MigrationCustomersAdded)
+                 .arg(counts.customersAdded)
+                 .arg(counts.customersPresent)
+           + u'\n'
+           + resString(TextId::MigrationClientsAdded)
+                 .arg(counts.clientsAdded)
+                 .arg(counts.clientsPresent)
+           + u'\n'
+           + resString(TextId::MigrationInspectorsAdded)
+                 .arg(counts.inspectorsAdded)
+                 .arg(counts.inspectorsPresent);
 }

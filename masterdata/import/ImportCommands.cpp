@@ -17,12 +17,16 @@
 
 void RunCustomerImportCommand(MainFrame &main, DatabaseSession &session)
 {
-    const QString filter = resString(TextId::FileFilterTextFiles) + resString(TextId::FileFilterExcelFiles) + resString(TextId::FileFilterExcelAndAccess)
-                           + resString(TextId::FileFilterAccessFiles) + resString(TextId::FileFilterDbaseFiles);
+    const QString filter = resString(TextId::FileFilterTextFiles)
+                           + resString(TextId::FileFilterExcelFiles)
+                           + resString(TextId::FileFilterExcelAndAccess)
+                           + resString(TextId::FileFilterAccessFiles)
+                           + resString(TextId::FileFilterDbaseFiles);
     QString file;
     QString type;
     do {
-        file = FileDialogs::instance().openFileName(main.frameWidget(), resString(TextId::ImportTitle), {}, filter);
+        file = FileDialogs::instance().openFileName(main.frameWidget(),
+                                                    resString(TextId::ImportTitle), {}, filter);
         if (file.isEmpty())
             return;
         BuildImportConnectionString(file, QFileInfo(file).fileName(), &type);
@@ -39,7 +43,8 @@ void RunCustomerImportCommand(MainFrame &main, DatabaseSession &session)
 void RunMigrationCommand(MainFrame &main, DatabaseSession &session)
 {
     const QString file = FileDialogs::instance().openFileName(
-        main.frameWidget(), resString(TextId::ImportWindowsDatabase).remove(QStringLiteral("...")), {}, resString(TextId::FileFilterAccessDatabases));
+        main.frameWidget(), resString(TextId::ImportWindowsDatabase).remove(QStringLiteral("...")),
+        {}, resString(TextId::FileFilterAccessDatabases));
     if (file.isEmpty())
         return;
     QString message;

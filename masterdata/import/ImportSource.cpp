@@ -10,7 +10,7 @@ void ImportSource::fail(const QString &reason, int row) const
     QString detail = reason;
     if (row > 0)
         detail = resString(TextId::ErrorAtLine).arg(row) + QStringLiteral(": ") + reason;
-    throw RuntimeErrorException(unreadableError, QStringLiteral("Import"),
-                                resString(TextId::ErrorFileUnreadable).arg(QDir::toNativeSeparators(m_filePath),
-                                                     detail));
+    throw RuntimeErrorException(
+        unreadableError, QStringLiteral("Import"),
+        resString(TextId::ErrorFileUnreadable).arg(QDir::toNativeSeparators(m_filePath), detail));
 }

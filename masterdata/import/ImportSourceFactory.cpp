@@ -33,6 +33,7 @@ std::unique_ptr<ImportSource> OpenImportSource(const QString &filePath)
     if (type == u"dbf")
         return std::make_unique<DbfSource>(filePath);
     throw RuntimeErrorException(ImportSource::unreadableError, QStringLiteral("Import"),
-                                resString(TextId::ErrorFileUnreadable).arg(QDir::toNativeSeparators(filePath),
-                                                     resString(TextId::ErrorFileTypeNotImportable)));
+                                resString(TextId::ErrorFileUnreadable)
+                                    .arg(QDir::toNativeSeparators(filePath),
+                                         resString(TextId::ErrorFileTypeNotImportable)));
 }

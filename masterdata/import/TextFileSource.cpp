@@ -202,7 +202,8 @@ ImportTable TextFileSource::parse(const QByteArray &content) const
             table.fields = FieldNames::fromHeader(fields);
             header = false;
         } else if (fields.size() > table.fields.size()) {
-            fail(resString(TextId::ErrorRowFieldCount).arg(fields.size()).arg(table.fields.size()), line);
+            fail(resString(TextId::ErrorRowFieldCount).arg(fields.size()).arg(table.fields.size()),
+                 line);
         } else {
             // Spreadsheets leave out the separators of empty fields at the end of a row.
             while (fields.size() < table.fields.size())

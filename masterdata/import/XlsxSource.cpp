@@ -184,7 +184,9 @@ ImportTable XlsxSource::readTable(const QString &name)
     if (sheet == m_sheets.cend())
         fail(resString(TextId::ErrorTableNotInFile).arg(name));
     readSharedStrings();
-    const auto damaged = [this] { fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel"))); };
+    const auto damaged = [this] {
+        fail(resString(TextId::ErrorFileNotValid).arg(QStringLiteral("Excel")));
+    };
 
     SheetGrid grid;
     QXmlStreamReader xml(entry(sheet->part));

@@ -25,8 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SynchronisationDialog::SynchronisationDialog(Mode mode, const Settings &settings, DatabaseSession &session,
-                         QWidget *parent)
+SynchronisationDialog::SynchronisationDialog(Mode mode, const Settings &settings,
+                                             DatabaseSession &session, QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
     , m_settings(settings)
@@ -61,8 +61,10 @@ SynchronisationDialog::SynchronisationDialog(Mode mode, const Settings &settings
         lblBeschreibung->setText(resString(TextId::SyncReadingStoredTests));
     } else {
         setWindowTitle(resString(TextId::SyncStoringTests));
-        lblBeschreibung->setText(resString(TextId::SyncReadingInfraredFolder) + QStringLiteral("\r\n\r\n") + resString(TextId::SyncInfraredFolder)
-                                 + QStringLiteral("\r\n") + m_settings.infrarotPath);
+        lblBeschreibung->setText(resString(TextId::SyncReadingInfraredFolder)
+                                 + QStringLiteral("\r\n\r\n")
+                                 + resString(TextId::SyncInfraredFolder) + QStringLiteral("\r\n")
+                                 + m_settings.infrarotPath);
         form->labelForField(lblGeraet)->setProperty("text", resString(TextId::SyncFile));
     }
     resize(520, 240);
@@ -171,7 +173,8 @@ void SynchronisationDialog::showOutcome(int outcome, SerialSynchronisation &run)
     case Outcome::NoInstruments:
         hide();
         MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
-                                      QStringLiteral("Lumetra 4 Desktop"), resString(TextId::ErrorNoInstrumentsFound));
+                                      QStringLiteral("Lumetra 4 Desktop"),
+                                      resString(TextId::ErrorNoInstrumentsFound));
         break;
     case Outcome::CommunicationError:
         hide();
@@ -181,7 +184,8 @@ void SynchronisationDialog::showOutcome(int outcome, SerialSynchronisation &run)
         }
         showCritical(this, run.errorText(), QStringLiteral("Error"));
         MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
-                                      QStringLiteral("Lumetra 4 Desktop"), resString(TextId::ErrorCommunication));
+                                      QStringLiteral("Lumetra 4 Desktop"),
+                                      resString(TextId::ErrorCommunication));
         break;
     case Outcome::Read:
     case Outcome::Stopped:
@@ -207,7 +211,8 @@ void SynchronisationDialog::storeAndDelete(SerialSynchronisation &run)
                                                 : pulled + u'\n' + report.libraryError,
                          QStringLiteral("Error"));
             MessageBoxes::instance().show(this, MessageBoxes::Icon::Plain,
-                                          QStringLiteral("Lumetra 4 Desktop"), resString(TextId::ErrorCommunication));
+                                          QStringLiteral("Lumetra 4 Desktop"),
+                                          resString(TextId::ErrorCommunication));
             m_session.RequeryRecordsets();
             return;
         }

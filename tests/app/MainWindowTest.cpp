@@ -52,7 +52,8 @@ public:
 
 bool buttonShown(MainWindow &window, const char *key)
 {
-    for (QAction *action : window.findChild<QToolBar *>(QStringLiteral("tbToolBarNeu"))->actions()) {
+    for (QAction *action :
+         window.findChild<QToolBar *>(QStringLiteral("tbToolBarNeu"))->actions()) {
         if (action->objectName() == QString::fromUtf8(key))
             return action->isVisible() && window.toolButton(QString::fromUtf8(key))->isEnabled();
     }
@@ -571,7 +572,8 @@ private slots:
         QVERIFY(SplashScreen::pictureFor(1).contains(QLatin1String("_de")));
         QVERIFY(SplashScreen::pictureFor(2).contains(QLatin1String("_en")));
         QVERIFY(MainWindow::windowCaption(QCoreApplication::applicationFilePath())
-                    .startsWith(QLatin1String("Quennel Velmora GmbH - Lumetra 4 Desktop  V 1.12.0 / ")));
+                    .startsWith(
+                        QLatin1String("Quennel Velmora GmbH - Lumetra 4 Desktop  V 1.12.0 / ")));
     }
 };
 

@@ -286,7 +286,8 @@ private slots:
 
         boxes.answers = {true};
         program.mainWindow()->menuItem(QStringLiteral("mnuDateiCompact"))->trigger();
-        QCOMPARE(boxes.shown.last().text, QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
+        QCOMPARE(boxes.shown.last().text,
+                 QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
         QVERIFY(program.session().dbConnection.isOpen());
     }
 

@@ -207,8 +207,9 @@ private slots:
         press(tests->grid(), letters.manuell);
         QCOMPARE(dialogs, (QStringList{"frmPruefungen", "frmEinpflegen"}));
         press(tests->grid(), letters.automatisch);
-        QCOMPARE(main.lastResult(),
-                 resString(TextId::TestsFiledSummary).arg(0).arg(1) + QStringLiteral(": ") + resString(TextId::FilingNoCustomerHoldsNumbers));
+        QCOMPARE(main.lastResult(), resString(TextId::TestsFiledSummary).arg(0).arg(1)
+                                        + QStringLiteral(": ")
+                                        + resString(TextId::FilingNoCustomerHoldsNumbers));
         press(tests->grid(), letters.loeschMess);
         QCOMPARE(boxes.questions, QStringList{resString(TextId::AskDeleteSelectedNewTests)});
         press(tests->grid(), letters.ende);

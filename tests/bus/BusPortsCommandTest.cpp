@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(adapter.value("vendorId").toString(), QStringLiteral("0403"));
         QCOMPARE(adapter.value("serialNumber").toString(), QStringLiteral("A50285BI"));
         QCOMPARE(adapter.value("driver").toString(), QStringLiteral("ftdi_sio"));
-        QCOMPARE(adapter.value("name").toString(), QStringLiteral("FTDI FT232R USB UART (A50285BI)"));
+        QCOMPARE(adapter.value("name").toString(),
+                 QStringLiteral("FTDI FT232R USB UART (A50285BI)"));
         QCOMPARE(ports[3].toObject().value("com").toInt(), 0);
         QCOMPARE(ports[3].toObject().value("state").toString(), QStringLiteral("no-hardware"));
     }

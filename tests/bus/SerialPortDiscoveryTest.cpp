@@ -182,8 +182,9 @@ private slots:
         QStringList texts;
         for (const PortEntry &entry : map.entries())
             texts << PortTexts::entryText(entry);
-        const QString denied = ::getuid() == 0 ? QStringLiteral(" \u2014 no permission (group uucp)")
-                                                : QString();
+        const QString denied = ::getuid() == 0
+                                   ? QStringLiteral(" \u2014 no permission (group uucp)")
+                                   : QString();
         QCOMPARE(texts, QStringList({
             "COM1 \u2014 STMicroelectronics Virtual COM Port (3677385B3231)",
             "COM2 \u2014 FTDI FT232R USB UART (A50285BI)",
@@ -202,7 +203,8 @@ private slots:
         QCOMPARE(file.value("Ports", "COM3"), stable(root, ftdiB));
         QCOMPARE(file.value("Ports", "COM1"), stable(root, acm));
         QCOMPARE(file.value("Ports", "COM4"), stable(root, prolific));
-        QCOMPARE(file.value("Found", "COM2Name"), QStringLiteral("FTDI FT232R USB UART (A50285BI)"));
+        QCOMPARE(file.value("Found", "COM2Name"),
+                 QStringLiteral("FTDI FT232R USB UART (A50285BI)"));
         QCOMPARE(file.value("Found", "COM2Id"), QStringLiteral("usb:0403:6001:A50285BI:00"));
         QVERIFY(file.value("Ports", "COM5").isEmpty());
         const QString text = readAll(configFile);
@@ -252,8 +254,9 @@ private slots:
         const PortEntry *com3 = map.entry(3);
         QVERIFY(com3);
         QCOMPARE(com3->device.state, SerialDevice::State::Absent);
-        QCOMPARE(PortTexts::entryText(*com3),
-                 QStringLiteral("COM3 \u2014 FTDI FT230X Basic UART (DK0AB3CD) \u2014 not plugged in"));
+        QCOMPARE(
+            PortTexts::entryText(*com3),
+            QStringLiteral("COM3 \u2014 FTDI FT230X Basic UART (DK0AB3CD) \u2014 not plugged in"));
         QCOMPARE(map.entry(5)->device.name, QStringLiteral("ttyUSB1"));
         QVERIFY(!map.searchOrder().mid(0, 4).contains(3));
         const BusPortFile file(configFile);
@@ -342,8 +345,10 @@ private slots:
         }
         if (damage == QLatin1String("no attributes") || damage == QLatin1String("garbage")) {
             tree->plug(ftdiA);
-            const QString usb = root + QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2");
-            for (const char *name : {"idVendor", "idProduct", "manufacturer", "product", "serial"}) {
+            const QString usb = root
+                                + QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2");
+            for (const char *name :
+                 {"idVendor", "idProduct", "manufacturer", "product", "serial"}) {
                 QFile::remove(usb + u'/' + QLatin1String(name));
                 if (damage == QLatin1String("garbage"))
                     writeAll(usb + u'/' + QLatin1String(name), QByteArray(100000, '\xff'));

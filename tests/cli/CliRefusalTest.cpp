@@ -110,7 +110,8 @@ private slots:
 
         const CliResult result = runCli(home.path(), arguments);
         QVERIFY2(result.exitCode != 0, qPrintable(result.out));
-        QVERIFY2(result.err.contains(version) && result.err.contains(dbFile), qPrintable(result.err));
+        QVERIFY2(result.err.contains(version) && result.err.contains(dbFile),
+                 qPrintable(result.err));
         QVERIFY(bytesOf(dbFile) == before);
         // No output file, archive or copy appeared beside it.
         QStringList filesAfter = QDir(home.path()).entryList(QDir::Files);

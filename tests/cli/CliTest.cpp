@@ -93,7 +93,8 @@ private slots:
             const CliResult result = runCli(home.path(), arguments, session);
             const QString command = arguments.join(u' ');
             QVERIFY2(result.exitCode == 0, qPrintable(command + QStringLiteral(": ") + result.err));
-            QVERIFY2(result.err.isEmpty(), qPrintable(command + QStringLiteral(" wrote: ") + result.err));
+            QVERIFY2(result.err.isEmpty(),
+                     qPrintable(command + QStringLiteral(" wrote: ") + result.err));
         }
         QVERIFY(QFileInfo(pdf).size() > 1000);
     }

@@ -83,7 +83,10 @@ private slots:
             QSKIP("no private mount namespace here (unshare -rm)");
         const QString home = m_seed.path();
         QVERIFY(runCli(home, {"init"}).exitCode == 0);
-        QVERIFY(runCli(home, {"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))}).exitCode == 0);
+        QVERIFY(
+            runCli(home, {"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))})
+                .exitCode
+            == 0);
         // Enough tests for a list of several pages, which the disk takes only in part.
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),

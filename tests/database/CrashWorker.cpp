@@ -32,11 +32,12 @@ void storeBatch(Database &db, int batch)
 {
     Transaction transaction(db);
     for (int i = 0; i < batchSize; ++i) {
-        db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_Bemerkung, "
-                                  "PFG_NeuePruefung, PFG_Druckkurve) VALUES (?, ?, 1, ?)"),
-                   {QStringLiteral("K%1").arg(batch),
-                    QStringLiteral("batch %1-%2").arg(QCoreApplication::applicationPid()).arg(batch),
-                    QString(300, u'7')});
+        db.execute(
+            QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_Bemerkung, "
+                           "PFG_NeuePruefung, PFG_Druckkurve) VALUES (?, ?, 1, ?)"),
+            {QStringLiteral("K%1").arg(batch),
+             QStringLiteral("batch %1-%2").arg(QCoreApplication::applicationPid()).arg(batch),
+             QString(300, u'7')});
     }
     transaction.commit();
 }

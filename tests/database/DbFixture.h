@@ -31,7 +31,8 @@ inline void run(const QString &path, const QStringList &statements)
         QVERIFY(db.open());
         QSqlQuery query(db);
         for (const QString &statement : statements)
-            QVERIFY2(query.exec(statement), qPrintable(statement + u' ' + query.lastError().text()));
+            QVERIFY2(query.exec(statement),
+                     qPrintable(statement + u' ' + query.lastError().text()));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -83,7 +83,8 @@ private slots:
         QVERIFY(clone->sort().isEmpty());
         clone->setBookmark(mark);
         QCOMPARE(clone->value(c.capBemerkung).toString(), QStringLiteral("t5 [b] (c) 'q'"));
-        QVERIFY_THROWS_EXCEPTION(RuntimeErrorException, rs.setSort(QStringLiteral("[Prüfdatum] UP")));
+        QVERIFY_THROWS_EXCEPTION(RuntimeErrorException,
+                                 rs.setSort(QStringLiteral("[Prüfdatum] UP")));
     }
 
     // Printing and lists work on a view clone: exactly the rows shown, in their order, also

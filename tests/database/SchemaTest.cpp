@@ -142,7 +142,8 @@ private slots:
             openProgramDatabase(session, path);
         } catch (const RuntimeErrorException &error) {
             raised = error.error().number;
-            QVERIFY2(error.error().description.contains(path), qPrintable(error.error().description));
+            QVERIFY2(error.error().description.contains(path),
+                     qPrintable(error.error().description));
         }
         QCOMPARE(raised, number);
         session.close();
@@ -278,7 +279,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("missing") << QByteArray() << int(DatabaseError::FileNotFound);
         QTest::newRow("empty") << QByteArray("") << int(DatabaseError::NotADatabase);
-        QTest::newRow("text") << QByteArray("Kunden;Name\n1;A\n") << int(DatabaseError::NotADatabase);
+        QTest::newRow("text") << QByteArray("Kunden;Name\n1;A\n")
+                              << int(DatabaseError::NotADatabase);
         QTest::newRow("damaged") << QByteArray("SQLite format 3\0garbage garbage garbage", 40)
                                  << int(DatabaseError::NotADatabase);
     }

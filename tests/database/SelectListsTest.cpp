@@ -42,7 +42,8 @@ private slots:
         StringTable::setLanguage(QStringLiteral("de"));
         LoadColumnCaptions();
         const QString text = SqlPruefungenKunden();
-        QVERIFY(text.contains(QStringLiteral("AS [Prüfart],Pruefungen.PFG_Datum AS [Prüfdatum], ")));
+        QVERIFY(
+            text.contains(QStringLiteral("AS [Prüfart],Pruefungen.PFG_Datum AS [Prüfdatum], ")));
         QVERIFY(text.endsWith(QStringLiteral("AS [Zähler-Nr alt] FROM Pruefungen LEFT JOIN "
                                              "Kunden ON Pruefungen.PFG_KundenNr = "
                                              "Kunden.ADS_KundenNr ORDER BY "

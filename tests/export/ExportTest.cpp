@@ -296,7 +296,10 @@ void ExportTest::codePages_data()
     QTest::newRow("German in 1252") << "de" << QStringLiteral("Prüfung Straße €")
                                     << QByteArray("Pr\xfc" "fung Stra\xdf" "e \x80");
     QTest::newRow("Polish in 1250") << "pl" << QStringLiteral("Łódź źródło ąę")
-                                    << QByteArray("\xa3\xf3" "d\x9f \x9f" "r\xf3" "d\xb3o \xb9\xea");
+                                    << QByteArray("\xa3\xf3"
+                                                  "d\x9f \x9f"
+                                                  "r\xf3"
+                                                  "d\xb3o \xb9\xea");
     QTest::newRow("Czech in 1250") << "cs" << QStringLiteral("Příliš žluťoučký")
                                    << QByteArray("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd");
     QTest::newRow("character the page lacks") << "en_GB" << QStringLiteral("a→b")

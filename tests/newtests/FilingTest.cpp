@@ -190,7 +190,8 @@ private slots:
         db.addCustomer({"7", "Kunde", {}, {}, {}, {}, {}, {},
                         customerMeter.isNull() ? QString() : customerMeter.toString()});
         if (customerMeter.isNull())
-            db.session.dbConnection.execute(QStringLiteral("UPDATE Kunden SET ADS_ZaehlerNr = NULL"));
+            db.session.dbConnection.execute(
+                QStringLiteral("UPDATE Kunden SET ADS_ZaehlerNr = NULL"));
         db.addTest({.kundenNr = "7", .zaehlerNr = "4711"});
         db.reload();
         auto list = OpenNewTestsList(*db.session.rsPruefungen);

@@ -95,7 +95,8 @@ private slots:
         QVERIFY(found[0].toObject().value("id").toInteger() > 0);
         QCOMPARE(found[0].toObject().value("values").toObject().value("Kunden-Nr").toString(),
                  QStringLiteral("42"));
-        QVERIFY(run(db, {"tests", "--new", "--customer", "12*"}, 0).contains(u'1' + QStringLiteral(" test(s)")));
+        QVERIFY(run(db, {"tests", "--new", "--customer", "12*"}, 0)
+                    .contains(u'1' + QStringLiteral(" test(s)")));
 
         // An archive is read with the same criteria.
         const QString archive = db.dir.filePath(QStringLiteral("archiv.db"));

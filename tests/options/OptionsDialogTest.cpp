@@ -166,7 +166,8 @@ private slots:
         tree.unplug(ftdi);
         click(dialog.get(), "cmdRefresh");
         QCOMPARE(ports->itemText(0), QStringLiteral("COM1 \u2014 FTDI FT232R USB UART (A50285BI)")
-                                         + QStringLiteral(" \u2014 ") + resString(TextId::PortNotPluggedIn));
+                                         + QStringLiteral(" \u2014 ")
+                                         + resString(TextId::PortNotPluggedIn));
         // Unticking the automatic search and applying without choosing keeps it on.
         RecordingMessageBoxes boxes;
         control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
@@ -276,7 +277,8 @@ private slots:
         auto dialog = world.open();
         click(dialog.get(), "cmdLogoÄndern");
         QCOMPARE(errors.messages.size(), 1); // the text file is refused, the dialog shown again
-        QVERIFY(errors.messages.first().contains(resString(TextId::ErrorNotAPicture).arg(notPicture)));
+        QVERIFY(
+            errors.messages.first().contains(resString(TextId::ErrorNotAPicture).arg(notPicture)));
         QCOMPARE(files.titles.size(), 2);
         auto *picture = control<QLabel>(dialog.get(), "picLogo");
         QVERIFY(!picture->isHidden());
@@ -332,7 +334,8 @@ private slots:
         QCOMPARE(world.locations.dbFolder, world.home.path());
         QVERIFY(boxes.questions.isEmpty());
         QCOMPARE(errors.messages.size(), 1);
-        QVERIFY(errors.messages.first().contains(resString(TextId::ErrorFolderMissing).arg(missing)));
+        QVERIFY(
+            errors.messages.first().contains(resString(TextId::ErrorFolderMissing).arg(missing)));
     }
 
     void screenshot()

@@ -110,7 +110,11 @@ private slots:
         QTest::newRow("filed tests only") << filed() << german << filedBase
                                           << QList<int>{1, 2, 3, 4, 5};
         QTest::newRow("kind and flow with a comma")
-            << with(TestQuery{}, [](TestQuery &q) { q.kind = 0; q.flowMin = "2,5"; })
+            << with(TestQuery{},
+                    [](TestQuery &q) {
+                        q.kind = 0;
+                        q.flowMin = "2,5";
+                    })
             << german
             << QStringLiteral("[Neue Prüfung] =  TRUE AND [Prüfart] = 0 AND [Fluss (l / h)] >= 2.5")
             << QList<int>{6};
@@ -276,7 +280,8 @@ private slots:
         QTest::newRow("finding 4") << F::Finding << QVariant(4) << "Messabbruch" << "Messabbruch";
         QTest::newRow("finding none") << F::Finding << QVariant(255) << "" << "";
         QTest::newRow("finding unknown") << F::Finding << QVariant(7) << "7" << "";
-        QTest::newRow("gas meter missing") << F::GasMeterSafety << QVariant(3) << "fehlt" << "fehlt";
+        QTest::newRow("gas meter missing") << F::GasMeterSafety << QVariant(3) << "fehlt"
+                                           << "fehlt";
         QTest::newRow("gas meter nOK") << F::GasMeterSafety << QVariant(2) << "nOK" << "nOK";
         QTest::newRow("gas meter 1 unknown") << F::GasMeterSafety << QVariant(1) << "1" << "";
         QTest::newRow("gas meter none") << F::GasMeterSafety << QVariant(255) << "" << "";

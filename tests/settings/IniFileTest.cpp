@@ -58,7 +58,9 @@ private slots:
         QTest::newRow("quotes stripped") << ini << "frmMain" << "Quoted" << "a b";
         QTest::newRow("no file") << QByteArray() << "Pfade" << "Datenbank" << "default";
         QTest::newRow("CRLF file") << QByteArray("[A]\r\nk=v\r\n") << "a" << "K" << "v";
-        QTest::newRow("first of duplicate keys") << QByteArray("[A]\nk=1\nk=2\n") << "A" << "k" << "1";
+        QTest::newRow("first of duplicate keys") << QByteArray("[A]\nk=1\nk=2\n") << "A"
+                                                 << "k"
+                                                 << "1";
     }
     void read()
     {
@@ -78,7 +80,8 @@ private slots:
         writeFile("[S]\nLong=" + QByteArray(600, 'x') + "\n");
         IniFile ini(path());
         QCOMPARE(ini.read(QStringLiteral("S"), QStringLiteral("Long"), {}).size(), 511);
-        QCOMPARE(ini.read(QStringLiteral("S"), QStringLiteral("No"), QString(600, u'y')).size(), 511);
+        QCOMPARE(ini.read(QStringLiteral("S"), QStringLiteral("No"), QString(600, u'y')).size(),
+                 511);
     }
 
     // A value that would come back as another one is refused, and the file stays as it was:
@@ -135,9 +138,11 @@ private slots:
         writeFile("; written by hand\n[Pfade]\nDatenbank=/a\n\n[frmMain]\nstrange line\n"
                   "TimeOut=1000\n");
         IniFile ini(path());
-        QVERIFY(ini.write(QStringLiteral("frmmain"), QStringLiteral("TIMEOUT"), QStringLiteral("2000")));
+        QVERIFY(ini.write(QStringLiteral("frmmain"), QStringLiteral("TIMEOUT"),
+                          QStringLiteral("2000")));
         QVERIFY(ini.write(QStringLiteral("Pfade"), QStringLiteral("Archiv"), QStringLiteral("/b")));
-        QVERIFY(ini.write(QStringLiteral("frmVorschau"), QStringLiteral("Viewscale"), QStringLiteral("80")));
+        QVERIFY(ini.write(QStringLiteral("frmVorschau"), QStringLiteral("Viewscale"),
+                          QStringLiteral("80")));
         QCOMPARE(fileContent(),
                  QByteArray("; written by hand\n[Pfade]\nDatenbank=/a\nArchiv=/b\n\n[frmMain]\n"
                             "strange line\nTimeOut=2000\n[frmVorschau]\nViewscale=80\n"));
@@ -159,8 +164,9 @@ private slots:
         writeFile("[Pfade]\nDatenbank=/keep\n");
         QFile::setPermissions(path(), QFileDevice::WriteOwner);
         IniFile ini(path());
-        QCOMPARE(ini.read(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), QStringLiteral("d")),
-                 QStringLiteral("d"));
+        QCOMPARE(
+            ini.read(QStringLiteral("Pfade"), QStringLiteral("Datenbank"), QStringLiteral("d")),
+            QStringLiteral("d"));
         QVERIFY(!ini.lastError().isEmpty());
         QVERIFY(!ini.write(QStringLiteral("Pfade"), QStringLiteral("Archiv"), QStringLiteral("x")));
         QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

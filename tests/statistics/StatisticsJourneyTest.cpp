@@ -230,7 +230,8 @@ private slots:
         StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
         run.enter(window, "txtKunde", QStringLiteral("4712"));
-        run.choose(window, "cbbPruefart", resString(TextId::TestKindPreliminary)); // one test of four
+        run.choose(window, "cbbPruefart",
+                   resString(TextId::TestKindPreliminary)); // one test of four
         QCOMPARE(run.listed(window), QStringList{"Charlieprobe"});
 
         const QString one = run.home.filePath(QStringLiteral("one.pdf"));
@@ -492,7 +493,8 @@ private slots:
         QWidget *criteria = run.child<QWidget>(window, "cbbPruefart"); // on both tabs
 
         press(criteria, action(window->commandActions(), "actLoeschMess"));
-        QCOMPARE(boxes.questions, QStringList{resString(TextId::AskDeleteSelectedTests)}); // answered No
+        QCOMPARE(boxes.questions,
+                 QStringList{resString(TextId::AskDeleteSelectedTests)}); // answered No
         press(criteria, action(window->commandActions(), "actDrucken"));
         auto *menu = run.main().findChild<QMenu *>(QStringLiteral("mnuPop"));
         QVERIFY(menu->isVisible());

@@ -21,7 +21,8 @@ private slots:
         QTest::addColumn<bool>("dataTab");
         QTest::addColumn<bool>("search");
         QTest::addColumn<bool>("tests");
-        QTest::addColumn<QString>("offered"); // E Ende, D Drucken, V Vorschau, L LöschMess, X Export
+        QTest::addColumn<QString>(
+            "offered"); // E Ende, D Drucken, V Vorschau, L LöschMess, X Export
         QTest::newRow("list") << false << false << false << true << "EDLX";
         QTest::newRow("list of an archive") << true << false << false << true << "EDX";
         QTest::newRow("empty list") << false << false << false << false << "E";

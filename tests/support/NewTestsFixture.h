@@ -88,8 +88,8 @@ public:
     void addNames(const QStringList &inspectors, const QStringList &clients)
     {
         for (const QString &name : inspectors)
-            session.dbConnection.execute(QStringLiteral("INSERT INTO Pruefer (PFU_Name) VALUES (?)"),
-                                         {name});
+            session.dbConnection.execute(
+                QStringLiteral("INSERT INTO Pruefer (PFU_Name) VALUES (?)"), {name});
         for (const QString &name : clients)
             session.dbConnection.execute(
                 QStringLiteral("INSERT INTO Auftraggeber (Auftraggeber) VALUES (?)"), {name});
@@ -103,7 +103,8 @@ public:
     {
         QVariantList values;
         QSqlQuery query = session.dbConnection.select(
-            QStringLiteral("SELECT %1 FROM Pruefungen WHERE %2 ORDER BY PFG_ID").arg(column, where));
+            QStringLiteral("SELECT %1 FROM Pruefungen WHERE %2 ORDER BY PFG_ID")
+                .arg(column, where));
         while (query.next())
             values << query.value(0);
         return values;

@@ -165,7 +165,8 @@ private slots:
             run->finish();
         }
         const QByteArray mapping = readAll(configFile());
-        QVERIFY(mapping.contains("COM1=" + QFile::encodeName(dir.filePath("root/dev/serial/by-id/"))));
+        QVERIFY(
+            mapping.contains("COM1=" + QFile::encodeName(dir.filePath("root/dev/serial/by-id/"))));
 
         // Pulled out while the memory is read, with deletion after the run switched on.
         const auto deletionMark = [&line] {
@@ -200,8 +201,8 @@ private slots:
         }
         QCOMPARE(deletionMark(), before); // nothing deleted on the instruments
         // Chosen as the fixed port while it is out, the adapter is named as not plugged in.
-        QVERIFY(portUnavailableText(1).endsWith(
-            QStringLiteral("\n\nCOM1 \u2014 FTDI FT232R USB UART (A50285BI) \u2014 not plugged in")));
+        QVERIFY(portUnavailableText(1).endsWith(QStringLiteral(
+            "\n\nCOM1 \u2014 FTDI FT232R USB UART (A50285BI) \u2014 not plugged in")));
 
         // Plugged into another socket: another ttyUSB, the same COM number, no setting changed.
         line = startLine();

@@ -203,7 +203,8 @@ private slots:
         QVERIFY2(message.contains(QDir(m_folder).absoluteFilePath("LU4_0002.TXT"))
                      && message.contains(resString(TextId::ErrorInfraredFileIncomplete))
                      && message.contains(QDir(m_folder).absoluteFilePath("LU4_0003.TXT"))
-                     && message.contains(resString(TextId::ErrorInfraredNotATestFile)) && !message.contains("LU4_0001"),
+                     && message.contains(resString(TextId::ErrorInfraredNotATestFile))
+                     && !message.contains("LU4_0001"),
                  qPrintable(message));
     }
 
@@ -235,8 +236,9 @@ private slots:
         QCOMPARE(filesOf(m_folder), QStringList{"LU4_0001.TXT"});
         QCOMPARE(fixtureOf("LU4_0001.TXT"), cut);
         QCOMPARE(m_errors->messages.size(), 1);
-        QVERIFY2(m_errors->messages.first().contains(resString(TextId::ErrorInfraredFileIncomplete)),
-                 qPrintable(m_errors->messages.first()));
+        QVERIFY2(
+            m_errors->messages.first().contains(resString(TextId::ErrorInfraredFileIncomplete)),
+            qPrintable(m_errors->messages.first()));
         QSqlQuery stored = m_db->select(QStringLiteral("SELECT PFG_Datum FROM Pruefungen"));
         QVERIFY(stored.next());
         QCOMPARE(stored.value(0).toString(), QStringLiteral("2024-03-15 11:45:30"));
@@ -421,7 +423,8 @@ private slots:
         QVERIFY(!result.storeRan());
         QVERIFY(m_errors->messages.isEmpty());
         QCOMPARE(filesOf(m_folder), QStringList{"notes.txt"});
-        QCOMPARE(result.summary(), resString(TextId::ErrorNoInfraredFiles).arg(QDir(m_folder).absolutePath()));
+        QCOMPARE(result.summary(),
+                 resString(TextId::ErrorNoInfraredFiles).arg(QDir(m_folder).absolutePath()));
     }
 
     void stopBeforeTheStoreKeepsEverything()

@@ -20,7 +20,8 @@ private slots:
         QCOMPARE(SerialPortDiagnosis::diagnose(3, &device), SerialPortDiagnosis::Cause::NoDevice);
         QCOMPARE(device, QStringLiteral("/dev/ttyUSB-not-there"));
         const QString text = portUnavailableText(3);
-        QVERIFY(text.startsWith(resString(TextId::ErrorPortNotAvailableStart) + u'3' + resString(TextId::ErrorPortNotAvailableEnd)));
+        QVERIFY(text.startsWith(resString(TextId::ErrorPortNotAvailableStart) + u'3'
+                                + resString(TextId::ErrorPortNotAvailableEnd)));
         QVERIFY(text.contains(QLatin1String("There is no device at /dev/ttyUSB-not-there")));
     }
 
@@ -31,7 +32,8 @@ private slots:
         QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
         qputenv("VLM_BUS_COM3", ptsname(master));
         QCOMPARE(SerialPortDiagnosis::diagnose(3), SerialPortDiagnosis::Cause::None);
-        QCOMPARE(portUnavailableText(3), resString(TextId::ErrorPortNotAvailableStart) + u'3' + resString(TextId::ErrorPortNotAvailableEnd));
+        QCOMPARE(portUnavailableText(3), resString(TextId::ErrorPortNotAvailableStart) + u'3'
+                                             + resString(TextId::ErrorPortNotAvailableEnd));
         ::close(master);
     }
 

@@ -304,7 +304,8 @@ private slots:
         SynchronisationDialog window(SynchronisationDialog::Mode::Serial, settings, session);
         QVERIFY(!window.runModal());
         QCOMPARE(boxes.texts(),
-                 QStringList({resString(TextId::ErrorMainMemoryTableEmpty).arg("063 02 00777"), resString(TextId::ErrorCommunication)}));
+                 QStringList({resString(TextId::ErrorMainMemoryTableEmpty).arg("063 02 00777"),
+                              resString(TextId::ErrorCommunication)}));
         QCOMPARE(storedTests(), 0);
     }
 
@@ -413,7 +414,8 @@ private slots:
         QVERIFY(QDir().mkpath(settings.infrarotPath));
         SynchronisationDialog empty(SynchronisationDialog::Mode::Infrared, settings, session);
         QVERIFY(!empty.runModal());
-        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorNoInfraredFiles).arg(settings.infrarotPath)});
+        QCOMPARE(boxes.texts(),
+                 QStringList{resString(TextId::ErrorNoInfraredFiles).arg(settings.infrarotPath)});
     }
 
     // The command line run, with the communication log that support asks for.

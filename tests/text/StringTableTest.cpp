@@ -67,10 +67,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no tab") << QByteArray("5\t1\nno tab here\n") << "line 2: not \"number<TAB>text\": no tab here";
-        QTest::newRow("no number") << QByteArray("5\t1\n7\ta\nx\ty\n") << "line 3: not \"number<TAB>text\": x\ty";
-        QTest::newRow("number twice") << QByteArray("5\t1\n7\ta\r\n7\tb\n") << "line 3: number 7 appears twice";
-        QTest::newRow("Latin-1 bytes") << QByteArray("5\t1\n7\tPr\xfc" "fer\n") << "line 2: not valid UTF-8";
+        QTest::newRow("no tab") << QByteArray("5\t1\nno tab here\n")
+                                << "line 2: not \"number<TAB>text\": no tab here";
+        QTest::newRow("no number")
+            << QByteArray("5\t1\n7\ta\nx\ty\n") << "line 3: not \"number<TAB>text\": x\ty";
+        QTest::newRow("number twice")
+            << QByteArray("5\t1\n7\ta\r\n7\tb\n") << "line 3: number 7 appears twice";
+        QTest::newRow("Latin-1 bytes") << QByteArray("5\t1\n7\tPr\xfc"
+                                                     "fer\n")
+                                       << "line 2: not valid UTF-8";
     }
     void parseNamesBadLines()
     {
@@ -211,7 +216,9 @@ private:
             const QString name = line.section(u'\t', 1);
             if (!ok || name.isEmpty() || name.contains(u'\t')) {
                 if (errors)
-                    *errors << QStringLiteral("line %1: not \"number<TAB>Name\": %2").arg(lineNo).arg(line);
+                    *errors << QStringLiteral("line %1: not \"number<TAB>Name\": %2")
+                                   .arg(lineNo)
+                                   .arg(line);
                 continue;
             }
             named << NamedText{number, name};

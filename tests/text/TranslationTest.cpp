@@ -231,7 +231,8 @@ private slots:
         const QString file = language + QStringLiteral(".tsv");
         const Table table = readTable(language);
         QVERIFY2(!table.raw.isEmpty(), qPrintable(file + " cannot be read"));
-        QVERIFY2(table.errors.isEmpty(), qPrintable(file + ' ' + table.errors.join(u'\n' + file + ' ')));
+        QVERIFY2(table.errors.isEmpty(),
+                 qPrintable(file + ' ' + table.errors.join(u'\n' + file + ' ')));
         // sorted by number, so that merges and reviews stay readable
         int previous = -1;
         int lineNo = 0;
@@ -273,7 +274,8 @@ private slots:
         const Table table = readTable(language);
         QStringList empty;
         for (int n : sortedNumbers(german().texts))
-            if (!german().texts.value(n).trimmed().isEmpty() && table.texts.value(n).trimmed().isEmpty())
+            if (!german().texts.value(n).trimmed().isEmpty()
+                && table.texts.value(n).trimmed().isEmpty())
                 empty << QString::number(n);
         QVERIFY2(empty.isEmpty(), qPrintable("empty: " + empty.join(u' ')));
     }
@@ -288,7 +290,8 @@ private slots:
             const QString de = german().texts.value(n), text = table.texts.value(n);
             if (!table.texts.contains(n))
                 continue;
-            if (leadingBlanks(de) != leadingBlanks(text) || trailingBlanks(de) != trailingBlanks(text))
+            if (leadingBlanks(de) != leadingBlanks(text)
+                || trailingBlanks(de) != trailingBlanks(text))
                 wrong << where(n, text);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
@@ -343,7 +346,9 @@ private slots:
             accelerator(german().texts.value(n), &deCount);
             const QChar key = accelerator(table.texts.value(n), &count);
             if (count != qMin(deCount, 1) || (count == 1 && (key.isNull() || key.isSpace())))
-                wrong << where(n, table.texts.value(n)) + QStringLiteral(": %1 accelerators, German %2").arg(count).arg(deCount);
+                wrong
+                    << where(n, table.texts.value(n))
+                           + QStringLiteral(": %1 accelerators, German %2").arg(count).arg(deCount);
         }
         // unique within each menu, the toolbar and each window
         for (const AcceleratorGroup &group : acceleratorGroups()) {

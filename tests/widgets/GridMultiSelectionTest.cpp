@@ -57,11 +57,13 @@ private slots:
     {
         QWidget *headers = view.verticalHeader()->viewport();
         QTest::mousePress(headers, Qt::LeftButton, {}, rowHeaderPoint(2));
-        QMouseEvent move5(QEvent::MouseMove, rowHeaderPoint(5), headers->mapToGlobal(rowHeaderPoint(5)),
-                          Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move5(QEvent::MouseMove, rowHeaderPoint(5),
+                          headers->mapToGlobal(rowHeaderPoint(5)), Qt::NoButton, Qt::LeftButton,
+                          {});
         QCoreApplication::sendEvent(headers, &move5);
-        QMouseEvent move3(QEvent::MouseMove, rowHeaderPoint(3), headers->mapToGlobal(rowHeaderPoint(3)),
-                          Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move3(QEvent::MouseMove, rowHeaderPoint(3),
+                          headers->mapToGlobal(rowHeaderPoint(3)), Qt::NoButton, Qt::LeftButton,
+                          {});
         QCoreApplication::sendEvent(headers, &move3);
         QTest::mouseRelease(headers, Qt::LeftButton, {}, rowHeaderPoint(3));
         QCOMPARE(sortedSelection(), (QList<int>{2, 3, 4, 5}));

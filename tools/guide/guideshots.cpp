@@ -132,7 +132,8 @@ void takeShots(Program &program, WindowShots &shots)
                child<QMenu>(&main, "mnuEdit"));
 
     {
-        SynchronisationDialog sync(SynchronisationDialog::Mode::Serial, main.settings(), program.session(), &main);
+        SynchronisationDialog sync(SynchronisationDialog::Mode::Serial, main.settings(),
+                                   program.session(), &main);
         sync.show();
         shots.widget(QStringLiteral("synchronisation"), &sync);
     }

@@ -36,7 +36,8 @@ class CustomerImportDialogTest : public QObject
 
     static int customerCount(FixtureDb &db)
     {
-        QSqlQuery query = db.session.dbConnection.select(QStringLiteral("SELECT COUNT(*) FROM Kunden"));
+        QSqlQuery query = db.session.dbConnection.select(
+            QStringLiteral("SELECT COUNT(*) FROM Kunden"));
         query.next();
         return query.value(0).toInt();
     }

@@ -225,8 +225,8 @@ private slots:
             << QStringList{"kunden.csv", "line 3: it mixes UTF-8 text with another character "
                                          "encoding."};
         QTest::newRow("csv mixing encodings without a mark") << Maker([](const QTemporaryDir &d) {
-            return written(d, "kunden.csv", "KNR;NAME\r\n1;M\xFCller\r\n2;Gr\xC3\xBC\xC3\x9F\r\n"); })
-            << QStringList{"kunden.csv", "line 2: it mixes UTF-8"};
+            return written(d, "kunden.csv", "KNR;NAME\r\n1;M\xFCller\r\n2;Gr\xC3\xBC\xC3\x9F\r\n");
+        }) << QStringList{"kunden.csv", "line 2: it mixes UTF-8"};
         QTest::newRow("csv with a long row") << Maker([](const QTemporaryDir &d) {
             return written(d, "kunden.csv", "A;B\n1;2;3\n"); })
             << QStringList{"kunden.csv", "line 2: the row has 3 fields"};
