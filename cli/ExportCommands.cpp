@@ -2,7 +2,7 @@
 
 #include "cli/Command.h"
 #include "cli/TestSelection.h"
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/ProgramDatabase.h"
@@ -32,17 +32,18 @@ QList<bool> gridVisibility(const Recordset &tests, const TestSelection &selectio
 {
     QList<bool> visible;
     for (int field = 0; field < tests.fieldCount(); ++field)
-        visible << StatisticsColumns::shownByDefault(tests.fieldName(field),
+        visible << StatisticsColumns::shownByDefault(columnIdOf(tests.field(field)),
                                                     selection.query.newTests);
-    const auto set = [&](const QString &caption, bool shown) {
-        const int field = tests.fieldIndex(caption);
+    const auto set = [&](ColumnId column, bool shown) {
+        const int field = fieldIndex(tests, column);
         if (field >= 0)
             visible[field] = shown;
     };
-    for (const auto &[caption, shown] : StatisticsColumns::forTestKind(testKindOf(selection.query.kind)))
-        set(caption, shown);
-    for (const QString &caption : StatisticsColumns::hiddenFor(selection.query.newTests))
-        set(caption, false);
+    const std::optional<TestKind> kind = testKindOf(selection.query.kind);
+    for (const auto &[column, shown] : StatisticsColumns::forTestKind(kind))
+        set(column, shown);
+    for (ColumnId column : StatisticsColumns::hiddenFor(selection.query.newTests))
+        set(column, false);
     return visible;
 }
 
@@ -88,7 +89,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         grid.setSourceModel(&model);
         if (protocol) {
             tests->moveFirst();
-            selection.query.newTests = tests->value(columnCaptions().capNeuePruefung).toBool();
+            selection.query.newTests = fieldValue(*tests, ColumnId::NewTest).toBool();
         }
         grid.setNewTests(selection.query.newTests);
         QList<int> order(tests->fieldCount());
@@ -108,7 +109,8 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                           .arg(protocol ? 1 : tests->recordCount()));
             return 0;
         case ExportFile::Result::Exists:
-            printError(file + u' ' + resString(TextId::ErrorFileExists) + u' ' + resString(TextId::EnterDifferentFileName));
+            printError(file + u' ' + resString(TextId::ErrorFileExists) + u' '
+                       + resString(TextId::EnterDifferentFileName));
             return 1;
         case ExportFile::Result::Failed:
             printError(resString(TextId::ErrorFileNotCreated).arg(file, failure));

@@ -2,7 +2,6 @@
 
 #include "cli/Command.h"
 #include "database/ColumnCaptions.h"
-#include "database/ColumnCaptions.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/ProgramDatabase.h"

@@ -2,6 +2,7 @@
 
 #include "cli/Command.h"
 #include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "settings/FileLocations.h"
@@ -74,26 +75,30 @@ namespace {
 // One output row of lumetra4 tests: the grid's columns with the grid's texts.
 struct TestColumn
 {
-    QString caption;
+    ColumnId id;
     ColumnFormat format;
 };
 
 QList<TestColumn> testColumns()
 {
-    const ColumnCaptions &c = columnCaptions();
-    return {{c.capKundenNr, ColumnFormat::None},     {c.capPruefart, ColumnFormat::TestKind},
-            {c.capDatum, ColumnFormat::None},        {c.capBefund, ColumnFormat::Finding},
-            {c.capDruck, ColumnFormat::None},        {c.capEndDruck, ColumnFormat::None},
-            {c.capFluss, ColumnFormat::MissingValue}, {c.capPruefer, ColumnFormat::None},
-            {c.capAuftraggeber, ColumnFormat::None}, {c.capFabNr, ColumnFormat::None},
-            {c.capZaehlerNr, ColumnFormat::None}};
+    return {{ColumnId::TestCustomerNumber, ColumnFormat::None},
+            {ColumnId::TestKind, ColumnFormat::TestKind},
+            {ColumnId::TestDate, ColumnFormat::None},
+            {ColumnId::Finding, ColumnFormat::Finding},
+            {ColumnId::Pressure, ColumnFormat::None},
+            {ColumnId::EndPressure, ColumnFormat::None},
+            {ColumnId::Flow, ColumnFormat::MissingValue},
+            {ColumnId::Inspector, ColumnFormat::None},
+            {ColumnId::Client, ColumnFormat::None},
+            {ColumnId::FactoryNumber, ColumnFormat::None},
+            {ColumnId::TestMeterNumber, ColumnFormat::None}};
 }
 
 // The table shows the grid's texts for people; csv keeps the codes' names but writes numbers
 // with a decimal point and dates in ISO 8601, whatever the language.
 QString cellText(const Recordset &tests, const TestColumn &column, bool forMachines)
 {
-    const QVariant value = tests.value(column.caption);
+    const QVariant value = fieldValue(tests, column.id);
     const QString shown = GridText(column.format, value).trimmed();
     if (!forMachines || column.format == ColumnFormat::Finding
         || column.format == ColumnFormat::TestKind
@@ -104,9 +109,9 @@ QString cellText(const Recordset &tests, const TestColumn &column, bool forMachi
 
 // A stored value for json: singles without their binary noise, dates in ISO 8601, numbers kept
 // as text with a decimal point.
-QJsonValue jsonValue(const QString &caption, const QVariant &value)
+QJsonValue jsonValue(const RecordsetField &field, const QVariant &value)
 {
-    if (columnFormatOf(caption) == ColumnFormat::StoredNumber) {
+    if (columnFormatOf(columnIdOf(field)) == ColumnFormat::StoredNumber) {
         if (const std::optional<double> number = ValueText::parse(value))
             return ValueText::forMachines(*number);
     }
@@ -157,7 +162,7 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
     if (format == QLatin1String("csv")) {
         QStringList header{QStringLiteral("ID")};
         for (const TestColumn &column : columns)
-            header << csvField(column.caption);
+            header << csvField(columnCaption(column.id));
         printLine(header.join(u';'));
     }
     for (tests->moveFirst(); !tests->eof(); tests->moveNext()) {
@@ -168,7 +173,7 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
                 if (tests->field(field).lazy)
                     continue; // curves are long; the id leads to them
                 raw.insert(tests->fieldName(field),
-                           jsonValue(tests->fieldName(field), tests->value(field)));
+                           jsonValue(tests->field(field), tests->value(field)));
             }
             json.append(QJsonObject{{QStringLiteral("id"), id},
                                     {QStringLiteral("values"), raw}});
@@ -179,7 +184,8 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
         for (const TestColumn &column : columns)
             cells << (csv ? csvField(cellText(*tests, column, true))
                           : cellText(*tests, column, false));
-        printLine(format == QLatin1String("csv") ? cells.join(u';') : cells.join(QStringLiteral("  ")));
+        printLine(format == QLatin1String("csv") ? cells.join(u';')
+                                                 : cells.join(QStringLiteral("  ")));
     }
     if (format == QLatin1String("json"))
         printLine(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
@@ -193,17 +199,17 @@ int listNewTests()
     DatabaseSession session;
     if (!openSession(session))
         return 1;
-    const ColumnCaptions &c = columnCaptions();
     auto list = OpenNewTestsList(*session.rsPruefungen);
     for (int row = 0; row < list->recordCount(); ++row) {
         list->move(row);
+        const auto value = [&list](ColumnId column) { return fieldValue(*list, column); };
         printLine(QStringLiteral("%1  %2  %3  %4  %5  %6")
-                      .arg(list->value(c.capKundenNr).toString(), -12)
-                      .arg(list->value(c.capZaehlerNr).toString().trimmed(), -10)
-                      .arg(GridTestKindText(list->value(c.capPruefart)), -28)
-                      .arg(GridFindingText(list->value(c.capBefund)), -11)
-                      .arg(ValueText::dateTime(list->value(c.capDatum).toDateTime()))
-                      .arg(list->value(c.capFabNr).toString()));
+                      .arg(value(ColumnId::TestCustomerNumber).toString(), -12)
+                      .arg(value(ColumnId::TestMeterNumber).toString().trimmed(), -10)
+                      .arg(GridTestKindText(value(ColumnId::TestKind)), -28)
+                      .arg(GridFindingText(value(ColumnId::Finding)), -11)
+                      .arg(ValueText::dateTime(value(ColumnId::TestDate).toDateTime()))
+                      .arg(value(ColumnId::FactoryNumber).toString()));
     }
     printLine(QStringLiteral("%1 new test(s)").arg(list->recordCount()));
     return 0;

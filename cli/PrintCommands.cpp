@@ -2,11 +2,11 @@
 
 #include "cli/Command.h"
 #include "cli/TestSelection.h"
-#include "database/ColumnCaptions.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/ProgramDatabase.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "database/SelectLists.h"
 #include "text/StringTable.h"
 #include "reports/DocumentPrinter.h"
@@ -76,11 +76,19 @@ QString parse(const QStringList &arguments, bool protocol, Options &options)
     return {};
 }
 
-QStringList listColumns()
+// The fields a printed list of tests shows, from left to right.
+QList<int> listFields(const Recordset &tests)
 {
-    const ColumnCaptions &c = columnCaptions();
-    return {c.capKundenNr, c.capName1, c.capPruefart, c.capDatum, c.capBefund, c.capPruefer,
-            c.capAuftraggeber, c.capDruck, c.capEndDruck, c.capFluss, c.capFabNr};
+    QList<int> fields;
+    for (ColumnId column : {ColumnId::TestCustomerNumber, ColumnId::CustomerName1,
+                            ColumnId::TestKind, ColumnId::TestDate, ColumnId::Finding,
+                            ColumnId::Inspector, ColumnId::Client, ColumnId::Pressure,
+                            ColumnId::EndPressure, ColumnId::Flow, ColumnId::FactoryNumber}) {
+        const int field = fieldIndex(tests, column);
+        if (field >= 0)
+            fields << field;
+    }
+    return fields;
 }
 
 int run(const QStringList &arguments, bool protocol, const QString &usage)
@@ -122,9 +130,10 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                 return 1;
             }
             pages = batch.pageCount();
-            written = DocumentPrinter::writePdf(batch, options.pdf, &failure, resString(TextId::PrintPreviewTestReport));
+            written = DocumentPrinter::writePdf(batch, options.pdf, &failure,
+                                                resString(TextId::PrintPreviewTestReport));
         } else {
-            const auto document = BuildTestList(*tests, listColumns(),
+            const auto document = BuildTestList(*tests, listFields(*tests),
                                                 MakeHeader(options.selection.statedCriteria()),
                                                 options.landscape);
             pages = document->pageCount();

@@ -1,6 +1,7 @@
 #include "cli/TestSelection.h"
 
 #include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "database/Recordset.h"
 #include "database/RecordsetFilter.h"
@@ -14,11 +15,11 @@ namespace {
 bool filterAccepts(const TestQuery &criteria)
 {
     LoadColumnCaptions();
-    const ColumnCaptions &c = columnCaptions();
     using Type = RecordsetField::Type;
-    const QList<RecordsetField> fields{RecordsetField::named(c.capNeuePruefung, Type::Bool),
-                                       RecordsetField::named(c.capDatum, Type::DateTime),
-                                       RecordsetField::named(c.capFluss, Type::Real)};
+    const QList<RecordsetField> fields{
+        RecordsetField::named(columnCaption(ColumnId::NewTest), Type::Bool),
+        RecordsetField::named(columnCaption(ColumnId::TestDate), Type::DateTime),
+        RecordsetField::named(columnCaption(ColumnId::Flow), Type::Real)};
     try {
         const RecordsetFilter filter(criteria.filterText(), fields);
         return true;

@@ -181,3 +181,14 @@ const QString &columnCaption(ColumnId id)
     Q_UNREACHABLE();
     return c.capName1;
 }
+
+std::optional<ColumnId> columnIdOfCaption(const QString &caption)
+{
+    // From the last id to the first, so that a title shared by a customer and a test column
+    // names the test's.
+    for (int id = int(lastColumnId); id >= 0; --id) {
+        if (columnCaption(ColumnId(id)) == caption)
+            return ColumnId(id);
+    }
+    return std::nullopt;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Every column of the select lists, by what it holds. Code addresses recordset fields by these
 // ids. The translated titles (ColumnCaptions) are the fields' names and appear only where users
 // read them: grid headers, printed and exported headings and filter texts. Some languages give
@@ -49,6 +51,8 @@ enum class ColumnId {
     ReferencePressure,
     LeakRate,
 };
+// The tests list's columns follow the master lists'; columnIdOfCaption relies on this order.
+inline constexpr ColumnId lastColumnId = ColumnId::LeakRate;
 
 // The stored columns the select lists read, as "Table.Column".
 namespace StoredColumn {
@@ -99,3 +103,7 @@ QLatin1String storedColumn(ColumnId id);
 
 // The translated title of the column in this run: its alias in the select lists.
 const QString &columnCaption(ColumnId id);
+
+// The column a title names, for fields that carry only their title (computed columns, grouped
+// selects, lists held in memory). Where two columns share a title, the tests list's column.
+std::optional<ColumnId> columnIdOfCaption(const QString &caption);

@@ -18,18 +18,18 @@ void writeBack(Recordset &recordset)
 
 } // namespace
 
-int MatchKundenNr(Recordset &recordset, const QString &customerNumberField, QString &key)
+int MatchKundenNr(Recordset &recordset, int customerNumberField, QString &key)
 {
     auto clone = recordset.clone();
     if (clone->recordCount() == 0)
         return 0;
+    const QString field = u'[' + clone->fieldName(customerNumberField) + u']';
     key = key.trimmed();
     int matches = 0;
     for (int attempt = 0; attempt < zeroAttempts; ++attempt) {
         // '=' compares the whole number like LIKE without wildcards, but a '*' or '?' typed in
         // a customer number stays literal.
-        clone->setFilter(u'[' + customerNumberField + QStringLiteral("] = ")
-                         + RecordsetFilter::quoted(key));
+        clone->setFilter(field + QStringLiteral(" = ") + RecordsetFilter::quoted(key));
         matches = clone->recordCount();
         if (matches > 0)
             break;

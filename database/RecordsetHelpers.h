@@ -6,10 +6,11 @@
 class Progress;
 class Recordset;
 
-// How many records hold key as customer number in the field customerNumberField, trying key
+// How many records hold key as customer number in the field customerNumberField (an index of
+// recordset's fields), trying key
 // as it is and with 1 to 29 leading zeros; key keeps the form of the last attempt (unchanged
 // when the recordset is empty). Matches the whole number literally, whatever it contains.
-int MatchKundenNr(Recordset &recordset, const QString &customerNumberField, QString &key);
+int MatchKundenNr(Recordset &recordset, int customerNumberField, QString &key);
 
 // Deletes the current record and writes the deletion back; a record that cannot be deleted
 // stays and nothing is reported.

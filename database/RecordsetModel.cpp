@@ -1,12 +1,14 @@
 #include "database/RecordsetModel.h"
 
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 
 RecordsetModel::RecordsetModel(Recordset *recordset, QObject *parent)
     : QAbstractTableModel(parent), m_recordset(recordset)
 {
     connect(recordset, &Recordset::reset, this, [this] {
         beginResetModel();
+        forgetColumnIds();
         endResetModel();
     });
     connect(recordset, &Recordset::rowChanged, this, [this](int position) {
@@ -14,8 +16,14 @@ RecordsetModel::RecordsetModel(Recordset *recordset, QObject *parent)
     });
     connect(recordset, &QObject::destroyed, this, [this] {
         beginResetModel();
+        forgetColumnIds();
         endResetModel();
     });
+}
+
+void RecordsetModel::forgetColumnIds()
+{
+    m_columnIds.clear();
 }
 
 int RecordsetModel::rowCount(const QModelIndex &parent) const
@@ -42,7 +50,19 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == ColumnIdRole) {
+        if (m_columnIds.size() != columnCount()) {
+            m_columnIds.clear();
+            for (int field = 0; field < columnCount(); ++field) {
+                const std::optional<ColumnId> id = columnIdOf(m_recordset->field(field));
+                m_columnIds << (id ? QVariant(int(*id)) : QVariant());
+            }
+        }
+        return m_columnIds.at(section);
+    }
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_recordset->fieldName(section);
 }

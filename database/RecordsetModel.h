@@ -12,6 +12,10 @@ class RecordsetModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The horizontal header's role that gives a column's ColumnId (as int), invalid for a field
+    // that holds none of the known columns.
+    static constexpr int ColumnIdRole = Qt::UserRole + 1;
+
     explicit RecordsetModel(Recordset *recordset, QObject *parent = nullptr);
 
     Recordset *recordset() const { return m_recordset; }
@@ -23,5 +27,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void forgetColumnIds();
+
     QPointer<Recordset> m_recordset;
+    // Per field, the ColumnIdRole's value: asked for every cell the grids show, so kept until
+    // the recordset's fields may have changed.
+    mutable QList<QVariant> m_columnIds;
 };

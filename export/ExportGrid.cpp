@@ -1,5 +1,6 @@
 #include "export/ExportGrid.h"
 
+#include "database/RecordsetColumns.h"
 #include "text/ValueText.h"
 
 #include <QAbstractProxyModel>
@@ -51,22 +52,22 @@ QString ExportGrid::text(int row, int column) const
     return GridDisplayText(m_model.data(m_model.index(row, column)), m_locale);
 }
 
-int ExportGrid::columnOf(const QString &fieldCaption) const
+int ExportGrid::columnOf(ColumnId id) const
 {
     for (int column = 0; column < m_fields.columnCount(); ++column) {
-        if (m_fields.headerData(column, Qt::Horizontal).toString() == fieldCaption)
+        if (columnIdOf(m_fields, column) == id)
             return column;
     }
     return -1;
 }
 
-QString ExportGrid::cell(int row, const QString &fieldCaption) const
+QString ExportGrid::cell(int row, ColumnId id) const
 {
-    return text(row, columnOf(fieldCaption));
+    return text(row, columnOf(id));
 }
 
-QString ExportGrid::captionOf(const QString &fieldCaption) const
+QString ExportGrid::captionOf(ColumnId id) const
 {
-    const int column = columnOf(fieldCaption);
+    const int column = columnOf(id);
     return column < 0 ? QString() : caption(column);
 }

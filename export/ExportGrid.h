@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ColumnId.h"
 #include "text/Localisation.h"
 
 #include <QList>
@@ -30,12 +31,12 @@ public:
     bool visible(int column) const;
     QString text(int row, int column) const;
 
-    // The column of the tests list field named by a caption variable; -1 when there is none.
-    int columnOf(const QString &fieldCaption) const;
-    // The text of row in the column of a caption variable; empty when there is no such column.
-    QString cell(int row, const QString &fieldCaption) const;
-    // The caption the grid shows for the column of a caption variable.
-    QString captionOf(const QString &fieldCaption) const;
+    // The grid's column that holds a column of the tests list; -1 when there is none.
+    int columnOf(ColumnId id) const;
+    // The text of row in that column; empty when there is no such column.
+    QString cell(int row, ColumnId id) const;
+    // The caption the grid shows for that column.
+    QString captionOf(ColumnId id) const;
 
     const QLocale &locale() const { return m_locale; }
 

@@ -1,6 +1,5 @@
 #include "export/ProtocolExport.h"
 
-#include "database/ColumnCaptions.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 #include "model/CurveDecoder.h"
@@ -53,11 +52,11 @@ public:
     {
     }
 
-    QString cell(const QString &caption) const { return m_grid.cell(m_row, caption); }
-    QString caption(const QString &caption) const { return m_grid.captionOf(caption); }
-    std::optional<double> number(const QString &caption) const
+    QString cell(ColumnId column) const { return m_grid.cell(m_row, column); }
+    QString caption(ColumnId column) const { return m_grid.captionOf(column); }
+    std::optional<double> number(ColumnId column) const
     {
-        return ValueText::parse(cell(caption));
+        return ValueText::parse(cell(column));
     }
     // A point in tenths divided by ten reads with the decimals the curve carries: the single's
     // shortest text drops the division's binary noise (9.8 gives 0.98, not 0.9800000000000001).
@@ -80,49 +79,51 @@ private:
 
 void Writer::customer()
 {
-    const ColumnCaptions &c = columnCaptions();
-    m_lines << field(resString(TextId::ListHeaderCustomerNumber)) + field(cell(c.capKundenNr));
-    m_lines << field(resString(TextId::ProtocolName1)) + field(cell(c.capName1));
-    m_lines << field(resString(TextId::ProtocolName2)) + field(cell(c.capName2));
-    m_lines << field(resString(TextId::ProtocolStreet)) + field(cell(c.capStrasse));
-    m_lines << field(resString(TextId::ProtocolZipCodeAndTown)) + field(cell(c.capPLZ) + u' ' + cell(c.capOrt));
+    m_lines << field(resString(TextId::ListHeaderCustomerNumber))
+                   + field(cell(ColumnId::TestCustomerNumber));
+    m_lines << field(resString(TextId::ProtocolName1)) + field(cell(ColumnId::CustomerName1));
+    m_lines << field(resString(TextId::ProtocolName2)) + field(cell(ColumnId::CustomerName2));
+    m_lines << field(resString(TextId::ProtocolStreet)) + field(cell(ColumnId::CustomerStreet));
+    m_lines << field(resString(TextId::ProtocolZipCodeAndTown))
+                   + field(cell(ColumnId::CustomerPostcode) + u' ' + cell(ColumnId::CustomerTown));
     m_lines << QString() << QString();
 }
 
 void Writer::leakRate(const QVariant &refDruck)
 {
-    const ColumnCaptions &c = columnCaptions();
     const int reference = referencePressure(refDruck);
-    m_lines << field(resString(reference == 23 ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952));
-    m_lines << field(caption(c.capLeitungsVol))
-                   + field(QStringLiteral("< ") + cell(c.capLeitungsVol).trimmed() + u' '
+    m_lines << field(
+        resString(reference == 23 ? TextId::MeasuredValuesG5952 : TextId::MeasuredValuesVp952));
+    m_lines << field(caption(ColumnId::PipeVolume))
+                   + field(QStringLiteral("< ") + cell(ColumnId::PipeVolume).trimmed() + u' '
                            + resString(TextId::UnitLitres));
-    m_lines << field(caption(c.capMesszeit))
-                   + field(cell(c.capMesszeit).trimmed() + u' ' + resString(TextId::UnitMinutes));
+    m_lines << field(caption(ColumnId::MeasuringTime))
+                   + field(cell(ColumnId::MeasuringTime).trimmed() + u' '
+                           + resString(TextId::UnitMinutes));
     m_lines << field(resString(TextId::ReferencePressureShort))
                    + field(QString::number(reference) + u' ' + resString(TextId::UnitMillibar));
-    QString line = field(caption(c.capLeckrate));
-    const std::optional<double> flow = number(c.capFluss);
-    const std::optional<double> endPressure = number(c.capEndDruck);
+    QString line = field(caption(ColumnId::LeakRate));
+    const std::optional<double> flow = number(ColumnId::Flow);
+    const std::optional<double> endPressure = number(ColumnId::EndPressure);
     if (flow && endPressure && *endPressure != 0) {
         const double rate = roundHalfEven(*flow * reference / *endPressure, 1);
-        line += field(ValueText::number(rate, m_grid.locale()) + u' ' + resString(TextId::UnitLitresPerHour));
+        line += field(ValueText::number(rate, m_grid.locale()) + u' '
+                      + resString(TextId::UnitLitresPerHour));
     }
     m_lines << line << QString() << QString();
 }
 
 void Writer::measuredValues(bool customerWritten)
 {
-    const ColumnCaptions &c = columnCaptions();
     QList<int> exported;
-    const int duration = m_grid.columnOf(c.capDauer);
+    const int duration = m_grid.columnOf(ColumnId::Duration);
     for (const int column : m_grid.columns()) {
         if (!m_grid.visible(column) && column != duration)
             continue;
         if (customerWritten
-            && (column == m_grid.columnOf(c.capKundenNr)
-                || column == m_grid.columnOf(c.capName1)
-                || column == m_grid.columnOf(c.capName2)))
+            && (column == m_grid.columnOf(ColumnId::TestCustomerNumber)
+                || column == m_grid.columnOf(ColumnId::CustomerName1)
+                || column == m_grid.columnOf(ColumnId::CustomerName2)))
             continue;
         exported << column;
     }
@@ -139,13 +140,12 @@ void Writer::measuredValues(bool customerWritten)
 
 void Writer::curveTable(bool withFlow)
 {
-    const ColumnCaptions &c = columnCaptions();
-    const QList<std::optional<double>> pressure = curvePoints(cell(c.capDruckkurve));
+    const QList<std::optional<double>> pressure = curvePoints(cell(ColumnId::PressureCurve));
     const QList<std::optional<double>> flow =
-        withFlow ? curvePoints(cell(c.capFlusskurve)) : QList<std::optional<double>>();
-    QString heading = field(withUnit(caption(c.capDruckkurve), 26953));
+        withFlow ? curvePoints(cell(ColumnId::FlowCurve)) : QList<std::optional<double>>();
+    QString heading = field(withUnit(caption(ColumnId::PressureCurve), 26953));
     if (withFlow)
-        heading += field(withUnit(caption(c.capFlusskurve), 26955));
+        heading += field(withUnit(caption(ColumnId::FlowCurve), 26955));
     m_lines << heading;
     const qsizetype count = std::max(pressure.size(), flow.size());
     for (qsizetype i = 0; i < count; ++i) {
@@ -158,23 +158,22 @@ void Writer::curveTable(bool withFlow)
 
 void Writer::kindValues(int rowKind, int chosenKind)
 {
-    const ColumnCaptions &c = columnCaptions();
     switch (rowKind) {
     case 203:
         if (chosenKind != 203) {
             m_lines << field(withUnit(resString(TextId::ProtocolPressure), 26953))
                            + field(withUnit(resString(TextId::ProtocolFlowRate), 26955));
-            m_lines << field(cell(c.capEndDruck)) + field(cell(c.capFluss));
+            m_lines << field(cell(ColumnId::EndPressure)) + field(cell(ColumnId::Flow));
             m_lines << QString();
         }
-        if (!cell(c.capDruckkurve).isEmpty() || !cell(c.capFlusskurve).isEmpty())
+        if (!cell(ColumnId::PressureCurve).isEmpty() || !cell(ColumnId::FlowCurve).isEmpty())
             curveTable(true);
         break;
     case 204:
     case 205:
         if (chosenKind != rowKind) {
-            m_lines << field(caption(c.capDruck)) + field(caption(c.capEndDruck));
-            m_lines << field(cell(c.capDruck)) + field(cell(c.capEndDruck));
+            m_lines << field(caption(ColumnId::Pressure)) + field(caption(ColumnId::EndPressure));
+            m_lines << field(cell(ColumnId::Pressure)) + field(cell(ColumnId::EndPressure));
             m_lines << QString();
         }
         curveTable(false);
@@ -183,10 +182,11 @@ void Writer::kindValues(int rowKind, int chosenKind)
         if (chosenKind != 206) {
             QString headings;
             QString values;
-            for (const QString &name : {c.capFliessdruck, c.capRuhedruck, c.capSAVDruck,
-                                        c.capBefundNullabschluss, c.capBefundGMSicherung}) {
-                headings += field(caption(name));
-                values += field(cell(name));
+            for (ColumnId column : {ColumnId::FlowPressure, ColumnId::StaticPressure,
+                                    ColumnId::RegulatorPressure, ColumnId::ZeroShutOffFinding,
+                                    ColumnId::GasShortageFinding}) {
+                headings += field(caption(column));
+                values += field(cell(column));
             }
             m_lines << headings << values;
         }
@@ -222,13 +222,12 @@ int rowKind(const ExportGrid &grid, int row)
 QStringList ProtocolExportLines(const TestQuery &query, const ExportGrid &grid, int row,
                                 const QVariant &refDruck)
 {
-    const ColumnCaptions &c = columnCaptions();
     QStringList lines = query.exportLines(TestQuery::Export::Protocol);
     Writer writer(grid, row, lines);
-    const bool customerWritten = !writer.cell(c.capKundenNr).isEmpty();
+    const bool customerWritten = !writer.cell(ColumnId::TestCustomerNumber).isEmpty();
     if (customerWritten)
         writer.customer();
-    if (!writer.cell(c.capLeitungsVol).trimmed().isEmpty())
+    if (!writer.cell(ColumnId::PipeVolume).trimmed().isEmpty())
         writer.leakRate(refDruck);
     writer.measuredValues(customerWritten);
     writer.kindValues(rowKind(grid, row), query.kindString());

@@ -1,9 +1,9 @@
 #include "masterdata/CustomerDeletion.h"
 
-#include "database/ColumnCaptions.h"
 #include "database/Database.h"
 #include "core/Progress.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
 #include "core/RuntimeError.h"
 
@@ -31,9 +31,9 @@ void rereadAfterRollback(Recordset &customers, Recordset &tests)
 
 QString FiledTestsFilter(const QString &kundenNr)
 {
-    const ColumnCaptions &c = columnCaptions();
-    return u'[' + c.capKundenNr + QStringLiteral("] = ") + RecordsetFilter::quoted(kundenNr)
-           + QStringLiteral(" AND [") + c.capNeuePruefung + QStringLiteral("] = False");
+    return filterField(ColumnId::TestCustomerNumber) + QStringLiteral(" = ")
+           + RecordsetFilter::quoted(kundenNr) + QStringLiteral(" AND ")
+           + filterField(ColumnId::NewTest) + QStringLiteral(" = False");
 }
 
 int CountFiledTests(Recordset &tests, const QString &kundenNr)
@@ -45,7 +45,7 @@ int CountFiledTests(Recordset &tests, const QString &kundenNr)
 
 void DeleteCustomerWithFiledTests(Recordset &customers, Recordset &tests)
 {
-    const QString kundenNr = customers.value(columnCaptions().capAdsKundenNr).toString();
+    const QString kundenNr = fieldValue(customers, ColumnId::CustomerNumber).toString();
     const std::unique_ptr<Recordset> filed = tests.clone();
     filed->setFilter(FiledTestsFilter(kundenNr));
     while (filed->recordCount() > 0) {

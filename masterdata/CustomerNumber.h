@@ -8,7 +8,7 @@ class Recordset;
 // left-padded with "0" to six characters when shorter. Any characters are allowed.
 QString FormatCustomerNumber(const QString &typed);
 
-// Whether a customer of list (all its rows, whatever filter it shows) has the number in the
-// field numberField. The whole number is compared as text, ignoring case, so quotes and
-// wildcard characters in a number are plain characters.
-bool CustomerNumberExists(Recordset &list, const QString &numberField, const QString &number);
+// Whether a customer of list (all its rows, whatever filter it shows) has the number. The
+// whole number is compared as text, ignoring case, so quotes and wildcard characters in a
+// number are plain characters.
+bool CustomerNumberExists(Recordset &list, const QString &number);

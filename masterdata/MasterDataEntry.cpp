@@ -1,6 +1,6 @@
 #include "masterdata/MasterDataEntry.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
@@ -43,8 +43,10 @@ std::optional<MasterDataEntry::Refusal> MasterDataEntry::check(QStringList &valu
         return std::nullopt;
     values[0] = FormatCustomerNumber(key);
     const bool changed = m_newRecordMode || values[0] != m_loadedKey;
-    if (changed && CustomerNumberExists(m_list, columnCaptions().capAdsKundenNr, values[0]))
-        return Refusal{false, resString(TextId::ErrorCustomerNumberExists) + QStringLiteral("\r\n\r\n") + resString(TextId::AssignDifferentCustomerNumber)};
+    if (changed && CustomerNumberExists(m_list, values[0]))
+        return Refusal{false, resString(TextId::ErrorCustomerNumberExists)
+                                  + QStringLiteral("\r\n\r\n")
+                                  + resString(TextId::AssignDifferentCustomerNumber)};
     return std::nullopt;
 }
 
@@ -93,11 +95,12 @@ bool MasterDataEntry::deleteEntry(const std::function<bool(const QString &)> &as
         bool deleted = false;
         const int filed = m_kind == MasterListKind::Customers
                               ? CountFiledTests(*m_session.rsPruefungen,
-                                                m_list.value(columnCaptions().capAdsKundenNr)
+                                                fieldValue(m_list, ColumnId::CustomerNumber)
                                                     .toString())
                               : 0;
         if (filed > 0) {
-            const QString question = resString(TextId::CustomerStillHasTests) + QStringLiteral("\r\n") + resString(TextId::CustomerTestCount)
+            const QString question = resString(TextId::CustomerStillHasTests)
+                                     + QStringLiteral("\r\n") + resString(TextId::CustomerTestCount)
                                      + QString::number(filed) + QStringLiteral("\r\n\r\n")
                                      + resString(TextId::AskDeleteCustomerAndTests);
             if (ask(question)) {

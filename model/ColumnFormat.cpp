@@ -4,7 +4,6 @@
 #include "model/NotMeasured.h"
 #include "model/TestKind.h"
 #include "model/TestTexts.h"
-#include "database/ColumnCaptions.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 
@@ -39,7 +38,9 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
     case ColumnFormat::ZeroClosure:
         if (const std::optional<CheckFinding> check = checkFindingOf(code)) {
             if (*check == CheckFinding::Omitted)
-                return resString(format == ColumnFormat::GasMeterSafety ? TextId::ValueMissing : TextId::ValueNotApplicable);
+                return resString(format == ColumnFormat::GasMeterSafety
+                                     ? TextId::ValueMissing
+                                     : TextId::ValueNotApplicable);
             return resString(gridCheckFindingName(*check));
         }
         break;
@@ -59,23 +60,31 @@ std::optional<QString> knownText(ColumnFormat format, const QVariant &stored)
 
 } // namespace
 
-ColumnFormat columnFormatOf(const QString &caption)
+ColumnFormat columnFormatOf(std::optional<ColumnId> column)
 {
-    const ColumnCaptions &c = columnCaptions();
-    if (caption == c.capBefund)
+    if (!column)
+        return ColumnFormat::None;
+    switch (*column) {
+    case ColumnId::Finding:
         return ColumnFormat::Finding;
-    if (caption == c.capPruefart)
+    case ColumnId::TestKind:
         return ColumnFormat::TestKind;
-    if (caption == c.capBefundGMSicherung)
+    case ColumnId::GasShortageFinding:
         return ColumnFormat::GasMeterSafety;
-    if (caption == c.capBefundNullabschluss)
+    case ColumnId::ZeroShutOffFinding:
         return ColumnFormat::ZeroClosure;
-    if (caption == c.capFliessdruck || caption == c.capRuhedruck || caption == c.capSAVDruck)
+    case ColumnId::FlowPressure:
+    case ColumnId::StaticPressure:
+    case ColumnId::RegulatorPressure:
         return ColumnFormat::MissingValue;
-    if (caption == c.capLeitungsVol || caption == c.capMesszeit || caption == c.capRefDruck
-        || caption == c.capLeckrate)
+    case ColumnId::PipeVolume:
+    case ColumnId::MeasuringTime:
+    case ColumnId::ReferencePressure:
+    case ColumnId::LeakRate:
         return ColumnFormat::StoredNumber;
-    return ColumnFormat::None;
+    default:
+        return ColumnFormat::None;
+    }
 }
 
 QString GridText(ColumnFormat format, const QVariant &stored, const QLocale &locale)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "database/ColumnId.h"
 #include "text/Localisation.h"
 
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 // How the stored values of a tests column read. The grid shows a code it does not know as
 // stored; printed lists leave it empty. Numbers and dates read as ValueText writes them for
@@ -19,8 +22,8 @@ enum class ColumnFormat {
     StoredNumber,   // a number kept as text; a text that is no number as it is
 };
 
-// The format of a column of the tests list, by its caption.
-ColumnFormat columnFormatOf(const QString &caption);
+// The format of a column of the tests list; None for a field that holds no known column.
+ColumnFormat columnFormatOf(std::optional<ColumnId> column);
 
 QString GridText(ColumnFormat format, const QVariant &stored,
                  const QLocale &locale = programLocale());

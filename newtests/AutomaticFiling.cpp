@@ -1,6 +1,6 @@
 #include "newtests/AutomaticFiling.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
 #include "query/AllColumnsLikeFilter.h"
@@ -19,7 +19,6 @@ AutomaticFilingResult RunAutomaticFiling(Database &connection, Recordset &tests,
                                          Recordset &customers, const QList<int> &testBookmarks,
                                          const AskYesNo &ask)
 {
-    const ColumnCaptions &c = columnCaptions();
     AutomaticFilingResult result;
     std::unique_ptr<Recordset> candidates = customers.clone();
     for (int bookmark : testBookmarks) {
@@ -27,8 +26,8 @@ AutomaticFilingResult RunAutomaticFiling(Database &connection, Recordset &tests,
         outcome.bookmark = bookmark;
         try {
             tests.setBookmark(bookmark);
-            outcome.kundenNr = tests.value(c.capKundenNr).toString();
-            outcome.zaehlerNr = tests.value(c.capZaehlerNr).toString().trimmed();
+            outcome.kundenNr = fieldValue(tests, ColumnId::TestCustomerNumber).toString();
+            outcome.zaehlerNr = fieldValue(tests, ColumnId::TestMeterNumber).toString().trimmed();
             const std::optional<int> filingCase = FilingCase(orZero(outcome.kundenNr),
                                                              orZero(outcome.zaehlerNr));
             if (!filingCase) {
@@ -49,7 +48,7 @@ AutomaticFilingResult RunAutomaticFiling(Database &connection, Recordset &tests,
                 continue;
             }
             candidates->setBookmark(found.first());
-            outcome.customerNr = candidates->value(c.capAdsKundenNr).toString();
+            outcome.customerNr = fieldValue(*candidates, ColumnId::CustomerNumber).toString();
         } catch (const RuntimeErrorException &e) {
             ErrorReport::ShowError(e.error());
             result.ended = true;

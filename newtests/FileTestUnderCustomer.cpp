@@ -1,6 +1,6 @@
 #include "newtests/FileTestUnderCustomer.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/Database.h"
 #include "database/DatabaseError.h"
 #include "core/ErrorReport.h"
@@ -14,7 +14,7 @@ const QString missingMeter = QStringLiteral("00000000");
 
 QString measuredMeterNumber(const Recordset &test, FilingVariant variant)
 {
-    const QVariant value = test.value(columnCaptions().capZaehlerNr);
+    const QVariant value = fieldValue(test, ColumnId::TestMeterNumber);
     if (value.isNull() && variant == FilingVariant::FilingWindow)
         return missingMeter;
     return value.toString().trimmed();
@@ -22,7 +22,7 @@ QString measuredMeterNumber(const Recordset &test, FilingVariant variant)
 
 QString customerMeterNumber(const Recordset &customer, FilingVariant variant)
 {
-    const QVariant value = customer.value(columnCaptions().capAdsZaehlerNr);
+    const QVariant value = fieldValue(customer, ColumnId::CustomerMeterNumber);
     const bool fill = variant == FilingVariant::FilingWindow ? value.isNull()
                                                               : value.toString().isEmpty();
     return fill ? missingMeter : value.toString();
@@ -55,7 +55,8 @@ void ClaimNewTest(Database &connection, const Recordset &test)
         {false, key, false});
     if (claimed == 0) {
         throw DatabaseError::make(DatabaseError::RowNotFound,
-                                  QStringLiteral("FileTestUnderCustomer"), resString(TextId::TestAssignedMeanwhile));
+                                  QStringLiteral("FileTestUnderCustomer"),
+                                  resString(TextId::TestAssignedMeanwhile));
     }
 }
 
@@ -66,14 +67,14 @@ QString MeterNumberQuestion(const Recordset &test, const Recordset &customer,
     const QString current = customerMeterNumber(customer, variant);
     if (!meterNumberCounts(measured) || measured == current)
         return {};
-    return resString(TextId::AskReplaceMeterNumber) + QStringLiteral("\n\n") + resString(TextId::MeterNumberPrevious) + current + u'\n'
+    return resString(TextId::AskReplaceMeterNumber) + QStringLiteral("\n\n")
+           + resString(TextId::MeterNumberPrevious) + current + u'\n'
            + resString(TextId::MeterNumberFromTest) + measured;
 }
 
 bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &customer,
                            FilingVariant variant, const AskYesNo &ask)
 {
-    const ColumnCaptions &c = columnCaptions();
     try {
         const QString question = MeterNumberQuestion(test, customer, variant);
         const bool replace = !question.isEmpty() && ask(question);
@@ -83,13 +84,14 @@ bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &cus
         Transaction transaction(connection);
         ClaimNewTest(connection, test);
         if (replace) {
-            customer.setValue(c.capAdsZaehlerNrAlt, current);
-            customer.setValue(c.capAdsZaehlerNr, measured);
-        } else if (customer.value(c.capAdsZaehlerNr).toString() != current) {
-            customer.setValue(c.capAdsZaehlerNr, current);
+            setFieldValue(customer, ColumnId::CustomerOldMeterNumber, current);
+            setFieldValue(customer, ColumnId::CustomerMeterNumber, measured);
+        } else if (fieldValue(customer, ColumnId::CustomerMeterNumber).toString() != current) {
+            setFieldValue(customer, ColumnId::CustomerMeterNumber, current);
         }
-        test.setValue(c.capKundenNr, customer.value(c.capAdsKundenNr));
-        test.setValue(c.capNeuePruefung, false);
+        setFieldValue(test, ColumnId::TestCustomerNumber,
+                      fieldValue(customer, ColumnId::CustomerNumber));
+        setFieldValue(test, ColumnId::NewTest, false);
         test.update();
         customer.update();
         transaction.commit();

@@ -2,7 +2,7 @@
 
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
@@ -90,9 +90,9 @@ void FilingDialog::buildNewCustomerTab()
     txtLastKundenNr->setReadOnly(true);
     auto byNumber = m_session.rsKunden->clone();
     if (byNumber->recordCount() > 0) {
-        byNumber->setSort(u'[' + columnCaptions().capAdsKundenNr + QStringLiteral("] ASC"));
+        byNumber->setSort(filterField(ColumnId::CustomerNumber) + QStringLiteral(" ASC"));
         byNumber->moveLast();
-        txtLastKundenNr->setText(byNumber->value(columnCaptions().capAdsKundenNr).toString());
+        txtLastKundenNr->setText(fieldValue(*byNumber, ColumnId::CustomerNumber).toString());
     }
     form->addRow(resString(TextId::FilingLastCustomerNumber), txtLastKundenNr);
     auto *einpflegen = button(26910, "cmdEinpflegenNeu", Frame1);
@@ -233,9 +233,8 @@ void FilingDialog::clearSearch()
 
 void FilingDialog::preselect()
 {
-    const ColumnCaptions &c = columnCaptions();
-    const QString kundenNr = m_adoPruef.value(c.capKundenNr).toString();
-    const QString meter = m_adoPruef.value(c.capZaehlerNr).toString().trimmed();
+    const QString kundenNr = fieldValue(m_adoPruef, ColumnId::TestCustomerNumber).toString();
+    const QString meter = fieldValue(m_adoPruef, ColumnId::TestMeterNumber).toString().trimmed();
     const std::optional<int> filingCase = FilingCase(kundenNr, meter.isEmpty() ? "0" : meter);
     if (!filingCase)
         return;
@@ -279,7 +278,7 @@ void FilingDialog::preselect()
     const bool byNumber = searchFor(kundenNr);
     const bool byMeter = searchFor(meter);
     m_customers->moveFirst();
-    const QString firstHit = byMeter ? m_customers->value(c.capAdsKundenNr).toString()
+    const QString firstHit = byMeter ? fieldValue(*m_customers, ColumnId::CustomerNumber).toString()
                                      : QStringLiteral("0");
     if (!byNumber && !byMeter)
         return nothingFound();
@@ -291,9 +290,13 @@ void FilingDialog::preselect()
     qint64 own = 0;
     if (readWholeNumber(firstHit, &hit) && readWholeNumber(kundenNr, &own) && hit == own)
         return;
-    showInformation(this, resString(TextId::FilingMismatchCustomerNumber) + kundenNr + resString(TextId::FilingMismatchMeterNumber) + meter
-                              + resString(TextId::FilingMismatchDoNotMatch) + u'\n' + resString(TextId::FilingMismatchCustomerList) + QStringLiteral("\n\n")
-                              + resString(TextId::FilingMismatchSearchManually) + u'\n' + resString(TextId::FilingMismatchCorrectMeterNumber));
+    showInformation(this, resString(TextId::FilingMismatchCustomerNumber) + kundenNr
+                              + resString(TextId::FilingMismatchMeterNumber) + meter
+                              + resString(TextId::FilingMismatchDoNotMatch) + u'\n'
+                              + resString(TextId::FilingMismatchCustomerList)
+                              + QStringLiteral("\n\n")
+                              + resString(TextId::FilingMismatchSearchManually) + u'\n'
+                              + resString(TextId::FilingMismatchCorrectMeterNumber));
     clearSearch();
 }
 
@@ -305,8 +308,10 @@ void FilingDialog::cmdEinpflegenNeu()
     QString number = WithoutLeadingZeros(typed);
     if (number == QLatin1String("0"))
         return;
-    if (MatchKundenNr(*m_session.rsKunden, columnCaptions().capAdsKundenNr, number) > 0) {
-        showInformation(this, resString(TextId::FilingCustomerNumberStart) + number + resString(TextId::FilingCustomerNumberExistsEnd) + u'\n'
+    if (MatchKundenNr(*m_session.rsKunden,
+                      fieldIndex(*m_session.rsKunden, ColumnId::CustomerNumber), number) > 0) {
+        showInformation(this, resString(TextId::FilingCustomerNumberStart) + number
+                                  + resString(TextId::FilingCustomerNumberExistsEnd) + u'\n'
                                   + resString(TextId::EnterDifferentCustomerNumber));
         TextFeld.value(0)->selectAll();
         TextFeld.value(0)->setFocus();

@@ -1,6 +1,6 @@
 #include "newtests/NewCustomerFiling.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/Database.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
@@ -17,7 +17,6 @@ QString WithoutLeadingZeros(const QString &typed)
 bool CreateCustomerAndFile(Database &connection, Recordset &customers, Recordset &tests,
                            const QStringList &columnTexts)
 {
-    const ColumnCaptions &c = columnCaptions();
     try {
         Transaction transaction(connection);
         ClaimNewTest(connection, tests);
@@ -25,8 +24,8 @@ bool CreateCustomerAndFile(Database &connection, Recordset &customers, Recordset
         for (int i = 0; i < customers.fieldCount() && i < columnTexts.size(); ++i)
             customers.setValue(i, columnTexts.at(i).trimmed());
         customers.update();
-        tests.setValue(c.capKundenNr, columnTexts.value(0).trimmed());
-        tests.setValue(c.capNeuePruefung, false);
+        setFieldValue(tests, ColumnId::TestCustomerNumber, columnTexts.value(0).trimmed());
+        setFieldValue(tests, ColumnId::NewTest, false);
         tests.update();
         transaction.commit();
         return true;

@@ -1,35 +1,34 @@
 #include "newtests/NewTestsGridModel.h"
 
-#include "database/ColumnCaptions.h"
-#include "text/ValueText.h"
+#include "database/RecordsetColumns.h"
 #include "model/TestTexts.h"
+#include "text/ValueText.h"
 
-QString NewTestsGridModel::caption(int column) const
+std::optional<ColumnId> NewTestsGridModel::columnId(int column) const
 {
-    return sourceModel() ? sourceModel()->headerData(column, Qt::Horizontal).toString()
-                         : QString();
+    return sourceModel() ? columnIdOf(*sourceModel(), column) : std::nullopt;
 }
 
-bool NewTestsGridModel::columnShown(const QString &caption)
+bool NewTestsGridModel::columnShown(std::optional<ColumnId> column)
 {
-    const ColumnCaptions &c = columnCaptions();
-    const QStringList shown{c.capKundenNr, c.capPruefart, c.capBefund, c.capDatum,
-                            c.capPruefer, c.capAuftraggeber, c.capFabNr, c.capBemerkung,
-                            c.capZaehlerNr};
-    return shown.contains(caption);
+    static const QList<ColumnId> shown{ColumnId::TestCustomerNumber, ColumnId::TestKind,
+                                       ColumnId::Finding,            ColumnId::TestDate,
+                                       ColumnId::Inspector,          ColumnId::Client,
+                                       ColumnId::FactoryNumber,      ColumnId::Remark,
+                                       ColumnId::TestMeterNumber};
+    return column && shown.contains(*column);
 }
 
 QVariant NewTestsGridModel::data(const QModelIndex &index, int role) const
 {
-    const QString column = caption(index.column());
-    const ColumnCaptions &c = columnCaptions();
-    if (role == Qt::TextAlignmentRole && column == c.capBefund)
+    const std::optional<ColumnId> column = columnId(index.column());
+    if (role == Qt::TextAlignmentRole && column == ColumnId::Finding)
         return int(Qt::AlignCenter);
     if (role == Qt::DisplayRole) {
         const QVariant stored = QIdentityProxyModel::data(index, Qt::DisplayRole);
-        if (column == c.capBefund)
+        if (column == ColumnId::Finding)
             return GridFindingText(stored);
-        if (column == c.capPruefart)
+        if (column == ColumnId::TestKind)
             return GridTestKindText(stored);
         // The view's own texts would drop the century and the seconds of the test date.
         return ValueText::forPeople(stored);
@@ -40,7 +39,7 @@ QVariant NewTestsGridModel::data(const QModelIndex &index, int role) const
 QVariant NewTestsGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole
-        && caption(section) == columnCaptions().capKundenNr)
-        return columnCaptions().capMessNrKundenNr;
+        && columnId(section) == ColumnId::TestCustomerNumber)
+        return columnCaption(ColumnId::MeasurementOrCustomerNumber);
     return QIdentityProxyModel::headerData(section, orientation, role);
 }

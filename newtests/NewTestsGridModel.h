@@ -1,6 +1,10 @@
 #pragma once
 
+#include "database/ColumnId.h"
+
 #include <QIdentityProxyModel>
+
+#include <optional>
 
 // The new tests grid's view of the tests list: findings and test kinds as text, numbers and dates
 // as ValueText writes them, the customer number column headed "Mess-Nr (M) / Kunden-Nr", the
@@ -15,9 +19,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The columns the grid shows, by caption; the others are hidden.
-    static bool columnShown(const QString &caption);
+    // The columns the grid shows; the others are hidden.
+    static bool columnShown(std::optional<ColumnId> column);
 
 private:
-    QString caption(int column) const;
+    std::optional<ColumnId> columnId(int column) const;
 };

@@ -1,14 +1,14 @@
 #include "newtests/NewTestsList.h"
 
-#include "database/ColumnCaptions.h"
 #include "core/Progress.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "database/RecordsetHelpers.h"
 #include "text/StringTable.h"
 
 QString NewTestsFilter()
 {
-    return u'[' + columnCaptions().capNeuePruefung + QStringLiteral("] =  TRUE");
+    return filterField(ColumnId::NewTest) + QStringLiteral(" =  TRUE");
 }
 
 std::unique_ptr<Recordset> OpenNewTestsList(Recordset &rsPruefungen)

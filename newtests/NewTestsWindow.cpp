@@ -6,7 +6,7 @@
 #include "widgets/GridMultiSelection.h"
 #include "widgets/MainFrame.h"
 #include "settings/Settings.h"
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
@@ -39,6 +39,18 @@ constexpr qint16 defaultHeight = 7450;
 constexpr qint16 defaultWidth = 10000;
 constexpr int smallestWidth = 15000 / twipsPerPixel;
 constexpr int smallestHeight = 10000 / twipsPerPixel;
+
+// The narrowest width of a column, in twips; 0 for none.
+int usualWidthTwips(std::optional<ColumnId> column)
+{
+    if (column == ColumnId::TestCustomerNumber || column == ColumnId::TestMeterNumber)
+        return 2500;
+    if (column == ColumnId::TestKind)
+        return 2100;
+    if (column == ColumnId::Finding)
+        return 1200;
+    return 0;
+}
 
 // Alt letters of edit, delete, close, manual and automatic filing per language number.
 struct Shortcuts
@@ -182,21 +194,16 @@ void NewTestsWindow::loadList()
 
 void NewTestsWindow::setUpColumns()
 {
-    const ColumnCaptions &c = columnCaptions();
     for (int column = 0; column < m_adoPruef->fieldCount(); ++column) {
-        const QString caption = m_adoPruef->fieldName(column);
-        DataGrid2->setColumnHidden(column, !NewTestsGridModel::columnShown(caption));
+        DataGrid2->setColumnHidden(
+            column, !NewTestsGridModel::columnShown(columnIdOf(m_adoPruef->field(column))));
     }
     if (m_gridSupport->restoreColumnWidths(m_ini, objectName()))
         return;
     // Each column fits its header and its values, and is no narrower than its usual width.
     m_gridSupport->fitColumns();
     for (int column = 0; column < m_adoPruef->fieldCount(); ++column) {
-        const QString caption = m_adoPruef->fieldName(column);
-        const int usual = caption == c.capKundenNr || caption == c.capZaehlerNr ? 2500
-                          : caption == c.capPruefart                           ? 2100
-                          : caption == c.capBefund                             ? 1200
-                                                                               : 0;
+        const int usual = usualWidthTwips(columnIdOf(m_adoPruef->field(column)));
         DataGrid2->setColumnWidth(column,
                                   std::max(DataGrid2->columnWidth(column), usual / twipsPerPixel));
     }
@@ -251,21 +258,21 @@ void NewTestsWindow::showCurrentTest()
         return;
     }
     try {
-        const ColumnCaptions &c = columnCaptions();
         m_data->showPanel(TestDataPanel::fromCurrentTest(*m_adoPruef));
-        const QString pressure = m_adoPruef->value(c.capDruckkurve).toString();
-        const QString flow = m_adoPruef->value(c.capFlusskurve).toString();
-        const auto dauer = qint16(m_adoPruef->value(c.capDauer).toInt());
-        const int kind = m_adoPruef->value(c.capPruefart).toInt();
+        const auto value = [this](ColumnId column) { return fieldValue(*m_adoPruef, column); };
+        const QString pressure = value(ColumnId::PressureCurve).toString();
+        const QString flow = value(ColumnId::FlowCurve).toString();
+        const auto dauer = qint16(value(ColumnId::Duration).toInt());
+        const int kind = value(ColumnId::TestKind).toInt();
         lblNoData->setVisible(pressure.isEmpty());
         if (pressure.isEmpty())
             return;
-        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve), kind,
-                                           m_adoPruef->value(c.capEndDruck).toFloat()));
+        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve),
+                                           kind, value(ColumnId::EndPressure).toFloat()));
         ChartDruck->show();
         if (!flow.isEmpty()) {
             ChartFluss->setChart(FlowChart(flow, dauer, resString(TextId::ChartFlowCurve), kind,
-                                           m_adoPruef->value(c.capFluss).toFloat()));
+                                           value(ColumnId::Flow).toFloat()));
             ChartFluss->show();
         }
     } catch (const RuntimeErrorException &e) {

@@ -2,7 +2,7 @@
 
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/DatabaseSession.h"
 #include "database/Recordset.h"
 #include "text/StringTable.h"
@@ -25,12 +25,13 @@ namespace {
 constexpr int remarkSize = 255; // PFG_Bemerkung VARCHAR(255)
 
 // An empty first entry, then the names of the list.
-void fillList(QComboBox *box, Recordset &source, const QString &column, const QString &text)
+void fillList(QComboBox *box, Recordset &source, ColumnId column, const QString &text)
 {
     box->clear();
     box->addItem(QString(), 999);
+    const int field = fieldIndex(source, column);
     for (int row = 0; row < source.recordCount(); ++row)
-        box->addItem(source.valueAt(row, source.fieldIndex(column)).toString());
+        box->addItem(source.valueAt(row, field).toString());
     box->setEditText(text);
 }
 
@@ -43,39 +44,42 @@ TestEditDialog::TestEditDialog(DatabaseSession &session, Recordset &adoPruef, QW
 {
     setObjectName(QLatin1String(WindowSection::TestEditDialog));
     setWindowTitle(resString(TextId::EditTestTitle));
-    const ColumnCaptions &c = columnCaptions();
+    const auto label = [](ColumnId column) { return columnCaption(column) + u':'; };
     const Test test = Test::fromRecordset(adoPruef);
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *form = new QFormLayout(frame);
     auto *txtKundenNr = lockedBox("txtKundenNr", test.customerNumber);
-    form->addRow((test.newTest ? c.capMessNrKundenNr : c.capKundenNr) + u':', txtKundenNr);
-    form->addRow(c.capPruefart + u':',
+    form->addRow(label(test.newTest ? ColumnId::MeasurementOrCustomerNumber
+                                    : ColumnId::TestCustomerNumber),
+                 txtKundenNr);
+    form->addRow(label(ColumnId::TestKind),
                  lockedBox("txtPruefart", TestKindText(testKindOf(test.kind))));
     // As stored, not from the test's code: the finding's text reads a text that is no number
     // as 0, as the grid shows it.
-    form->addRow(c.capBefund + u':',
-                 lockedBox("txtBefund", FindingText(adoPruef.value(c.capBefund))));
-    form->addRow(c.capDatum + u':', lockedBox("txtPruefdatum", ValueText::dateTime(test.date)));
+    form->addRow(label(ColumnId::Finding),
+                 lockedBox("txtBefund", FindingText(fieldValue(adoPruef, ColumnId::Finding))));
+    form->addRow(label(ColumnId::TestDate),
+                 lockedBox("txtPruefdatum", ValueText::dateTime(test.date)));
     cbbPruefer = new QComboBox(frame);
     cbbPruefer->setObjectName(QStringLiteral("cbbPruefer"));
     cbbPruefer->setEditable(true);
     cbbPruefer->setInsertPolicy(QComboBox::NoInsert);
-    fillList(cbbPruefer, *session.rsPruefer, c.capPrueferName, test.inspector);
-    form->addRow(c.capPruefer + u':', cbbPruefer);
+    fillList(cbbPruefer, *session.rsPruefer, ColumnId::InspectorName, test.inspector);
+    form->addRow(label(ColumnId::Inspector), cbbPruefer);
     cbbAuftraggeber = new QComboBox(frame);
     cbbAuftraggeber->setObjectName(QStringLiteral("cbbAuftraggeber"));
     cbbAuftraggeber->setEditable(true);
     cbbAuftraggeber->setInsertPolicy(QComboBox::NoInsert);
-    fillList(cbbAuftraggeber, *session.rsAuftraggeber, c.capAuftraggeberListe, test.client);
-    form->addRow(c.capAuftraggeber + u':', cbbAuftraggeber);
-    form->addRow(c.capFabNr + u':', lockedBox("txtFabNr", test.instrumentNumber));
+    fillList(cbbAuftraggeber, *session.rsAuftraggeber, ColumnId::ClientName, test.client);
+    form->addRow(label(ColumnId::Client), cbbAuftraggeber);
+    form->addRow(label(ColumnId::FactoryNumber), lockedBox("txtFabNr", test.instrumentNumber));
     txtBemerkung = new QLineEdit(frame);
     txtBemerkung->setObjectName(QStringLiteral("txtBemerkung"));
     txtBemerkung->setMaxLength(remarkSize);
     txtBemerkung->setText(test.remark);
-    form->addRow(c.capBemerkung + u':', txtBemerkung);
+    form->addRow(label(ColumnId::Remark), txtBemerkung);
 
     auto *speichern = new QPushButton(resString(TextId::EditTestSave), this);
     speichern->setObjectName(QStringLiteral("cmdSpeichern"));

@@ -1,6 +1,6 @@
 #include "newtests/TestEditing.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/Database.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
@@ -18,12 +18,11 @@ void writeBack(Recordset &tests)
 bool SaveTestEdits(Database &connection, Recordset &tests, const QString &pruefer,
                    const QString &auftraggeber, const QString &bemerkung)
 {
-    const ColumnCaptions &c = columnCaptions();
     try {
         Transaction transaction(connection);
-        tests.setValue(c.capPruefer, pruefer.trimmed());
-        tests.setValue(c.capAuftraggeber, auftraggeber.trimmed());
-        tests.setValue(c.capBemerkung, bemerkung.trimmed());
+        setFieldValue(tests, ColumnId::Inspector, pruefer.trimmed());
+        setFieldValue(tests, ColumnId::Client, auftraggeber.trimmed());
+        setFieldValue(tests, ColumnId::Remark, bemerkung.trimmed());
         tests.update();
         writeBack(tests);
         transaction.commit();

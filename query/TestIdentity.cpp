@@ -1,6 +1,5 @@
 #include "query/TestIdentity.h"
 
-#include "database/ColumnCaptions.h"
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
@@ -9,9 +8,9 @@
 
 namespace {
 
-QString term(const QString &caption, const QVariant &value)
+QString term(ColumnId id, const QVariant &value)
 {
-    const QString column = u'[' + caption + QStringLiteral("] = ");
+    const QString column = filterField(id) + QStringLiteral(" = ");
     if (value.isNull())
         return column + QStringLiteral("NULL");
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
@@ -42,11 +41,11 @@ TestIdentity TestIdentity::ofCurrent(const Recordset &tests)
 
 QString TestIdentity::filterText() const
 {
-    const ColumnCaptions &c = columnCaptions();
-    return u'(' + term(c.capKundenNr, kundenNr) + QStringLiteral(" AND ") + term(c.capFabNr, fabNr)
-           + QStringLiteral(" AND ") + term(c.capDatum, datum) + QStringLiteral(" AND [")
-           + c.capNeuePruefung + (newTest ? QStringLiteral("] = True)")
-                                          : QStringLiteral("] = False)"));
+    return u'(' + term(ColumnId::TestCustomerNumber, kundenNr) + QStringLiteral(" AND ")
+           + term(ColumnId::FactoryNumber, fabNr) + QStringLiteral(" AND ")
+           + term(ColumnId::TestDate, datum) + QStringLiteral(" AND ")
+           + filterField(ColumnId::NewTest)
+           + (newTest ? QStringLiteral(" = True)") : QStringLiteral(" = False)"));
 }
 
 int TestIdentity::findIn(const Recordset &tests) const

@@ -1,6 +1,6 @@
 #include "query/TestQuery.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
 #include "model/TestTexts.h"
 #include "text/StringTable.h"
@@ -10,17 +10,17 @@
 
 namespace {
 
-QString column(const QString &caption)
+QString column(ColumnId id)
 {
-    return QStringLiteral(" AND [") + caption + u']';
+    return QStringLiteral(" AND ") + filterField(id);
 }
 
 // A value chosen from a list matches as it is: LIKE would read * and ? in it as wildcards.
-QString literalTerm(const QString &caption, const QString &value)
+QString literalTerm(ColumnId id, const QString &value)
 {
     const bool hasWildcard = value.contains(u'*') || value.contains(u'?')
                              || value.contains(u'%');
-    return column(caption) + (hasWildcard ? QStringLiteral(" = ") : QStringLiteral(" LIKE "))
+    return column(id) + (hasWildcard ? QStringLiteral(" = ") : QStringLiteral(" LIKE "))
            + RecordsetFilter::quoted(value);
 }
 
@@ -33,32 +33,32 @@ QString dateText(const QDate &date, const QLocale &locale)
 
 QString TestQuery::filterText(const QLocale &locale) const
 {
-    const ColumnCaptions &c = columnCaptions();
-    QString f = u'[' + c.capNeuePruefung
-                + (newTests ? QStringLiteral("] =  TRUE") : QStringLiteral("] = FALSE"));
+    QString f = filterField(ColumnId::NewTest)
+                + (newTests ? QStringLiteral(" =  TRUE") : QStringLiteral(" = FALSE"));
     if (kind)
-        f += column(c.capPruefart) + QStringLiteral(" = ") + QString::number(*kind);
+        f += column(ColumnId::TestKind) + QStringLiteral(" = ") + QString::number(*kind);
     if (!customer.trimmed().isEmpty())
-        f += column(c.capKundenNr) + QStringLiteral(" LIKE ")
+        f += column(ColumnId::TestCustomerNumber) + QStringLiteral(" LIKE ")
              + RecordsetFilter::quoted(customer.trimmed());
     if (finding)
-        f += column(c.capBefund) + QStringLiteral(" LIKE '") + QString::number(*finding) + u'\'';
+        f += column(ColumnId::Finding) + QStringLiteral(" LIKE '") + QString::number(*finding)
+             + u'\'';
     if (from.isValid())
-        f += column(c.capDatum) + QStringLiteral(" >= ") + dateText(from, locale);
+        f += column(ColumnId::TestDate) + QStringLiteral(" >= ") + dateText(from, locale);
     if (to.isValid())
-        f += column(c.capDatum) + QStringLiteral(" <= ") + dateText(to.addDays(1), locale);
+        f += column(ColumnId::TestDate) + QStringLiteral(" <= ") + dateText(to.addDays(1), locale);
     const QString min = flowValue(flowMin, locale);
     if (!min.isEmpty())
-        f += column(c.capFluss) + QStringLiteral(" >= ") + min;
+        f += column(ColumnId::Flow) + QStringLiteral(" >= ") + min;
     const QString max = flowValue(flowMax, locale);
     if (!max.isEmpty())
-        f += column(c.capFluss) + QStringLiteral(" <= ") + max;
+        f += column(ColumnId::Flow) + QStringLiteral(" <= ") + max;
     if (!inspector.isEmpty())
-        f += literalTerm(c.capPruefer, inspector);
+        f += literalTerm(ColumnId::Inspector, inspector);
     if (!client.isEmpty())
-        f += literalTerm(c.capAuftraggeber, client);
+        f += literalTerm(ColumnId::Client, client);
     if (!instrument.isEmpty())
-        f += literalTerm(c.capFabNr, instrument);
+        f += literalTerm(ColumnId::FactoryNumber, instrument);
     return f;
 }
 
@@ -90,7 +90,8 @@ QString TestQuery::kindName() const
 QString TestQuery::findingName() const
 {
     const std::optional<Finding> chosen = findingOf(finding);
-    return chosen && !(*chosen == Finding::Unstable) ? resString(gridFindingName(*chosen)) : QString();
+    return chosen && !(*chosen == Finding::Unstable) ? resString(gridFindingName(*chosen))
+                                                     : QString();
 }
 
 int TestQuery::kindString() const
@@ -110,7 +111,8 @@ QStringList TestQuery::listHeaderLines(const QLocale &locale) const
         lines << resString(TextId::ListHeaderTestType) + kindName();
     // The end date is stated as the filter reads it: before midnight of the next day.
     if (from.isValid() && to.isValid())
-        lines << resString(TextId::ListHeaderTestDateFrom) + date(from) + resString(TextId::ListHeaderDateTo) + date(to.addDays(1));
+        lines << resString(TextId::ListHeaderTestDateFrom) + date(from)
+                     + resString(TextId::ListHeaderDateTo) + date(to.addDays(1));
     else if (from.isValid())
         lines << resString(TextId::ListHeaderTestDateAfter) + date(from);
     else if (to.isValid())
@@ -118,7 +120,8 @@ QStringList TestQuery::listHeaderLines(const QLocale &locale) const
     if (!findingName().isEmpty())
         lines << resString(TextId::ListHeaderFinding) + findingName();
     if (!min.isEmpty() && !max.isEmpty())
-        lines << resString(TextId::ListHeaderFlowAtLeast) + min + QStringLiteral(" L/h <= ") + max + unit;
+        lines << resString(TextId::ListHeaderFlowAtLeast) + min + QStringLiteral(" L/h <= ") + max
+                     + unit;
     else if (!min.isEmpty())
         lines << resString(TextId::ListHeaderFlowAtLeast) + min + unit;
     else if (!max.isEmpty())
@@ -144,26 +147,31 @@ QStringList TestQuery::exportLines(Export file, const QLocale &locale) const
     const auto date = [&](const QDate &d) { return orDash(ValueText::date(d, locale)); };
     const int chosen = kindString();
     QStringList out;
-    out << field(resString(TextId::StatisticsDataSource)) + field(resString(newTests ? TextId::DataSourceNewTests : TextId::DataSourceAssignedTests));
+    out << field(resString(TextId::StatisticsDataSource))
+               + field(resString(newTests ? TextId::DataSourceNewTests
+                                          : TextId::DataSourceAssignedTests));
     out << field(resString(TextId::CriterionTestType)) + field(orDash(kindName()));
-    out << field(resString(TextId::ListHeaderTestDateAfter)) + field(date(from)) + field(resString(TextId::ListHeaderTestDateBefore))
-               + field(date(to));
+    out << field(resString(TextId::ListHeaderTestDateAfter)) + field(date(from))
+               + field(resString(TextId::ListHeaderTestDateBefore)) + field(date(to));
     if (chosen >= 203 && chosen <= 205)
         out << field(resString(TextId::CriterionFinding)) + field(orDash(findingName()));
     if (chosen == 203) {
         const QString min = orDash(flowMin.trimmed());
         const QString max = orDash(flowMax.trimmed());
         if (file == Export::List) {
-            out << field(resString(TextId::ListHeaderFlowAtLeast)) + field(min) + field(resString(TextId::ListHeaderFlowAtMost)) + field(max)
+            out << field(resString(TextId::ListHeaderFlowAtLeast)) + field(min)
+                       + field(resString(TextId::ListHeaderFlowAtMost)) + field(max)
                        + field(resString(TextId::UnitLitresPerHour));
         } else {
             out << field(resString(TextId::CriterionFlowRate) + QStringLiteral(" >= ")) + field(min)
-                       + field(QStringLiteral(" <  = ")) + field(max) + field(resString(TextId::UnitLitresPerHour));
+                       + field(QStringLiteral(" <  = ")) + field(max)
+                       + field(resString(TextId::UnitLitresPerHour));
         }
     }
     // The customer number is a criterion of the filed tests only.
     if (!newTests)
-        out << field(resString(TextId::CriterionCustomerNumber)) + field(orDash(customer.trimmed()));
+        out << field(resString(TextId::CriterionCustomerNumber))
+                   + field(orDash(customer.trimmed()));
     out << field(resString(TextId::ListHeaderInspector)) + field(orDash(inspector));
     out << field(resString(TextId::ListHeaderClient)) + field(orDash(client));
     out << field(resString(TextId::CriterionSerialNumber)) + field(orDash(instrument));

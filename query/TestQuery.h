@@ -26,7 +26,7 @@ struct TestQuery
     QString client;
     QString instrument;               // factory number of the instrument
 
-    // The filter text. Every term names its column by the localised caption. Values typed or
+    // The filter text. Every term names its field by the column's alias. Values typed or
     // chosen by the user go in as quoted texts, so a quote in a name can never end a term early.
     QString filterText(const QLocale &locale = programLocale()) const;
 

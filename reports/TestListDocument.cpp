@@ -1,8 +1,8 @@
 #include "reports/TestListDocument.h"
 
-#include "database/ColumnCaptions.h"
-#include "text/Localisation.h"
 #include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
+#include "text/Localisation.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 #include "model/ColumnFormat.h"
@@ -21,14 +21,14 @@ QString codeText(const QVariant &value, const QHash<int, int> &strings)
 
 } // namespace
 
-QString TestListCellText(const QString &caption, const QVariant &value, const QLocale &locale)
+QString TestListCellText(std::optional<ColumnId> column, const QVariant &value,
+                         const QLocale &locale)
 {
-    const ColumnCaptions &c = columnCaptions();
-    if (caption == c.capPruefart)
+    if (column == ColumnId::TestKind)
         return codeText(value, {{0, 203}, {1, 204}, {2, 205}, {3, 206}});
-    if (caption == c.capBefund)
+    if (column == ColumnId::Finding)
         return codeText(value, {{0, 25069}, {1, 25070}, {2, 25071}, {3, 25072}, {4, 25072}});
-    if (caption == c.capBefundNullabschluss || caption == c.capBefundGMSicherung) {
+    if (column == ColumnId::ZeroShutOffFinding || column == ColumnId::GasShortageFinding) {
         bool ok = false;
         const int code = value.toInt(&ok);
         if (value.isNull() || !ok)
@@ -40,36 +40,34 @@ QString TestListCellText(const QString &caption, const QVariant &value, const QL
         case CheckFinding::Ok: return QStringLiteral("OK");
         case CheckFinding::NotOk: return QStringLiteral("nOK");
         case CheckFinding::Omitted:
-            return resString(caption == c.capBefundNullabschluss ? TextId::ValueNotApplicable : TextId::ValueMissing);
+            return resString(column == ColumnId::ZeroShutOffFinding ? TextId::ValueNotApplicable
+                                                                    : TextId::ValueMissing);
         }
         return {};
     }
-    const ColumnFormat format = columnFormatOf(caption);
+    const ColumnFormat format = columnFormatOf(column);
     if (format == ColumnFormat::MissingValue || format == ColumnFormat::StoredNumber)
         return PrintText(format, value, locale);
     return ValueText::forPeople(value, locale);
 }
 
-std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QStringList &columns,
+std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QList<int> &fields,
                                             const QString &header, bool landscape,
                                             const QLocale &locale)
 {
     std::unique_ptr<Recordset> clone = list.cloneView();
-    QList<int> fields;
-    for (const QString &column : columns) {
-        const int index = clone->fieldIndex(column);
-        if (index >= 0)
-            fields << index;
-    }
     QStringList headings;
-    for (int field : std::as_const(fields))
+    QList<std::optional<ColumnId>> columns;
+    for (int field : fields) {
         headings << clone->fieldName(field);
+        columns << columnIdOf(clone->field(field));
+    }
     QList<QStringList> rows;
     rows.reserve(clone->recordCount());
     for (clone->moveFirst(); !clone->eof(); clone->moveNext()) {
         QStringList row;
-        for (int field : std::as_const(fields))
-            row << TestListCellText(clone->fieldName(field), clone->value(field), locale);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            row << TestListCellText(columns.at(i), clone->value(fields.at(i)), locale);
         rows << row;
     }
     PageSetup setup = ListDocument::listPageSetup();

@@ -1,24 +1,34 @@
 #include "statistics/StatisticsColumns.h"
 
-#include "database/ColumnCaptions.h"
-
 namespace StatisticsColumns {
 
-bool shownByDefault(const QString &caption, bool newTests)
+bool shownByDefault(std::optional<ColumnId> column, bool newTests)
 {
-    const ColumnCaptions &c = columnCaptions();
-    if (caption == c.capName1 || caption == c.capName2 || caption == c.capAdsZaehlerNr)
+    if (!column)
+        return false;
+    switch (*column) {
+    case ColumnId::CustomerName1:
+    case ColumnId::CustomerName2:
+    case ColumnId::CustomerMeterNumber:
         return !newTests;
-    if (caption == c.capZaehlerNr)
+    case ColumnId::TestMeterNumber:
         return newTests;
-    return QList<QString>{c.capKundenNr, c.capPruefart, c.capDatum, c.capBefund, c.capPruefer,
-                          c.capAuftraggeber, c.capFabNr, c.capBemerkung}
-        .contains(caption);
+    case ColumnId::TestCustomerNumber:
+    case ColumnId::TestKind:
+    case ColumnId::TestDate:
+    case ColumnId::Finding:
+    case ColumnId::Inspector:
+    case ColumnId::Client:
+    case ColumnId::FactoryNumber:
+    case ColumnId::Remark:
+        return true;
+    default:
+        return false;
+    }
 }
 
-QList<std::pair<QString, bool>> forTestKind(std::optional<TestKind> kind)
+QList<std::pair<ColumnId, bool>> forTestKind(std::optional<TestKind> kind)
 {
-    const ColumnCaptions &c = columnCaptions();
     // Prüfart, Befund, Druck Anfang, Druck Ende, Fluss, then the regulator columns.
     bool pruefart = false, befund = true, druck = false, endDruck = false, fluss = false,
          regulator = false;
@@ -32,44 +42,65 @@ QList<std::pair<QString, bool>> forTestKind(std::optional<TestKind> kind)
         case TestKind::Regulator: befund = false; regulator = true; break;
         }
     }
-    return {{c.capPruefart, pruefart},        {c.capBefund, befund},
-            {c.capDruck, druck},              {c.capEndDruck, endDruck},
-            {c.capFluss, fluss},              {c.capFliessdruck, regulator},
-            {c.capRuhedruck, regulator},      {c.capSAVDruck, regulator},
-            {c.capBefundNullabschluss, regulator}, {c.capBefundGMSicherung, regulator}};
+    return {{ColumnId::TestKind, pruefart},
+            {ColumnId::Finding, befund},
+            {ColumnId::Pressure, druck},
+            {ColumnId::EndPressure, endDruck},
+            {ColumnId::Flow, fluss},
+            {ColumnId::FlowPressure, regulator},
+            {ColumnId::StaticPressure, regulator},
+            {ColumnId::RegulatorPressure, regulator},
+            {ColumnId::ZeroShutOffFinding, regulator},
+            {ColumnId::GasShortageFinding, regulator}};
 }
 
-QList<QString> hiddenFor(bool newTests)
+QList<ColumnId> hiddenFor(bool newTests)
 {
-    const ColumnCaptions &c = columnCaptions();
     if (newTests)
-        return {c.capAdsZaehlerNr, c.capAdsZaehlerNrAlt};
-    return {c.capZaehlerNr};
+        return {ColumnId::CustomerMeterNumber, ColumnId::CustomerOldMeterNumber};
+    return {ColumnId::TestMeterNumber};
 }
 
-int widthTwips(const QString &caption)
+int widthTwips(std::optional<ColumnId> column)
 {
-    const ColumnCaptions &c = columnCaptions();
-    if (caption == c.capKundenNr || caption == c.capZaehlerNr || caption == c.capAdsZaehlerNr
-        || caption == c.capAdsZaehlerNrAlt)
+    if (!column)
+        return 0;
+    switch (*column) {
+    case ColumnId::TestCustomerNumber:
+    case ColumnId::TestMeterNumber:
+    case ColumnId::CustomerMeterNumber:
+    case ColumnId::CustomerOldMeterNumber:
         return 2500;
-    if (caption == c.capPruefart)
+    case ColumnId::TestKind:
         return 2100;
-    if (caption == c.capBefund)
+    case ColumnId::Finding:
         return 1200;
     // Room for the date with its century and seconds on one line.
-    if (caption == c.capDatum)
+    case ColumnId::TestDate:
         return 2400;
-    return 0;
+    default:
+        return 0;
+    }
 }
 
-bool centred(const QString &caption)
+bool centred(std::optional<ColumnId> column)
 {
-    const ColumnCaptions &c = columnCaptions();
-    return QList<QString>{c.capBefund, c.capDruck, c.capEndDruck, c.capFluss, c.capFliessdruck,
-                          c.capRuhedruck, c.capSAVDruck, c.capBefundNullabschluss,
-                          c.capBefundGMSicherung}
-        .contains(caption);
+    if (!column)
+        return false;
+    switch (*column) {
+    case ColumnId::Finding:
+    case ColumnId::Pressure:
+    case ColumnId::EndPressure:
+    case ColumnId::Flow:
+    case ColumnId::FlowPressure:
+    case ColumnId::StaticPressure:
+    case ColumnId::RegulatorPressure:
+    case ColumnId::ZeroShutOffFinding:
+    case ColumnId::GasShortageFinding:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace StatisticsColumns

@@ -1,6 +1,6 @@
 #include "statistics/StatisticsGridModel.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "statistics/StatisticsColumns.h"
 
 void StatisticsGridModel::setNewTests(bool newTests)
@@ -12,10 +12,9 @@ void StatisticsGridModel::setNewTests(bool newTests)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-QString StatisticsGridModel::caption(int column) const
+std::optional<ColumnId> StatisticsGridModel::columnId(int column) const
 {
-    return sourceModel() ? sourceModel()->headerData(column, Qt::Horizontal).toString()
-                         : QString();
+    return sourceModel() ? columnIdOf(*sourceModel(), column) : std::nullopt;
 }
 
 QVariant StatisticsGridModel::data(const QModelIndex &index, int role) const
@@ -25,7 +24,7 @@ QVariant StatisticsGridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole) {
         const QVariant stored = QIdentityProxyModel::data(index, Qt::DisplayRole);
         // Single-precision values are centred wherever they stand.
-        if (StatisticsColumns::centred(caption(index.column()))
+        if (StatisticsColumns::centred(columnId(index.column()))
             || stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float)
             return int(Qt::AlignCenter);
     }
@@ -33,7 +32,7 @@ QVariant StatisticsGridModel::data(const QModelIndex &index, int role) const
         // Every cell as text: the view's own number and date texts would group digits, drop
         // the century and show a single's binary noise.
         const QVariant stored = QIdentityProxyModel::data(index, Qt::DisplayRole);
-        return GridText(columnFormatOf(caption(index.column())), stored, m_locale);
+        return GridText(columnFormatOf(columnId(index.column())), stored, m_locale);
     }
     return QIdentityProxyModel::data(index, role);
 }
@@ -42,7 +41,8 @@ QVariant StatisticsGridModel::headerData(int section, Qt::Orientation orientatio
                                          int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole
-        && caption(section) == columnCaptions().capKundenNr)
-        return m_newTests ? columnCaptions().capMessNrKundenNr : columnCaptions().capKundenNr;
+        && columnId(section) == ColumnId::TestCustomerNumber)
+        return columnCaption(m_newTests ? ColumnId::MeasurementOrCustomerNumber
+                                        : ColumnId::TestCustomerNumber);
     return QIdentityProxyModel::headerData(section, orientation, role);
 }

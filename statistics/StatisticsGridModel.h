@@ -23,7 +23,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QString caption(int column) const;
+    std::optional<ColumnId> columnId(int column) const;
 
     bool m_newTests = true;
     QLocale m_locale = programLocale();

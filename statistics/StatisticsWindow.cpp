@@ -8,7 +8,7 @@
 #include "widgets/GridMultiSelection.h"
 #include "widgets/MainFrame.h"
 #include "settings/Settings.h"
-#include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/Database.h"
 #include "database/DatabaseError.h"
 #include "settings/FileLocations.h"
@@ -421,11 +421,11 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
 
     connect(cbbPruefart, &QComboBox::currentIndexChanged, this, &StatisticsWindow::testKindChosen);
     connect(cbbBefund, &QComboBox::currentIndexChanged, this,
-            [this] { comboColumnChoice(cbbBefund, columnCaptions().capBefund); });
+            [this] { comboColumnChoice(cbbBefund, ColumnId::Finding); });
     connect(cbbAuftraggeber, &QComboBox::currentIndexChanged, this,
-            [this] { comboColumnChoice(cbbAuftraggeber, columnCaptions().capAuftraggeber); });
+            [this] { comboColumnChoice(cbbAuftraggeber, ColumnId::Client); });
     connect(cbbFabNr, &QComboBox::currentIndexChanged, this,
-            [this] { comboColumnChoice(cbbFabNr, columnCaptions().capFabNr); });
+            [this] { comboColumnChoice(cbbFabNr, ColumnId::FactoryNumber); });
     connect(cbbPruefer, &QComboBox::currentIndexChanged, this, &StatisticsWindow::SetFilter);
     connect(cmdClear, &QPushButton::clicked, this, &StatisticsWindow::ResetCriteria);
     for (QLineEdit *box : {MaskDatemin, MaskDatemax}) {
@@ -703,32 +703,32 @@ void StatisticsWindow::testKindChosen()
         txtLeckmin->clear();
         txtLeckmax->clear();
     }
-    for (const auto &[caption, visible] : StatisticsColumns::forTestKind(kind))
-        SetColumnVisible(caption, visible);
+    for (const auto &[column, visible] : StatisticsColumns::forTestKind(kind))
+        SetColumnVisible(column, visible);
     SetFilter();
     if (!kind)
         SelectFirstVisibleColumn();
 }
 
-void StatisticsWindow::comboColumnChoice(QComboBox *combo, const QString &caption)
+void StatisticsWindow::comboColumnChoice(QComboBox *combo, ColumnId column)
 {
     // A column that holds one value only tells nothing.
-    SetColumnVisible(caption, combo->currentText().isEmpty());
+    SetColumnVisible(column, combo->currentText().isEmpty());
     SetFilter();
 }
 
-void StatisticsWindow::SetColumnVisible(const QString &caption, bool visible)
+void StatisticsWindow::SetColumnVisible(ColumnId column, bool visible)
 {
-    const int field = m_data->tests().fieldIndex(caption);
+    const int field = fieldIndex(m_data->tests(), column);
     if (field < 0)
         return;
     m_columnVisible[field] = visible;
     DataGrid2->setColumnHidden(field, !visible);
 }
 
-bool StatisticsWindow::columnVisible(const QString &caption) const
+bool StatisticsWindow::columnVisible(ColumnId column) const
 {
-    const int field = m_data->tests().fieldIndex(caption);
+    const int field = fieldIndex(m_data->tests(), column);
     return field >= 0 && !DataGrid2->isColumnHidden(field);
 }
 
@@ -742,7 +742,7 @@ void StatisticsWindow::SetDefaultColumns()
 {
     for (int field = 0; field < m_columnVisible.size(); ++field) {
         m_columnVisible[field] = StatisticsColumns::shownByDefault(
-            m_data->tests().fieldName(field), newTestsBase);
+            columnIdOf(m_data->tests().field(field)), newTestsBase);
     }
     ApplyColumnVisibility();
 }
@@ -750,12 +750,12 @@ void StatisticsWindow::SetDefaultColumns()
 void StatisticsWindow::FormatColumns()
 {
     for (int field = 0; field < m_columnVisible.size(); ++field) {
-        const int width = StatisticsColumns::widthTwips(m_data->tests().fieldName(field));
+        const int width = StatisticsColumns::widthTwips(columnIdOf(m_data->tests().field(field)));
         if (width > 0)
             DataGrid2->setColumnWidth(field, width / twipsPerPixel);
     }
-    for (const QString &caption : StatisticsColumns::hiddenFor(newTestsBase)) {
-        const int field = m_data->tests().fieldIndex(caption);
+    for (ColumnId column : StatisticsColumns::hiddenFor(newTestsBase)) {
+        const int field = fieldIndex(m_data->tests(), column);
         if (field >= 0)
             DataGrid2->setColumnHidden(field, true);
     }
@@ -919,31 +919,34 @@ void StatisticsWindow::ShowTestData()
         return;
     }
     try {
-        const ColumnCaptions &c = columnCaptions();
         m_testData->showPanel(TestDataPanel::fromCurrentTest(tests));
+        const auto value = [&tests](ColumnId column) { return fieldValue(tests, column); };
         if (!newTestsBase) {
-            const auto text = [&tests](const QString &caption) {
-                return tests.value(caption).toString().trimmed();
+            const auto text = [&value](ColumnId column) {
+                return value(column).toString().trimmed();
             };
-            m_customerText->setText(
-                resString(TextId::CriterionCustomerNumber) + u' ' + text(c.capKundenNr) + u'\n' + text(c.capName1) + u'\n'
-                + text(c.capName2) + u'\n' + text(c.capStrasse) + u'\n' + text(c.capPLZ) + u' '
-                + text(c.capOrt));
+            m_customerText->setText(resString(TextId::CriterionCustomerNumber) + u' '
+                                    + text(ColumnId::TestCustomerNumber) + u'\n'
+                                    + text(ColumnId::CustomerName1) + u'\n'
+                                    + text(ColumnId::CustomerName2) + u'\n'
+                                    + text(ColumnId::CustomerStreet) + u'\n'
+                                    + text(ColumnId::CustomerPostcode) + u' '
+                                    + text(ColumnId::CustomerTown));
             FrameKunde->show();
         }
-        const QString pressure = tests.value(c.capDruckkurve).toString();
+        const QString pressure = value(ColumnId::PressureCurve).toString();
         lblNoData->setVisible(pressure.isEmpty());
         if (pressure.isEmpty())
             return;
-        const auto dauer = qint16(tests.value(c.capDauer).toInt());
-        const int kind = tests.value(c.capPruefart).toInt();
-        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve), kind,
-                                           tests.value(c.capEndDruck).toFloat()));
+        const auto dauer = qint16(value(ColumnId::Duration).toInt());
+        const int kind = value(ColumnId::TestKind).toInt();
+        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve),
+                                           kind, value(ColumnId::EndPressure).toFloat()));
         ChartDruck->show();
-        const QString flow = tests.value(c.capFlusskurve).toString();
+        const QString flow = value(ColumnId::FlowCurve).toString();
         if (!flow.isEmpty()) {
             ChartFluss->setChart(FlowChart(flow, dauer, resString(TextId::ChartFlowCurve), kind,
-                                           tests.value(c.capFluss).toFloat()));
+                                           value(ColumnId::Flow).toFloat()));
             ChartFluss->show();
         }
     } catch (const RuntimeErrorException &e) {
@@ -982,9 +985,11 @@ QString StatisticsWindow::caption() const
 {
     const bool archive = m_mode == WindowKind::ArchiveStatistics;
     if (!archive)
-        return resString(m_customerSearch ? TextId::StatisticsSearchCustomerTitle : TextId::StatisticsTitle);
+        return resString(m_customerSearch ? TextId::StatisticsSearchCustomerTitle
+                                          : TextId::StatisticsTitle);
     return QDir::toNativeSeparators(m_data->connection().filePath()) + QStringLiteral(" - ")
-           + resString(m_customerSearch ? TextId::ArchiveSearchCustomerTitle : TextId::ArchiveTitle);
+           + resString(m_customerSearch ? TextId::ArchiveSearchCustomerTitle
+                                        : TextId::ArchiveTitle);
 }
 
 void StatisticsWindow::buildCustomerSearch(QWidget *page)
@@ -1090,7 +1095,7 @@ void StatisticsWindow::customerChosen(const QModelIndex &index)
         return;
     Recordset &customers = m_data->customers();
     customers.move(index.row());
-    txtKunde->setText(customers.value(columnCaptions().capAdsKundenNr).toString());
+    txtKunde->setText(fieldValue(customers, ColumnId::CustomerNumber).toString());
     SetFilter();
     leaveCustomerSearch();
     cbbPruefer->setFocus();
@@ -1160,15 +1165,15 @@ void StatisticsWindow::CLICK_LISTDRUCK()
     if (m_data->tests().recordCount() == 0)
         return;
     const QString header = MakeHeader(criteria());
-    QStringList columns;
+    QList<int> fields;
     const QHeaderView *order = DataGrid2->horizontalHeader();
     for (int visual = 0; visual < order->count(); ++visual) {
         const int field = order->logicalIndex(visual);
         if (!DataGrid2->isColumnHidden(field))
-            columns << m_data->tests().fieldName(field);
+            fields << field;
     }
     PrintList(this, windowTitle(), [&](bool landscape) {
-        return BuildTestList(m_data->tests(), columns, header, landscape);
+        return BuildTestList(m_data->tests(), fields, header, landscape);
     });
 }
 
@@ -1185,11 +1190,13 @@ QString StatisticsWindow::chooseExportFile()
                                ? m_locations->exportFolder
                                : m_locations->homeFolder() + QStringLiteral("/Archiv");
     QDir().mkpath(folder); // else the dialog would start in whatever folder is current
-    const QString proposed = folder + u'/' + resString(TextId::DataExportFileName) + QStringLiteral(".csv");
-    const QString filter = resString(TextId::DataExportTextFiles) + QStringLiteral(" (*.txt;*.csv)|*.txt;*.csv|");
+    const QString proposed = folder + u'/' + resString(TextId::DataExportFileName)
+                             + QStringLiteral(".csv");
+    const QString filter = resString(TextId::DataExportTextFiles)
+                           + QStringLiteral(" (*.txt;*.csv)|*.txt;*.csv|");
     while (true) {
-        const QString name =
-            FileDialogs::instance().saveFileName(this, resString(TextId::DataExportTitle), proposed, filter);
+        const QString name = FileDialogs::instance().saveFileName(
+            this, resString(TextId::DataExportTitle), proposed, filter);
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
@@ -1197,7 +1204,8 @@ QString StatisticsWindow::chooseExportFile()
             || !name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
             continue;
         if (file.exists()) {
-            showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n") + resString(TextId::EnterDifferentFileName));
+            showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n")
+                                      + resString(TextId::EnterDifferentFileName));
             continue;
         }
         m_locations->exportFolder = file.absolutePath();
@@ -1226,7 +1234,8 @@ void StatisticsWindow::writeExport(const QString &file, const QStringList &lines
         m_main.showResult(resString(TextId::FileWritten).arg(QDir::toNativeSeparators(file)));
         break;
     case ExportFile::Result::Exists:
-        showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n") + resString(TextId::EnterDifferentFileName));
+        showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n")
+                                  + resString(TextId::EnterDifferentFileName));
         break;
     case ExportFile::Result::Failed:
         ErrorReport::ShowError({DatabaseError::General, QStringLiteral("frmAbfragen"),
@@ -1259,7 +1268,6 @@ void StatisticsWindow::CLICK_EXPORT_PROTOKOLL()
     const QString file = chooseExportFile();
     if (file.isEmpty())
         return;
-    const QVariant refDruck =
-        tests.valueAt(row, tests.fieldIndex(columnCaptions().capRefDruck));
+    const QVariant refDruck = tests.valueAt(row, fieldIndex(tests, ColumnId::ReferencePressure));
     writeExport(file, ProtocolExportLines(criteria(), exportGrid(), row, refDruck));
 }

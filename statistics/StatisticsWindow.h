@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ColumnId.h"
 #include "widgets/ChildWindow.h"
 #include "query/TestQuery.h"
 
@@ -69,7 +70,7 @@ public:
     QTableView *customerGrid() const { return DataGrid1; }
     bool inCustomerSearch() const { return m_customerSearch; }
     GridMultiSelection &gridSupport() { return *m_gridSupport; }
-    bool columnVisible(const QString &caption) const;
+    bool columnVisible(ColumnId column) const;
     // The criteria as the controls hold them.
     TestQuery criteria() const;
 
@@ -116,9 +117,9 @@ private:
     QString caption() const;
     void switchDataBase();
     void testKindChosen();
-    void comboColumnChoice(QComboBox *combo, const QString &caption);
+    void comboColumnChoice(QComboBox *combo, ColumnId column);
     void fillChoices();
-    void SetColumnVisible(const QString &caption, bool visible);
+    void SetColumnVisible(ColumnId column, bool visible);
     void ApplyColumnVisibility();
     void SetDefaultColumns();
     void FormatColumns();

@@ -2,6 +2,7 @@
 // select of the same rows through Qt SQL. Builds its fixture database on first use:
 //   RecordsetBench [database file] [tests] [customers]
 #include "database/ColumnCaptions.h"
+#include "database/RecordsetColumns.h"
 #include "database/Database.h"
 #include "database/Recordset.h"
 #include "database/Schema.h"
@@ -152,25 +153,28 @@ int main(int argc, char *argv[])
     const double openMs = elapsedMs(timer);
     const long rssOpen = memoryKiB("VmRSS:");
 
-    const ColumnCaptions &c = columnCaptions();
-    const QString typical = QStringLiteral("[%1] = FALSE AND [%2] = 2 AND [%3] >= #01.01.2021# "
-                                           "AND [%3] <= #01.07.2021#")
-                                .arg(c.capNeuePruefung, c.capPruefart, c.capDatum);
+    const QString typical = QStringLiteral("%1 = FALSE AND %2 = 2 AND %3 >= #01.01.2021# "
+                                           "AND %3 <= #01.07.2021#")
+                                .arg(filterField(ColumnId::NewTest),
+                                     filterField(ColumnId::TestKind),
+                                     filterField(ColumnId::TestDate));
     timer.start();
     list.setFilter(typical);
     const double filterMs = elapsedMs(timer);
     const int filtered = list.recordCount();
 
-    const QString search = QStringLiteral("[%1] LIKE '*müller*' OR [%2] LIKE '*müller*' OR "
-                                          "[%3] LIKE '*müller*'")
-                               .arg(c.capKundenNr, c.capName1, c.capOrt);
+    const QString search = QStringLiteral("%1 LIKE '*müller*' OR %2 LIKE '*müller*' OR "
+                                          "%3 LIKE '*müller*'")
+                               .arg(filterField(ColumnId::TestCustomerNumber),
+                                    filterField(ColumnId::CustomerName1),
+                                    filterField(ColumnId::CustomerTown));
     timer.start();
     list.setFilter(search);
     const double searchMs = elapsedMs(timer);
 
     timer.start();
     list.setFilter(QString());
-    list.setSort(QStringLiteral("[%1] DESC").arg(c.capDatum));
+    list.setSort(filterField(ColumnId::TestDate) + QStringLiteral(" DESC"));
     const double sortMs = elapsedMs(timer);
 
     timer.start();

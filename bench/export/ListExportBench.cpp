@@ -1,6 +1,7 @@
 // The list export of 10,000 listed tests with the statistics grid's columns: grid texts, lines,
 // code page and the file. Goal: under 2 s.
 #include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
 #include "text/StringTable.h"
@@ -23,13 +24,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     StringTable::setLanguage(QStringLiteral("de"));
     LoadColumnCaptions();
-    const ColumnCaptions &c = columnCaptions();
-    const QStringList names = {c.capKundenNr, c.capName1, c.capPruefart, c.capDatum,
-                               c.capBefund, c.capPruefer, c.capAuftraggeber, c.capDruck,
-                               c.capEndDruck, c.capFluss, c.capFabNr, c.capBemerkung};
+    const QList<ColumnId> names = {ColumnId::TestCustomerNumber, ColumnId::CustomerName1,
+                                   ColumnId::TestKind,           ColumnId::TestDate,
+                                   ColumnId::Finding,            ColumnId::Inspector,
+                                   ColumnId::Client,             ColumnId::Pressure,
+                                   ColumnId::EndPressure,        ColumnId::Flow,
+                                   ColumnId::FactoryNumber,      ColumnId::Remark};
     QList<RecordsetField> fields;
-    for (const QString &name : names)
-        fields << RecordsetField::named(name, RecordsetField::Type::Variant);
+    for (ColumnId name : names)
+        fields << RecordsetField::named(columnCaption(name), RecordsetField::Type::Variant);
     QList<QVariantList> rows;
     const QDateTime date(QDate(2008, 6, 2), QTime(9, 30));
     for (int i = 0; i < 10000; ++i) {

@@ -2,7 +2,6 @@
 
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
-#include "database/ColumnCaptions.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "core/Progress.h"
@@ -37,8 +36,8 @@ T *named(T *widget, const QString &name)
 
 } // namespace
 
-CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QString &filePath, Progress *progress,
-                     QWidget *parent)
+CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QString &filePath,
+                                           Progress *progress, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
     , m_filePath(filePath)
@@ -48,16 +47,19 @@ CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QStri
     setObjectName(QLatin1String(WindowSection::CustomerImportDialog));
     setModal(true);
     setWindowTitle(resString(TextId::ImportWizardTitle));
-    FrameTabellen = named(new QGroupBox(resString(TextId::ImportTables)), QStringLiteral("FrameTabellen"));
+    FrameTabellen = named(new QGroupBox(resString(TextId::ImportTables)),
+                          QStringLiteral("FrameTabellen"));
     ListTabellen = named(new QListWidget, QStringLiteral("ListTabellen"));
     (new QVBoxLayout(FrameTabellen))->addWidget(ListTabellen);
     FrameSourceFields = named(new QGroupBox, QStringLiteral("FrameSourceFields"));
     lstvwSourceFields = named(new SourceFieldList, QStringLiteral("lstvwSourceFields"));
     lstvwSourceFields->setHeaderLabels({resString(TextId::ImportField)});
     (new QVBoxLayout(FrameSourceFields))->addWidget(lstvwSourceFields);
-    FrameDestFields = named(new QGroupBox(resString(TextId::ImportToCustomersTable)), QStringLiteral("FrameDestFields"));
+    FrameDestFields = named(new QGroupBox(resString(TextId::ImportToCustomersTable)),
+                            QStringLiteral("FrameDestFields"));
     lstvwDestFields = named(new DestinationFieldList, QStringLiteral("lstvwDestFields"));
-    lstvwDestFields->setHeaderLabels({resString(TextId::ImportField), resString(TextId::ImportAssigned)});
+    lstvwDestFields->setHeaderLabels(
+        {resString(TextId::ImportField), resString(TextId::ImportAssigned)});
     (new QVBoxLayout(FrameDestFields))->addWidget(lstvwDestFields);
     FrameGrid = named(new QGroupBox, QStringLiteral("FrameGrid"));
     DataGrid1 = named(new QTableWidget, QStringLiteral("DataGrid1"));
@@ -65,8 +67,10 @@ CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QStri
     (new QVBoxLayout(FrameGrid))->addWidget(DataGrid1);
     FrameAktualisieren = named(new QGroupBox(resString(TextId::ImportUpdateMethod)),
                                QStringLiteral("FrameAktualisieren"));
-    OptionUpdate = named(new QRadioButton(resString(TextId::ImportRecordsOverwritten)), QStringLiteral("OptionUpdate"));
-    OptionNoUpdate = named(new QRadioButton(resString(TextId::ImportRecordsNotOverwritten)), QStringLiteral("OptionNoUpdate"));
+    OptionUpdate = named(new QRadioButton(resString(TextId::ImportRecordsOverwritten)),
+                         QStringLiteral("OptionUpdate"));
+    OptionNoUpdate = named(new QRadioButton(resString(TextId::ImportRecordsNotOverwritten)),
+                           QStringLiteral("OptionNoUpdate"));
     OptionNoUpdate->setChecked(true);
     auto *options = new QVBoxLayout(FrameAktualisieren);
     options->addWidget(OptionUpdate);
@@ -75,13 +79,16 @@ CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QStri
     lblHinweis = named(new QLabel, QStringLiteral("lblHinweis"));
     lblHinweis->setWordWrap(true);
     lblDatenbankname = named(new QLabel(m_fileTitle), QStringLiteral("lblDatenbankname"));
-    auto *cmdHilfe = named(new QPushButton(resString(TextId::ImportHelp)), QStringLiteral("cmdHilfe"));
+    auto *cmdHilfe = named(new QPushButton(resString(TextId::ImportHelp)),
+                           QStringLiteral("cmdHilfe"));
     cmdZurueck = named(new QPushButton(resString(TextId::ImportBack)), QStringLiteral("cmdZurück"));
     cmdWeiter = named(new QPushButton(resString(TextId::ImportNext)), QStringLiteral("cmdWeiter"));
-    cmdAbbrechen = named(new QPushButton(resString(TextId::ImportCancel)), QStringLiteral("cmdAbbrechen"));
+    cmdAbbrechen = named(new QPushButton(resString(TextId::ImportCancel)),
+                         QStringLiteral("cmdAbbrechen"));
 
     auto *database = new QHBoxLayout;
-    database->addWidget(named(new QLabel(resString(TextId::ImportDatabase)), QStringLiteral("lblDatenbank")));
+    database->addWidget(
+        named(new QLabel(resString(TextId::ImportDatabase)), QStringLiteral("lblDatenbank")));
     database->addWidget(lblDatenbankname, 1);
     auto *lists = new QHBoxLayout;
     lists->addWidget(FrameTabellen);
@@ -106,7 +113,8 @@ CustomerImportDialog::CustomerImportDialog(DatabaseSession &session, const QStri
         m_tableName = item->text();
         cmdWeiter->setEnabled(true);
     });
-    connect(lstvwDestFields, &DestinationFieldList::fieldDropped, this, &CustomerImportDialog::mapField);
+    connect(lstvwDestFields, &DestinationFieldList::fieldDropped, this,
+            &CustomerImportDialog::mapField);
     connect(lstvwSourceFields, &SourceFieldList::mappingRemoved, this, [this] {
         removeMapping(lstvwDestFields->indexOfTopLevelItem(lstvwDestFields->currentItem()));
     });
@@ -156,19 +164,24 @@ void CustomerImportDialog::showPage(int page)
     FrameGrid->setVisible(page == Mapping);
     FrameAktualisieren->setVisible(page == UpdateMethodPage || page == Import);
     cmdZurueck->setEnabled(page > m_firstPage && page < Import);
-    cmdWeiter->setText(page == UpdateMethodPage ? resString(TextId::ImportFinish) : resString(TextId::ImportNext));
+    cmdWeiter->setText(page == UpdateMethodPage ? resString(TextId::ImportFinish)
+                                                : resString(TextId::ImportNext));
     switch (page) {
     case Tables:
         lblHinweis->setText(resString(TextId::ImportSelectTable));
         cmdWeiter->setEnabled(!m_tableName.isEmpty());
         break;
     case Mapping:
-        lblHinweis->setText(resString(TextId::ImportDragFieldsFirstLine) + resString(TextId::ImportDragFieldsSecondLine) + resString(TextId::ImportFieldRequiredStart)
-                            + columnCaptions().capAdsKundenNr + resString(TextId::ImportFieldRequiredEnd));
+        lblHinweis->setText(resString(TextId::ImportDragFieldsFirstLine)
+                            + resString(TextId::ImportDragFieldsSecondLine)
+                            + resString(TextId::ImportFieldRequiredStart)
+                            + m_mapping.entries().at(ImportMapping::keyEntry).caption
+                            + resString(TextId::ImportFieldRequiredEnd));
         cmdWeiter->setEnabled(m_mapping.keyMapped());
         break;
     case UpdateMethodPage:
-        lblHinweis->setText(resString(TextId::ImportSelectUpdateMethod) + u'\n' + resString(TextId::ImportOverwriteExplained));
+        lblHinweis->setText(resString(TextId::ImportSelectUpdateMethod) + u'\n'
+                            + resString(TextId::ImportOverwriteExplained));
         cmdWeiter->setEnabled(true);
         break;
     default:
@@ -267,7 +280,8 @@ void CustomerImportDialog::runImport()
     }
     m_importing = true;
     if (m_progress)
-        m_progress->ShowProgress(true, int(m_table.rows.size()), resString(TextId::ImportImporting));
+        m_progress->ShowProgress(true, int(m_table.rows.size()),
+                                 resString(TextId::ImportImporting));
     try {
         const ImportCounts counts =
             CustomerImport(m_session.dbConnection, m_mapping,

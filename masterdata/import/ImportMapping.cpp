@@ -1,20 +1,17 @@
 #include "masterdata/import/ImportMapping.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 
 ImportMapping::ImportMapping()
 {
-    const ColumnCaptions &c = columnCaptions();
-    m_entries = {{c.capName1, QStringLiteral("ADS_Name1"), {}},
-                 {c.capName2, QStringLiteral("ADS_Name2"), {}},
-                 {c.capStrasse, QStringLiteral("ADS_Strasse"), {}},
-                 {c.capPLZ, QStringLiteral("ADS_PLZ"), {}},
-                 {c.capOrt, QStringLiteral("ADS_Ort"), {}},
-                 {c.capTelefon, QStringLiteral("ADS_Telefon"), {}},
-                 {c.capFax, QStringLiteral("ADS_Fax"), {}},
-                 {c.capAdsKundenNr, QStringLiteral("ADS_KundenNr"), {}},
-                 {c.capAdsZaehlerNr, QStringLiteral("ADS_ZaehlerNr"), {}},
-                 {c.capAdsZaehlerNrAlt, QStringLiteral("ADS_ZaehlerNrAlt"), {}}};
+    for (ColumnId id : {ColumnId::CustomerName1, ColumnId::CustomerName2,
+                        ColumnId::CustomerStreet, ColumnId::CustomerPostcode,
+                        ColumnId::CustomerTown, ColumnId::CustomerPhone, ColumnId::CustomerFax,
+                        ColumnId::CustomerNumber, ColumnId::CustomerMeterNumber,
+                        ColumnId::CustomerOldMeterNumber}) {
+        const QLatin1String stored = storedColumn(id); // "Kunden.ADS_..."
+        m_entries.append({columnCaption(id), stored.sliced(stored.indexOf(u'.') + 1), {}});
+    }
 }
 
 int ImportMapping::entryIndex(const QString &captionOrColumn) const

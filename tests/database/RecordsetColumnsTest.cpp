@@ -1,9 +1,13 @@
 #include "database/ColumnCaptions.h"
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
+#include "database/RecordsetModel.h"
 #include "text/StringTable.h"
 
+#include <QIdentityProxyModel>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -15,9 +19,27 @@ RecordsetField stored(const QString &name, const QString &table, const QString &
     return field;
 }
 
+// A one-column model held in memory: a header title and nothing else.
+class TitledModel : public QAbstractTableModel
+{
+public:
+    explicit TitledModel(QString title) : m_title(std::move(title)) {}
+    int rowCount(const QModelIndex & = {}) const override { return 0; }
+    int columnCount(const QModelIndex & = {}) const override { return 1; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+    QVariant headerData(int, Qt::Orientation, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_title) : QVariant();
+    }
+
+private:
+    QString m_title;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ColumnId)
+Q_DECLARE_METATYPE(RecordsetField)
 
 // Fields by column id: a column is found by what it reads, so two columns with the same title
 // in some language can never be taken for one another.
@@ -63,6 +85,46 @@ private slots:
         list.moveFirst();
         if (index >= 0)
             QCOMPARE(fieldValue(list, id), list.value(index));
+    }
+
+    void columnOfField_data()
+    {
+        const ColumnCaptions &c = columnCaptions();
+        QTest::addColumn<RecordsetField>("field");
+        QTest::addColumn<int>("column"); // -1: none
+        QTest::newRow("stored column, any title")
+            << stored(QStringLiteral("X"), QStringLiteral("Pruefungen"),
+                      QStringLiteral("PFG_Befund"))
+            << int(ColumnId::Finding);
+        QTest::newRow("stored column wins over a misleading title")
+            << stored(c.capBefund, QStringLiteral("Pruefungen"), QStringLiteral("PFG_Messzeit"))
+            << int(ColumnId::MeasuringTime);
+        QTest::newRow("title shared with a customer column names the test's")
+            << RecordsetField::named(c.capKundenNr) << int(ColumnId::TestCustomerNumber);
+        QTest::newRow("customer column by what it reads")
+            << stored(c.capKundenNr, QStringLiteral("Kunden"), QStringLiteral("ADS_KundenNr"))
+            << int(ColumnId::CustomerNumber);
+        QTest::newRow("computed column") << RecordsetField::named(c.capMessNrKundenNr)
+                                         << int(ColumnId::MeasurementOrCustomerNumber);
+        QTest::newRow("unknown") << RecordsetField::named(QStringLiteral("Sonstiges")) << -1;
+    }
+    void columnOfField()
+    {
+        QFETCH(RecordsetField, field);
+        QFETCH(int, column);
+        const std::optional<ColumnId> expected =
+            column < 0 ? std::nullopt : std::optional<ColumnId>(ColumnId(column));
+        QCOMPARE(columnIdOf(field), expected);
+
+        // A grid finds the same column through its proxy, and a model held in memory by the
+        // column's title.
+        Recordset list({field}, {{QStringLiteral("1")}});
+        RecordsetModel model(&list);
+        QIdentityProxyModel grid;
+        grid.setSourceModel(&model);
+        QCOMPARE(columnIdOf(grid, 0), expected);
+        const TitledModel plain(field.name);
+        QCOMPARE(columnIdOf(plain, 0), columnIdOfCaption(field.name));
     }
 };
 

@@ -26,7 +26,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("matches");
         QTest::addColumn<QString>("keyAfter");
-        QTest::newRow("leading zeros added") << QStringList{"00123", "4711"} << "123" << 1 << "00123";
+        QTest::newRow("leading zeros added")
+            << QStringList{"00123", "4711"} << "123" << 1 << "00123";
         QTest::newRow("as typed") << QStringList{"4711"} << " 4711 " << 1 << "4711";
         QTest::newRow("no match: thirty zeros")
             << QStringList{"4711"} << "9" << 0 << QString(30, u'0') + "9";
@@ -41,7 +42,7 @@ private slots:
         QFETCH(int, matches);
         QFETCH(QString, keyAfter);
         auto list = customers(stored);
-        QCOMPARE(MatchKundenNr(*list, QStringLiteral("Kunden-Nr"), key), matches);
+        QCOMPARE(MatchKundenNr(*list, list->fieldIndex(QStringLiteral("Kunden-Nr")), key), matches);
         QCOMPARE(key, keyAfter);
         QCOMPARE(list->recordCount(), stored.size()); // the caller's list is not filtered
     }

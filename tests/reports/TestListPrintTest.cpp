@@ -25,6 +25,7 @@ TestQuery filed()
 } // namespace
 
 Q_DECLARE_METATYPE(TestQuery)
+Q_DECLARE_METATYPE(ColumnId)
 
 // The printed tests list: its header, its cells and its pages.
 class TestListPrintTest : public QObject
@@ -80,29 +81,31 @@ private slots:
 
     void cellTexts_data()
     {
-        const ColumnCaptions &c = columnCaptions();
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<ColumnId>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("kind") << c.capPruefart << QVariant(3) << "Reglerprüfung";
-        QTest::newRow("unknown kind") << c.capPruefart << QVariant(9) << "";
-        QTest::newRow("finding 4") << c.capBefund << QVariant(4) << "Messabbruch";
-        QTest::newRow("finding 7") << c.capBefund << QVariant(7) << "";
-        QTest::newRow("finding 255") << c.capBefund << QVariant(255) << "";
-        QTest::newRow("not measured") << c.capRuhedruck << QVariant(double(NotMeasured)) << "";
-        QTest::newRow("regulator value") << c.capSAVDruck << QVariant(48.25) << "48,25";
-        QTest::newRow("zero shut-off 3") << c.capBefundNullabschluss << QVariant(3) << "entfällt";
-        QTest::newRow("gas shortage 3") << c.capBefundGMSicherung << QVariant(3) << "fehlt";
-        QTest::newRow("gas shortage 2") << c.capBefundGMSicherung << QVariant(2) << "nOK";
-        QTest::newRow("null") << c.capPruefer << QVariant() << "";
+        QTest::newRow("kind") << ColumnId::TestKind << QVariant(3) << "Reglerprüfung";
+        QTest::newRow("unknown kind") << ColumnId::TestKind << QVariant(9) << "";
+        QTest::newRow("finding 4") << ColumnId::Finding << QVariant(4) << "Messabbruch";
+        QTest::newRow("finding 7") << ColumnId::Finding << QVariant(7) << "";
+        QTest::newRow("finding 255") << ColumnId::Finding << QVariant(255) << "";
+        QTest::newRow("not measured")
+            << ColumnId::StaticPressure << QVariant(double(NotMeasured)) << "";
+        QTest::newRow("regulator value")
+            << ColumnId::RegulatorPressure << QVariant(48.25) << "48,25";
+        QTest::newRow("zero shut-off 3")
+            << ColumnId::ZeroShutOffFinding << QVariant(3) << "entfällt";
+        QTest::newRow("gas shortage 3") << ColumnId::GasShortageFinding << QVariant(3) << "fehlt";
+        QTest::newRow("gas shortage 2") << ColumnId::GasShortageFinding << QVariant(2) << "nOK";
+        QTest::newRow("null") << ColumnId::Inspector << QVariant() << "";
     }
 
     void cellTexts()
     {
-        QFETCH(QString, caption);
+        QFETCH(ColumnId, column);
         QFETCH(QVariant, value);
         QFETCH(QString, text);
-        QCOMPARE(TestListCellText(caption, value, german), text);
+        QCOMPARE(TestListCellText(column, value, german), text);
     }
 
     // 120 tests in the list's sort order, headings on every page, "n/N" in every footer.
@@ -119,7 +122,7 @@ private slots:
                         RecordsetField::named(c.capBefund), RecordsetField::named(c.capPruefer)},
                        rows);
         list.setSort(QStringLiteral("[%1] DESC").arg(c.capKundenNr));
-        const auto document = BuildTestList(list, {c.capKundenNr, c.capPruefart, c.capBefund},
+        const auto document = BuildTestList(list, {0, 1, 2},
                                             MakeHeader(filed(), german), false, german);
         const int pages = document->pageCount();
         QVERIFY(pages >= 2);

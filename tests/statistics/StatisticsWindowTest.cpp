@@ -260,18 +260,18 @@ private slots:
         Windows w(db);
         const ColumnCaptions &c = columnCaptions();
         w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
-        QVERIFY(w.window->columnVisible(c.capName1));
-        QVERIFY(!w.window->columnVisible(c.capZaehlerNr));
+        QVERIFY(w.window->columnVisible(ColumnId::CustomerName1));
+        QVERIFY(!w.window->columnVisible(ColumnId::TestMeterNumber));
         w.choose("cbbBefund", QStringLiteral("OK"));
-        QVERIFY(!w.window->columnVisible(c.capBefund));
+        QVERIFY(!w.window->columnVisible(ColumnId::Finding));
 
         w.choose("cbbPruefart", QStringLiteral("Reglerprüfung"));
         QVERIFY(w.child<QComboBox>("cbbBefund")->isHidden());
         QCOMPARE(w.child<QComboBox>("cbbBefund")->currentIndex(), 0);
         QVERIFY(w.child<QLineEdit>("txtLeckmin")->isHidden());
-        QVERIFY(w.window->columnVisible(c.capRuhedruck));
-        QVERIFY(!w.window->columnVisible(c.capPruefart));
-        QVERIFY(!w.window->columnVisible(c.capFluss));
+        QVERIFY(w.window->columnVisible(ColumnId::StaticPressure));
+        QVERIFY(!w.window->columnVisible(ColumnId::TestKind));
+        QVERIFY(!w.window->columnVisible(ColumnId::Flow));
         QCOMPARE(w.shown(), QStringList{"C"});
         // A static pressure not measured shows as nothing, a finding of 255 as well.
         const int row = w.rowOf(QStringLiteral("C"));
@@ -287,12 +287,12 @@ private slots:
         w.choose("cbbPruefart", QStringLiteral("Gebrauchsfähigkeitsprüfung"));
         QVERIFY(!w.child<QComboBox>("cbbBefund")->isHidden());
         QVERIFY(!w.child<QLineEdit>("txtLeckmin")->isHidden());
-        QVERIFY(w.window->columnVisible(c.capFluss));
-        QVERIFY(!w.window->columnVisible(c.capRuhedruck));
+        QVERIFY(w.window->columnVisible(ColumnId::Flow));
+        QVERIFY(!w.window->columnVisible(ColumnId::StaticPressure));
         QCOMPARE(w.shown(), (QStringList{"A", "D"}));
 
         w.choose("cbbPruefart", QString());
-        QVERIFY(w.window->columnVisible(c.capPruefart));
+        QVERIFY(w.window->columnVisible(ColumnId::TestKind));
         QVERIFY(w.child<QLineEdit>("txtLeckmin")->isHidden());
         QCOMPARE(w.shown(), (QStringList{"A", "B", "C", "D"}));
     }

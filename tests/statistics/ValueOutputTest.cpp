@@ -399,7 +399,8 @@ private slots:
         QCOMPARE(grid.index(0, leakRate).data().toString(), QStringLiteral("?,?"));
         QCOMPARE(grid.index(0, tests.fieldIndex(c.capMesszeit)).data().toString(),
                  QStringLiteral("lang"));
-        QCOMPARE(TestListCellText(c.capLeckrate, tests.value(leakRate)), QStringLiteral("?,?"));
+        QCOMPARE(TestListCellText(ColumnId::LeakRate, tests.value(leakRate)),
+                 QStringLiteral("?,?"));
         QCOMPARE(grid.index(0, tests.fieldIndex(c.capEndDruck)).data().toString(),
                  QStringLiteral("defekt"));
 
