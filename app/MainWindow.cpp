@@ -85,19 +85,19 @@ QString MainWindow::windowCaption(const QString &programFile)
            + stamp.date().toString(fixedShortDateFormat()) + u' ';
 }
 
-QAction *MainWindow::addItem(QMenu *menu, const char *name, int captionString)
+QAction *MainWindow::addItem(QMenu *menu, const char *name, TextId caption)
 {
-    auto *action = menu->addAction(resString(captionString));
+    auto *action = menu->addAction(resString(caption));
     action->setObjectName(QLatin1String(name));
     m_menuItems.insert(QLatin1String(name), action);
     return action;
 }
 
-void MainWindow::addCommandItem(QMenu *menu, const char *name, int captionString,
+void MainWindow::addCommandItem(QMenu *menu, const char *name, TextId caption,
                              CommandPrecondition precondition)
 {
     const QString item = QLatin1String(name);
-    connect(addItem(menu, name, captionString), &QAction::triggered, this,
+    connect(addItem(menu, name, caption), &QAction::triggered, this,
             [this, item, precondition] {
                 if (precondition == OnlyMain && !OnlyMainWindowOpen())
                     return;
@@ -114,10 +114,10 @@ void MainWindow::setCommand(const QString &menuItemName, Command command)
     m_commands.insert(menuItemName, std::move(command));
 }
 
-QMenu *MainWindow::addMenu(QMenu *parent, const char *name, int captionString)
+QMenu *MainWindow::addMenu(QMenu *parent, const char *name, TextId caption)
 {
-    QMenu *menu = parent ? parent->addMenu(resString(captionString))
-                         : menuBar()->addMenu(resString(captionString));
+    QMenu *menu = parent ? parent->addMenu(resString(caption))
+                         : menuBar()->addMenu(resString(caption));
     menu->setObjectName(QLatin1String(name));
     m_menuItems.insert(QLatin1String(name), menu->menuAction());
     if (!parent) {
@@ -129,34 +129,36 @@ QMenu *MainWindow::addMenu(QMenu *parent, const char *name, int captionString)
 
 void MainWindow::createMenus()
 {
-    QMenu *mnuDatei = addMenu(nullptr, "mnuDatei", 501);
-    addCommandItem(mnuDatei, "mnuDateiImport", 502, OnlyMain);
-    addCommandItem(mnuDatei, "mnuDateiMigration", 25330, OnlyMain);
+    QMenu *mnuDatei = addMenu(nullptr, "mnuDatei", TextId::MenuFile);
+    addCommandItem(mnuDatei, "mnuDateiImport", TextId::MenuImportCustomers, OnlyMain);
+    addCommandItem(mnuDatei, "mnuDateiMigration", TextId::ImportWindowsDatabase, OnlyMain);
     mnuDatei->addSeparator();
-    addCommandItem(mnuDatei, "mnuDateiArchivieren", 522, OnlyMain);
-    connect(addItem(mnuDatei, "mnuDateiArchivoeffnen", 523), &QAction::triggered, this,
+    addCommandItem(mnuDatei, "mnuDateiArchivieren", TextId::MenuArchive, OnlyMain);
+    connect(addItem(mnuDatei, "mnuDateiArchivoeffnen", TextId::MenuOpenArchive),
+            &QAction::triggered, this,
             [this] { openKind(WindowKind::ArchiveStatistics, menuItem("mnuDateiArchivoeffnen")); });
     mnuDatei->addSeparator();
-    addCommandItem(mnuDatei, "mnuDateiCompact", 503, OnlyMain);
+    addCommandItem(mnuDatei, "mnuDateiCompact", TextId::MenuRepairCompactDatabase, OnlyMain);
     mnuDatei->addSeparator();
-    QAction *quit = addItem(mnuDatei, "mnuDateiBeenden", 504);
+    QAction *quit = addItem(mnuDatei, "mnuDateiBeenden", TextId::MenuExit);
     quit->setText(quit->text() + QStringLiteral("\tALT+F4"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *mnuEdit = addMenu(nullptr, "mnuEdit", 505);
-    QMenu *sync = addMenu(mnuEdit, "mnuEditSynchronisierung", 527);
-    addCommandItem(sync, "mnuEditSyncPCLumetra4", 525, OnlyMain);
-    addCommandItem(sync, "mnuEditSyncPCLumetra4IRDA", 526, OnlyMain);
+    QMenu *mnuEdit = addMenu(nullptr, "mnuEdit", TextId::MenuEdit);
+    QMenu *sync = addMenu(mnuEdit, "mnuEditSynchronisierung", TextId::MenuSynchronisation);
+    addCommandItem(sync, "mnuEditSyncPCLumetra4", TextId::SynchronisationTitle, OnlyMain);
+    addCommandItem(sync, "mnuEditSyncPCLumetra4IRDA", TextId::MenuSynchroniseInfrared, OnlyMain);
     mnuEdit->addSeparator();
-    connect(addItem(mnuEdit, "mnuEditNeukundenpflege", 506), &QAction::triggered, this,
+    connect(addItem(mnuEdit, "mnuEditNeukundenpflege", TextId::MenuAssignNewTests),
+            &QAction::triggered, this,
             [this] { openKind(WindowKind::NewTests, menuItem("mnuEditNeukundenpflege")); });
     mnuEdit->addSeparator();
-    connect(addItem(mnuEdit, "mnuEditKunden", 507), &QAction::triggered, this,
+    connect(addItem(mnuEdit, "mnuEditKunden", TextId::MenuCustomerList), &QAction::triggered, this,
             [this] { openKind(WindowKind::Customers, menuItem("mnuEditKunden")); });
-    connect(addItem(mnuEdit, "mnuEditPruefer", 509), &QAction::triggered, this,
-            [this] { openKind(WindowKind::Inspectors, menuItem("mnuEditPruefer")); });
-    connect(addItem(mnuEdit, "mnuEditAuftraggeber", 510), &QAction::triggered, this,
-            [this] { openKind(WindowKind::Clients, menuItem("mnuEditAuftraggeber")); });
+    connect(addItem(mnuEdit, "mnuEditPruefer", TextId::MenuInspectorList), &QAction::triggered,
+            this, [this] { openKind(WindowKind::Inspectors, menuItem("mnuEditPruefer")); });
+    connect(addItem(mnuEdit, "mnuEditAuftraggeber", TextId::MenuClientList), &QAction::triggered,
+            this, [this] { openKind(WindowKind::Clients, menuItem("mnuEditAuftraggeber")); });
 
     // The statistics menu is a command of its own, without items.
     auto *mnuAbfragen = menuBar()->addAction(resString(TextId::MenuStatistics));
@@ -170,10 +172,10 @@ void MainWindow::createMenus()
         openKind(WindowKind::Statistics, nullptr);
     });
 
-    QMenu *mnuExtras = addMenu(nullptr, "mnuExtras", 512);
-    addCommandItem(mnuExtras, "mnuExtrasOptionen", 515, AnyWindows);
+    QMenu *mnuExtras = addMenu(nullptr, "mnuExtras", TextId::MenuTools);
+    addCommandItem(mnuExtras, "mnuExtrasOptionen", TextId::MenuOptions, AnyWindows);
 
-    m_windowMenu = addMenu(nullptr, "mnuFenster", 516);
+    m_windowMenu = addMenu(nullptr, "mnuFenster", TextId::MenuWindow);
     connect(m_windowMenu, &QMenu::aboutToShow, this, [this] {
         m_windowMenu->clear();
         const auto windows = m_mdiArea->subWindowList();
@@ -188,45 +190,50 @@ void MainWindow::createMenus()
         }
     });
 
-    QMenu *mnuHelp = addMenu(nullptr, "mnuHelp", 517);
-    QAction *contents = addItem(mnuHelp, "mnuHelpContents", 518);
+    QMenu *mnuHelp = addMenu(nullptr, "mnuHelp", TextId::MenuHelpGroup);
+    QAction *contents = addItem(mnuHelp, "mnuHelpContents", TextId::MenuHelp);
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     connect(contents, &QAction::triggered, this, &MainWindow::showHelp);
     mnuHelp->addSeparator();
-    connect(addItem(mnuHelp, "mnuWeb", 520), &QAction::triggered, this,
+    connect(addItem(mnuHelp, "mnuWeb", TextId::MenuWebsite), &QAction::triggered, this,
             [this] { OpenWebSite(this, QUrl(QLatin1String(webSite))); });
     mnuHelp->addSeparator();
-    connect(addItem(mnuHelp, "mnuHelpAbout", 521), &QAction::triggered, this,
+    connect(addItem(mnuHelp, "mnuHelpAbout", TextId::MenuAbout), &QAction::triggered, this,
             &MainWindow::showAbout);
 
     // The popup menus of the drop-down buttons.
     mnuPop = new QMenu(this);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    connect(addItem(mnuPop, "mnuPopListDruck", 528), &QAction::triggered, this,
+    connect(addItem(mnuPop, "mnuPopListDruck", TextId::ButtonPrintList), &QAction::triggered, this,
             [this] { sendToActiveChild(ChildCommand::ListDruck); });
-    connect(addItem(mnuPop, "mnuPopProtokollDruck", 529), &QAction::triggered, this,
-            [this] { sendToActiveChild(ChildCommand::ProtokollDruck); });
+    connect(addItem(mnuPop, "mnuPopProtokollDruck", TextId::ButtonPrintReports),
+            &QAction::triggered, this, [this] { sendToActiveChild(ChildCommand::ProtokollDruck); });
     mnuPopPruef = new QMenu(this);
     mnuPopPruef->setObjectName(QStringLiteral("mnuPopPruef"));
-    connect(addItem(mnuPopPruef, "mnuPopPruefEinpflegenManuell", 530), &QAction::triggered, this,
+    connect(addItem(mnuPopPruef, "mnuPopPruefEinpflegenManuell", TextId::ButtonAssignManually),
+            &QAction::triggered, this,
             [this] { sendToActiveChild(ChildCommand::EinpflegenManuell); });
-    connect(addItem(mnuPopPruef, "mnuPopPruefEinpflegenAutomatisch", 531), &QAction::triggered,
-            this, [this] { sendToActiveChild(ChildCommand::EinpflegenAutomatisch); });
+    connect(
+        addItem(mnuPopPruef, "mnuPopPruefEinpflegenAutomatisch", TextId::ButtonAssignAutomatically),
+        &QAction::triggered, this,
+        [this] { sendToActiveChild(ChildCommand::EinpflegenAutomatisch); });
     mnuPopExport = new QMenu(resString(TextId::MenuExport), this);
     mnuPopExport->setObjectName(QStringLiteral("mnuPopExport"));
-    connect(addItem(mnuPopExport, "mnuPopExportListe", 532), &QAction::triggered, this,
-            [this] { sendToActiveChild(ChildCommand::ExportListe); });
-    connect(addItem(mnuPopExport, "mnuPopExportProtokoll", 533), &QAction::triggered, this,
+    connect(addItem(mnuPopExport, "mnuPopExportListe", TextId::ButtonExportList),
+            &QAction::triggered, this, [this] { sendToActiveChild(ChildCommand::ExportListe); });
+    connect(addItem(mnuPopExport, "mnuPopExportProtokoll", TextId::ButtonExportReport),
+            &QAction::triggered, this,
             [this] { sendToActiveChild(ChildCommand::ExportProtokoll); });
 }
 
-void MainWindow::addButton(const char *key, int captionString, int tooltipString,
-                        ChildCommand command, const QList<std::pair<int, ChildCommand>> &buttonMenu)
+void MainWindow::addButton(const char *key, std::optional<TextId> caption,
+                           std::optional<TextId> tooltip, ChildCommand command,
+                           const QList<std::pair<TextId, ChildCommand>> &buttonMenu)
 {
     auto *button = new QToolButton(m_toolbar);
     button->setObjectName(QString::fromUtf8(key));
-    button->setText(captionString ? resString(captionString) : QStringLiteral("&Speichern"));
-    button->setToolTip(tooltipString ? resString(tooltipString) : QStringLiteral("Speichern"));
+    button->setText(caption ? resString(*caption) : QStringLiteral("&Speichern"));
+    button->setToolTip(tooltip ? resString(*tooltip) : QStringLiteral("Speichern"));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     if (!buttonMenu.isEmpty()) {
         auto *menu = new QMenu(button);
@@ -248,20 +255,24 @@ void MainWindow::createToolbar()
     m_toolbar->setObjectName(QStringLiteral("tbToolBarNeu"));
     m_toolbar->setMovable(false);
     using C = ChildCommand;
-    addButton("Ende", 552, 561, C::Ende);
-    addButton("Speichern", 0, 0, C::Speichern);
-    addButton("Drucken", 553, 563, C::Drucken, {{528, C::ListDruck}, {529, C::ProtokollDruck}});
-    addButton("Vorschau", 554, 564, C::Vorschau);
-    addButton("Neu", 555, 565, C::Neu);
-    addButton("Ändern", 556, 566, C::Aendern);
-    addButton("Löschen", 557, 567, C::Loeschen);
-    addButton("LöschMess", 557, 569, C::LoeschMess);
-    addButton("Einpflegen", 558, 568, C::EinpflegenManuell,
-              {{530, C::EinpflegenManuell}, {531, C::EinpflegenAutomatisch}});
-    addButton("Exportieren", 572, 573, C::ExportListe,
-              {{532, C::ExportListe}, {533, C::ExportProtokoll}});
-    addButton("Vergrößern", 560, 570, C::Vergroessern);
-    addButton("Verkleinern", 559, 571, C::Verkleinern);
+    addButton("Ende", TextId::ButtonExit, TextId::TipCloseWindow, C::Ende);
+    addButton("Speichern", std::nullopt, std::nullopt, C::Speichern);
+    addButton(
+        "Drucken", TextId::ButtonPrint, TextId::TipPrint, C::Drucken,
+        {{TextId::ButtonPrintList, C::ListDruck}, {TextId::ButtonPrintReports, C::ProtokollDruck}});
+    addButton("Vorschau", TextId::ButtonPreview, TextId::PrintPreviewTestReport, C::Vorschau);
+    addButton("Neu", TextId::ButtonNew, TextId::TipInsertRecord, C::Neu);
+    addButton("Ändern", TextId::ButtonEdit, TextId::TipEditRecord, C::Aendern);
+    addButton("Löschen", TextId::ButtonDelete, TextId::TipDeleteRecord, C::Loeschen);
+    addButton("LöschMess", TextId::ButtonDelete, TextId::TipDeleteCurrentTest, C::LoeschMess);
+    addButton("Einpflegen", TextId::ButtonAssign, TextId::TipAssignNewTest, C::EinpflegenManuell,
+              {{TextId::ButtonAssignManually, C::EinpflegenManuell},
+               {TextId::ButtonAssignAutomatically, C::EinpflegenAutomatisch}});
+    addButton("Exportieren", TextId::MenuExport, TextId::TipExport, C::ExportListe,
+              {{TextId::ButtonExportList, C::ExportListe},
+               {TextId::ButtonExportReport, C::ExportProtokoll}});
+    addButton("Vergrößern", TextId::ButtonZoomIn, TextId::TipZoomIn, C::Vergroessern);
+    addButton("Verkleinern", TextId::ButtonZoomOut, TextId::TipZoomOut, C::Verkleinern);
 
     const QList<QToolButton *> buttons = m_toolbar->findChildren<QToolButton *>();
     QStringList captions;
@@ -387,15 +398,17 @@ QString MainWindow::startHintText() const
             captions << menuItem(item)->text().remove(u'&');
         return captions.join(QStringLiteral(" \u203a ")).toHtmlEscaped();
     };
-    const auto line = [&path](int text, const QStringList &items) {
+    const auto line = [&path](TextId text, const QStringList &items) {
         return QStringLiteral("<p>%1<br><a href=\"%2\">%3</a></p>")
             .arg(resString(text).toHtmlEscaped(), items.last(), path(items));
     };
     return QStringLiteral("<p><b>%1</b></p>")
                .arg(resString(TextId::DatabaseEmptyHowToBegin).toHtmlEscaped())
-           + line(27502, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4"})
-           + line(27503, {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4IRDA"})
-           + line(27504, {"mnuDatei", "mnuDateiImport"});
+           + line(TextId::StartHintReadOverCable,
+                  {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4"})
+           + line(TextId::StartHintReadInfrared,
+                  {"mnuEdit", "mnuEditSynchronisierung", "mnuEditSyncPCLumetra4IRDA"})
+           + line(TextId::StartHintImportCustomers, {"mnuDatei", "mnuDateiImport"});
 }
 
 void MainWindow::setStartHintCheck(std::function<bool()> databaseWithoutTests)

@@ -7,6 +7,7 @@
 #include "settings/FileLocations.h"
 #include "core/Progress.h"
 #include "settings/Settings.h"
+#include "text/TextId.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -94,12 +95,14 @@ private:
     void createStartHint();
     QString startHintText() const;
     enum CommandPrecondition { OnlyMain, AnyWindows };
-    QAction *addItem(QMenu *menu, const char *name, int captionString);
-    void addCommandItem(QMenu *menu, const char *name, int captionString,
+    QAction *addItem(QMenu *menu, const char *name, TextId caption);
+    void addCommandItem(QMenu *menu, const char *name, TextId caption,
                         CommandPrecondition precondition);
-    QMenu *addMenu(QMenu *parent, const char *name, int captionString);
-    void addButton(const char *key, int captionString, int tooltipString, ChildCommand command,
-                   const QList<std::pair<int, ChildCommand>> &buttonMenu = {});
+    QMenu *addMenu(QMenu *parent, const char *name, TextId caption);
+    // Without a caption the button reads "&Speichern", a text of no string table.
+    void addButton(const char *key, std::optional<TextId> caption, std::optional<TextId> tooltip,
+                   ChildCommand command,
+                   const QList<std::pair<TextId, ChildCommand>> &buttonMenu = {});
     void buttonClicked(const QString &key, ChildCommand command);
     void sendToActiveChild(ChildCommand command);
     void childActivated(QMdiSubWindow *window);

@@ -146,10 +146,8 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
     DatabaseSession session;
     if (archive.isEmpty() ? !openSession(session) : !openArchive(session, archive))
         return 1;
-    const QString problem = selection.query.problem() ? resString(selection.query.problem())
-                                                           : QString();
-    if (!problem.isEmpty())
-        return usageError(problem);
+    if (const std::optional<TextId> problem = selection.query.problem())
+        return usageError(resString(*problem));
     std::unique_ptr<Recordset> tests;
     try {
         tests = selection.select(session);

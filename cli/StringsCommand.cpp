@@ -19,7 +19,7 @@ int runStringsCommand(const QStringList &arguments)
             exitCode = usageError(QStringLiteral("not a string number: ") + argument);
             continue;
         }
-        printLine(resString(number));
+        printLine(StringTable::instance().text(number));
     }
     return exitCode;
 }

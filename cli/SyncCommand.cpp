@@ -109,7 +109,7 @@ int runSyncCommand(const QStringList &arguments)
         {
             ProgressLine progress;
             run.onInstrument = [&progress](const QString &text) { progress.setLabel(text); };
-            run.onStage = [&progress](int number) { progress.setLabel(resString(number)); };
+            run.onStage = [&progress](TextId stage) { progress.setLabel(resString(stage)); };
             run.onProgress = [&progress](int percent) { progress.show(percent, 100); };
             runningSync = &run;
             const auto previous = std::signal(SIGINT, stopOnInterrupt);

@@ -24,6 +24,15 @@ namespace {
 
 const QString source = QStringLiteral("Schema");
 
+// The name the test kinds table keeps for a stored test kind code (0-3), in the running
+// language.
+QString testKindText(int code)
+{
+    static constexpr TextId names[] = {TextId::TestKindWorkingOrder, TextId::TestKindPreliminary,
+                                       TextId::TestKindMain, TextId::TestKindRegulatorInspection};
+    return resString(names[code]);
+}
+
 const char *const createStatements[] = {
     "CREATE TABLE Pruefungen ("
     "PFG_ID INTEGER PRIMARY KEY, PFG_KundenNr VARCHAR(255), PFG_Pruefart TINYINT, "
@@ -153,7 +162,7 @@ void fillEmptyDatabase(const QString &file)
                 ok = query.prepare(QStringLiteral("INSERT INTO Pruefarten (PRF_Pruefart, "
                                                   "PRF_Pruefbezeichnung) VALUES (?, ?)"));
                 query.addBindValue(kind);
-                query.addBindValue(resString(203 + kind));
+                query.addBindValue(testKindText(kind));
                 ok = ok && query.exec();
             }
             ok = ok && query.exec(QStringLiteral("INSERT INTO DatenbankINI (Datenbankversion) "
@@ -268,7 +277,7 @@ void UpdatePruefartenNames(Database &database)
                                             "Pruefarten.PRF_Pruefbezeichnung = ? Where "
                                             "Pruefarten.PRF_Pruefart = ? And "
                                             "Pruefarten.PRF_Pruefbezeichnung IS NOT ?"),
-                             {resString(203 + kind), kind, resString(203 + kind)});
+                             {testKindText(kind), kind, testKindText(kind)});
         }
         transaction.commit();
     } catch (const RuntimeErrorException &exception) {

@@ -3,6 +3,7 @@
 #include "text/StringTable.h"
 #include "text/ValueText.h"
 #include "model/CurveDecoder.h"
+#include "model/TestTexts.h"
 #include "export/ExportGrid.h"
 #include "query/TestQuery.h"
 #include "reports/ProtocolTemplateChoice.h"
@@ -16,9 +17,9 @@ QString field(const QString &text)
     return text + u';';
 }
 
-QString withUnit(const QString &text, int unitString)
+QString withUnit(const QString &text, TextId unit)
 {
-    return text + QStringLiteral(" (") + resString(unitString) + u')';
+    return text + QStringLiteral(" (") + resString(unit) + u')';
 }
 
 // 23 or 22 mbar: the rule that chooses between the G5952 and VP952 protocol templates.
@@ -68,7 +69,7 @@ public:
     void customer();
     void leakRate(const QVariant &refDruck);
     void measuredValues(bool customerWritten);
-    void kindValues(int rowKind, int chosenKind);
+    void kindValues(std::optional<TestKind> rowKind, std::optional<TestKind> chosenKind);
     void curveTable(bool withFlow);
 
 private:
@@ -131,8 +132,9 @@ void Writer::measuredValues(bool customerWritten)
     QString values;
     for (const int column : exported) {
         const QString heading = m_grid.caption(column);
-        headings += field(column == duration && customerWritten ? withUnit(heading, 26956)
-                                                                : heading);
+        headings += field(column == duration && customerWritten
+                              ? withUnit(heading, TextId::UnitSeconds)
+                              : heading);
         values += field(m_grid.text(m_row, column));
     }
     m_lines << headings << values << QString() << QString();
@@ -143,9 +145,9 @@ void Writer::curveTable(bool withFlow)
     const QList<std::optional<double>> pressure = curvePoints(cell(ColumnId::PressureCurve));
     const QList<std::optional<double>> flow =
         withFlow ? curvePoints(cell(ColumnId::FlowCurve)) : QList<std::optional<double>>();
-    QString heading = field(withUnit(caption(ColumnId::PressureCurve), 26953));
+    QString heading = field(withUnit(caption(ColumnId::PressureCurve), TextId::UnitMillibar));
     if (withFlow)
-        heading += field(withUnit(caption(ColumnId::FlowCurve), 26955));
+        heading += field(withUnit(caption(ColumnId::FlowCurve), TextId::UnitLitresPerHour));
     m_lines << heading;
     const qsizetype count = std::max(pressure.size(), flow.size());
     for (qsizetype i = 0; i < count; ++i) {
@@ -156,21 +158,24 @@ void Writer::curveTable(bool withFlow)
     }
 }
 
-void Writer::kindValues(int rowKind, int chosenKind)
+void Writer::kindValues(std::optional<TestKind> rowKind, std::optional<TestKind> chosenKind)
 {
-    switch (rowKind) {
-    case 203:
-        if (chosenKind != 203) {
-            m_lines << field(withUnit(resString(TextId::ProtocolPressure), 26953))
-                           + field(withUnit(resString(TextId::ProtocolFlowRate), 26955));
+    if (!rowKind)
+        return;
+    switch (*rowKind) {
+    case TestKind::Serviceability:
+        if (chosenKind != rowKind) {
+            m_lines << field(withUnit(resString(TextId::ProtocolPressure), TextId::UnitMillibar))
+                           + field(withUnit(resString(TextId::ProtocolFlowRate),
+                                            TextId::UnitLitresPerHour));
             m_lines << field(cell(ColumnId::EndPressure)) + field(cell(ColumnId::Flow));
             m_lines << QString();
         }
         if (!cell(ColumnId::PressureCurve).isEmpty() || !cell(ColumnId::FlowCurve).isEmpty())
             curveTable(true);
         break;
-    case 204:
-    case 205:
+    case TestKind::Load:
+    case TestKind::Tightness:
         if (chosenKind != rowKind) {
             m_lines << field(caption(ColumnId::Pressure)) + field(caption(ColumnId::EndPressure));
             m_lines << field(cell(ColumnId::Pressure)) + field(cell(ColumnId::EndPressure));
@@ -178,8 +183,8 @@ void Writer::kindValues(int rowKind, int chosenKind)
         }
         curveTable(false);
         break;
-    case 206:
-        if (chosenKind != 206) {
+    case TestKind::Regulator:
+        if (chosenKind != rowKind) {
             QString headings;
             QString values;
             for (ColumnId column : {ColumnId::FlowPressure, ColumnId::StaticPressure,
@@ -191,28 +196,26 @@ void Writer::kindValues(int rowKind, int chosenKind)
             m_lines << headings << values;
         }
         break;
-    default:
-        break;
     }
 }
 
-// The names of the test kinds, strings 203-206; 0 when text is none of them.
-int kindString(const QString &text)
+// The test kind whose name text is; nothing when it is none.
+std::optional<TestKind> kindNamed(const QString &text)
 {
-    for (int number = 203; number <= 206; ++number) {
-        if (text == resString(number))
-            return number;
+    for (int code = 0; code <= 3; ++code) {
+        if (text == resString(testKindName(TestKind(code))))
+            return TestKind(code);
     }
-    return 0;
+    return std::nullopt;
 }
 
 // The test kind of a row: the last cell, over all columns, that reads as a test kind's name.
-int rowKind(const ExportGrid &grid, int row)
+std::optional<TestKind> rowKind(const ExportGrid &grid, int row)
 {
-    int kind = 0;
+    std::optional<TestKind> kind;
     for (const int column : grid.columns()) {
-        if (const int number = kindString(grid.text(row, column)))
-            kind = number;
+        if (const std::optional<TestKind> named = kindNamed(grid.text(row, column)))
+            kind = named;
     }
     return kind;
 }
@@ -230,6 +233,6 @@ QStringList ProtocolExportLines(const TestQuery &query, const ExportGrid &grid, 
     if (!writer.cell(ColumnId::PipeVolume).trimmed().isEmpty())
         writer.leakRate(refDruck);
     writer.measuredValues(customerWritten);
-    writer.kindValues(rowKind(grid, row), query.kindString());
+    writer.kindValues(rowKind(grid, row), query.chosenKind());
     return lines;
 }

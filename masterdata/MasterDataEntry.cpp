@@ -38,7 +38,7 @@ std::optional<MasterDataEntry::Refusal> MasterDataEntry::check(QStringList &valu
 {
     const QString key = values.value(0).trimmed();
     if (key.isEmpty())
-        return Refusal{false, resString(masterListInfo(m_kind).emptyKeyString)};
+        return Refusal{false, resString(masterListInfo(m_kind).emptyKeyRefusal)};
     if (m_kind != MasterListKind::Customers)
         return std::nullopt;
     values[0] = FormatCustomerNumber(key);

@@ -29,7 +29,7 @@ MasterDataEntryDialog::MasterDataEntryDialog(DatabaseSession &session, Recordset
     , m_entry(session, adoctrl, kind, newRecordMode)
 {
     setObjectName(QLatin1String(WindowSection::MasterDataEntryDialog));
-    setWindowTitle(resString(masterListInfo(kind).entryCaptionString));
+    setWindowTitle(resString(masterListInfo(kind).entryCaption));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));

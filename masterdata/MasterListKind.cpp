@@ -6,10 +6,14 @@
 
 namespace {
 
-const MasterListInfo inspectors{WindowSection::InspectorList, 25758, "mnuEditPruefer", 25463,
-                                25467};
-const MasterListInfo clients{WindowSection::ClientList, 25759, "mnuEditAuftraggeber", 25462, 25466};
-const MasterListInfo customers{WindowSection::CustomerList, 25760, "mnuEditKunden", 25460, 25464};
+const MasterListInfo inspectors{WindowSection::InspectorList, TextId::InspectorListTitle,
+                                "mnuEditPruefer", TextId::InspectorEntryTitle,
+                                TextId::EnterInspector};
+const MasterListInfo clients{WindowSection::ClientList, TextId::ClientListTitle,
+                             "mnuEditAuftraggeber", TextId::ClientEntryTitle, TextId::EnterClient};
+const MasterListInfo customers{WindowSection::CustomerList, TextId::CustomerListTitle,
+                               "mnuEditKunden", TextId::CustomerEntryTitle,
+                               TextId::EnterCustomerNumber};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextId.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -13,10 +15,10 @@ enum class MasterListKind : qint16 { Inspectors = 0, Clients = 1, Customers = 2 
 struct MasterListInfo
 {
     const char *tag;          // window tag and settings section of the list window
-    int captionString;        // list window caption
+    TextId caption;           // list window caption
     const char *menuItem;     // the menu item that opens the list
-    int entryCaptionString;   // caption of the entry window
-    int emptyKeyString;       // refusal of an empty key
+    TextId entryCaption;      // caption of the entry window
+    TextId emptyKeyRefusal;   // refusal of an empty key
 };
 
 const MasterListInfo &masterListInfo(MasterListKind kind);

@@ -95,7 +95,7 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
 {
     const MasterListInfo &info = masterListInfo(kind);
     setObjectName(QLatin1String(info.tag));
-    setWindowTitle(resString(info.captionString));
+    setWindowTitle(resString(info.caption));
     setWindowIcon(QApplication::windowIcon());
 
     m_adoctrl = sharedList(session, kind).clone();

@@ -32,9 +32,9 @@ namespace {
 constexpr int customerColumnSize = 255; // the Kunden columns are VARCHAR(255)
 constexpr int meterField = 8;
 
-QPushButton *button(int captionString, const char *name, QWidget *parent)
+QPushButton *button(TextId caption, const char *name, QWidget *parent)
 {
-    auto *b = new QPushButton(resString(captionString), parent);
+    auto *b = new QPushButton(resString(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
@@ -95,8 +95,8 @@ void FilingDialog::buildNewCustomerTab()
         txtLastKundenNr->setText(fieldValue(*byNumber, ColumnId::CustomerNumber).toString());
     }
     form->addRow(resString(TextId::FilingLastCustomerNumber), txtLastKundenNr);
-    auto *einpflegen = button(26910, "cmdEinpflegenNeu", Frame1);
-    cmdAbbrechen0 = button(26909, "cmdAbbrechen0", Frame1);
+    auto *einpflegen = button(TextId::FilingAssign, "cmdEinpflegenNeu", Frame1);
+    cmdAbbrechen0 = button(TextId::FilingCancel, "cmdAbbrechen0", Frame1);
     connect(einpflegen, &QPushButton::clicked, this, &FilingDialog::cmdEinpflegenNeu);
     connect(cmdAbbrechen0, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
@@ -142,7 +142,7 @@ void FilingDialog::buildCustomerListTab()
     txtSuchen = new QLineEdit(Frame2);
     txtSuchen->setObjectName(QStringLiteral("txtSuchen"));
     txtSuchen->setToolTip(resString(TextId::FilingEnterSearchCriterion));
-    m_cmdSuchen = button(26904, "cmdSuchen", Frame2);
+    m_cmdSuchen = button(TextId::FilingSearch, "cmdSuchen", Frame2);
     m_cmdSuchen->setEnabled(false);
     connect(m_cmdSuchen, &QPushButton::clicked, this, &FilingDialog::cmdSuchen);
     connect(txtSuchen, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -155,8 +155,8 @@ void FilingDialog::buildCustomerListTab()
         if (m_cmdSuchen->isEnabled() && !m_searching)
             cmdSuchen();
     });
-    auto *zuordnen = button(26910, "cmdEinpflegenZuordnen", Frame2);
-    cmdAbbrechen1 = button(26909, "cmdAbbrechen1", Frame2);
+    auto *zuordnen = button(TextId::FilingAssign, "cmdEinpflegenZuordnen", Frame2);
+    cmdAbbrechen1 = button(TextId::FilingCancel, "cmdAbbrechen1", Frame2);
     connect(zuordnen, &QPushButton::clicked, this, &FilingDialog::cmdEinpflegenZuordnen);
     connect(cmdAbbrechen1, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -18,8 +18,10 @@ QString automaticFilingSummary(const AutomaticFilingResult &result)
         case Status::Failed: break; // reported on its own
         }
     }
-    const QList<std::pair<int, int>> reasons{{noCustomer, 27507}, {ambiguous, 27508},
-                                             {noNumber, 27514}};
+    const QList<std::pair<int, TextId>> reasons{
+        {noCustomer, TextId::FilingNoCustomerHoldsNumbers},
+        {ambiguous, TextId::FilingSeveralCustomersHoldNumbers},
+        {noNumber, TextId::FilingNoNumberToSearch}};
     int kinds = 0;
     for (const auto &[count, text] : reasons)
         kinds += count > 0 ? 1 : 0;

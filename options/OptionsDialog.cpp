@@ -47,9 +47,9 @@ T *named(T *widget, const QString &name)
     return widget;
 }
 
-QLabel *wrappedLabel(int textNumber, const QString &name)
+QLabel *wrappedLabel(TextId text, const QString &name)
 {
-    auto *label = named(new QLabel(resString(textNumber)), name);
+    auto *label = named(new QLabel(resString(text)), name);
     label->setWordWrap(true);
     return label;
 }
@@ -138,7 +138,7 @@ QWidget *OptionsDialog::createLogoTab()
     picLogo = named(new QLabel, QStringLiteral("picLogo"));
     picLogo->setAlignment(Qt::AlignCenter);
     picLogo->setFixedSize(box, box);
-    lblLogo = wrappedLabel(25559, QStringLiteral("lblLogo"));
+    lblLogo = wrappedLabel(TextId::OptionsNoCompanyLogo, QStringLiteral("lblLogo"));
     lblLogo->setAlignment(Qt::AlignCenter);
     auto *frameLayout = new QHBoxLayout(Frame1);
     frameLayout->addWidget(picLogo, 0, Qt::AlignVCenter);
@@ -170,7 +170,8 @@ QWidget *OptionsDialog::createGraphicsTab()
                     QStringLiteral("OptGrafikmodus1"));
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(wrappedLabel(25563, QStringLiteral("lblAnzeigemodus")));
+    layout->addWidget(
+        wrappedLabel(TextId::OptionsChooseGraphicsMode, QStringLiteral("lblAnzeigemodus")));
     layout->addWidget(optFast);
     layout->addWidget(optSlow);
     layout->addStretch();
@@ -190,14 +191,16 @@ QWidget *OptionsDialog::createInfraredTab()
     row->addWidget(browseButton);
     // There is no infrared control panel to point to on this system.
     const bool irdaInstalled = m_main.settings().irdaInstalled;
-    auto *lblSystemsteuerung = wrappedLabel(25574, QStringLiteral("lblSystemsteuerung"));
+    auto *lblSystemsteuerung = wrappedLabel(TextId::OptionsFolderMatchesControlPanel,
+                                            QStringLiteral("lblSystemsteuerung"));
     auto *cmdSystemsteuerung = named(new QPushButton(resString(TextId::OptionsWirelessLink)),
                                      QStringLiteral("cmdSystemsteuerung"));
     lblSystemsteuerung->setVisible(irdaInstalled);
     cmdSystemsteuerung->setVisible(irdaInstalled);
 
     auto *frameLayout = new QVBoxLayout(FrameIRDA);
-    frameLayout->addWidget(wrappedLabel(25566, QStringLiteral("lblIRDA")));
+    frameLayout->addWidget(
+        wrappedLabel(TextId::OptionsInfraredFolderExplained, QStringLiteral("lblIRDA")));
     frameLayout->addLayout(row);
     frameLayout->addWidget(lblSystemsteuerung);
     frameLayout->addWidget(cmdSystemsteuerung, 0, Qt::AlignLeft);
@@ -213,7 +216,8 @@ QWidget *OptionsDialog::createSynchronisationTab()
                                QStringLiteral("CheckPruefLoeschen"));
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(wrappedLabel(25569, QStringLiteral("lblSynchro")));
+    layout->addWidget(
+        wrappedLabel(TextId::OptionsDeleteAfterSyncExplained, QStringLiteral("lblSynchro")));
     layout->addWidget(CheckPruefLoeschen);
     layout->addStretch();
     return tab;
@@ -260,7 +264,8 @@ QWidget *OptionsDialog::createPortTab()
         fillPortList();
         m_loading = wasLoading;
     });
-    lblPortAdvice = wrappedLabel(27705, QStringLiteral("lblPortAdvice"));
+    lblPortAdvice = wrappedLabel(TextId::ErrorPortNoPermissionGroup,
+                                 QStringLiteral("lblPortAdvice"));
     lblPortAdvice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *portRow = new QHBoxLayout;
@@ -295,7 +300,8 @@ QWidget *OptionsDialog::createDatabaseTab()
     row->addWidget(txtDATABASE, 1);
     row->addWidget(browseButton);
     auto *frameLayout = new QVBoxLayout(DataBaseFrame);
-    frameLayout->addWidget(wrappedLabel(25579, QStringLiteral("LabelDatabase")));
+    frameLayout->addWidget(
+        wrappedLabel(TextId::OptionsChooseDatabaseFolder, QStringLiteral("LabelDatabase")));
     frameLayout->addLayout(row);
     frameLayout->addWidget(CheckArchivLocation);
     frameLayout->addStretch();

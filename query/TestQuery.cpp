@@ -62,15 +62,15 @@ QString TestQuery::filterText(const QLocale &locale) const
     return f;
 }
 
-int TestQuery::problem(const QLocale &locale) const
+std::optional<TextId> TestQuery::problem(const QLocale &locale) const
 {
     if (from.isValid() && to.isValid() && to < from)
-        return 25180;
+        return TextId::ErrorEndDateBeforeStartDate;
     for (const QString *flow : {&flowMin, &flowMax}) {
         if (!flow->trimmed().isEmpty() && flowValue(*flow, locale).isEmpty())
-            return 25181;
+            return TextId::ErrorFlowNotNumber;
     }
-    return 0;
+    return std::nullopt;
 }
 
 QString TestQuery::flowValue(const QString &text, const QLocale &locale)
@@ -92,11 +92,6 @@ QString TestQuery::findingName() const
     const std::optional<Finding> chosen = findingOf(finding);
     return chosen && !(*chosen == Finding::Unstable) ? resString(gridFindingName(*chosen))
                                                      : QString();
-}
-
-int TestQuery::kindString() const
-{
-    return kind && *kind >= 0 && *kind <= 3 ? 203 + *kind : 0;
 }
 
 QStringList TestQuery::listHeaderLines(const QLocale &locale) const
@@ -145,7 +140,7 @@ QStringList TestQuery::exportLines(Export file, const QLocale &locale) const
     };
     const auto field = [](const QString &text) { return text + u';'; };
     const auto date = [&](const QDate &d) { return orDash(ValueText::date(d, locale)); };
-    const int chosen = kindString();
+    const std::optional<TestKind> chosen = chosenKind();
     QStringList out;
     out << field(resString(TextId::StatisticsDataSource))
                + field(resString(newTests ? TextId::DataSourceNewTests
@@ -153,9 +148,9 @@ QStringList TestQuery::exportLines(Export file, const QLocale &locale) const
     out << field(resString(TextId::CriterionTestType)) + field(orDash(kindName()));
     out << field(resString(TextId::ListHeaderTestDateAfter)) + field(date(from))
                + field(resString(TextId::ListHeaderTestDateBefore)) + field(date(to));
-    if (chosen >= 203 && chosen <= 205)
+    if (chosen && chosen != TestKind::Regulator)
         out << field(resString(TextId::CriterionFinding)) + field(orDash(findingName()));
-    if (chosen == 203) {
+    if (chosen == TestKind::Serviceability) {
         const QString min = orDash(flowMin.trimmed());
         const QString max = orDash(flowMax.trimmed());
         if (file == Export::List) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/TestKind.h"
 #include "text/Localisation.h"
+#include "text/TextId.h"
 
 #include <QDate>
 #include <QLocale>
@@ -30,9 +32,9 @@ struct TestQuery
     // chosen by the user go in as quoted texts, so a quote in a name can never end a term early.
     QString filterText(const QLocale &locale = programLocale()) const;
 
-    // The string number of the message that says why the criteria cannot be used: 25180 for
-    // an end date before the start date, 25181 for a flow that is no number; 0 when they can.
-    int problem(const QLocale &locale = programLocale()) const;
+    // The message that says why the criteria cannot be used: an end date before the start date,
+    // a flow that is no number; nothing when they can be used.
+    std::optional<TextId> problem(const QLocale &locale = programLocale()) const;
 
     // A flow as the filter reads it: trimmed, with "." as decimal separator; empty when the
     // text is empty or no number.
@@ -43,8 +45,8 @@ struct TestQuery
     QString kindName() const;
     QString findingName() const;
 
-    // The string number (203-206) of the chosen test kind's name; 0 when none is chosen.
-    int kindString() const;
+    // The chosen test kind; nothing when none is chosen.
+    std::optional<TestKind> chosenKind() const { return testKindOf(kind); }
 
     // One line per criterion in use, for the header of the printed tests list.
     QStringList listHeaderLines(const QLocale &locale = programLocale()) const;

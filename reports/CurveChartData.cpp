@@ -58,9 +58,9 @@ CurveChartData DrawCurve(const QString &curveText, qint16 measuringTime, const Q
 
 namespace {
 
-CurveChartData chartWithUnits(CurveChartData chart, int valueUnitString)
+CurveChartData chartWithUnits(CurveChartData chart, TextId valueUnit)
 {
-    chart.valueAxisTitle = resString(valueUnitString);
+    chart.valueAxisTitle = resString(valueUnit);
     if (chart.timeKnown)
         chart.timeAxisTitle = resString(TextId::UnitMinutes);
     return chart;
@@ -71,13 +71,13 @@ CurveChartData chartWithUnits(CurveChartData chart, int valueUnitString)
 CurveChartData PressureChart(const QString &curveText, qint16 measuringTime, const QString &title,
                              int testKind, float endPressure, const QLocale &locale)
 {
-    return chartWithUnits(
-        DrawCurve(curveText, measuringTime, title, testKind, endPressure, locale), 26953);
+    return chartWithUnits(DrawCurve(curveText, measuringTime, title, testKind, endPressure, locale),
+                          TextId::UnitMillibar);
 }
 
 CurveChartData FlowChart(const QString &curveText, qint16 measuringTime, const QString &title,
                          int testKind, float endFlow, const QLocale &locale)
 {
     return chartWithUnits(DrawCurve(curveText, measuringTime, title, testKind, endFlow, locale),
-                          26955);
+                          TextId::UnitLitresPerHour);
 }

@@ -7,16 +7,17 @@
 #include "text/ValueText.h"
 #include "model/ColumnFormat.h"
 #include "model/Finding.h"
+#include "model/TestKind.h"
+#include "model/TestTexts.h"
 
 namespace {
 
-QString codeText(const QVariant &value, const QHash<int, int> &strings)
+// The stored code of a cell; nothing for an empty cell or one that is no number.
+std::optional<int> codeOf(const QVariant &value)
 {
     bool ok = false;
     const int code = value.toInt(&ok);
-    if (value.isNull() || !ok || !strings.contains(code))
-        return {};
-    return resString(strings.value(code));
+    return value.isNull() || !ok ? std::nullopt : std::optional<int>(code);
 }
 
 } // namespace
@@ -24,16 +25,16 @@ QString codeText(const QVariant &value, const QHash<int, int> &strings)
 QString TestListCellText(std::optional<ColumnId> column, const QVariant &value,
                          const QLocale &locale)
 {
-    if (column == ColumnId::TestKind)
-        return codeText(value, {{0, 203}, {1, 204}, {2, 205}, {3, 206}});
-    if (column == ColumnId::Finding)
-        return codeText(value, {{0, 25069}, {1, 25070}, {2, 25071}, {3, 25072}, {4, 25072}});
+    if (column == ColumnId::TestKind) {
+        const std::optional<TestKind> kind = testKindOf(codeOf(value));
+        return kind ? resString(testKindName(*kind)) : QString();
+    }
+    if (column == ColumnId::Finding) {
+        const std::optional<Finding> finding = findingOf(codeOf(value));
+        return finding ? resString(gridFindingName(*finding)) : QString();
+    }
     if (column == ColumnId::ZeroShutOffFinding || column == ColumnId::GasShortageFinding) {
-        bool ok = false;
-        const int code = value.toInt(&ok);
-        if (value.isNull() || !ok)
-            return {};
-        const std::optional<CheckFinding> check = checkFindingOf(code);
+        const std::optional<CheckFinding> check = checkFindingOf(codeOf(value));
         if (!check)
             return {};
         switch (*check) {

@@ -67,7 +67,8 @@ void PreviewWindow::buildProtocol()
 
 void PreviewWindow::addCommandActions()
 {
-    const auto add = [this](const char *name, int caption, void (PreviewWindow::*command)()) {
+    const auto add = [this](const char *name, TextId caption,
+                            void (PreviewWindow::*command)()) {
         auto *action = new QAction(resString(caption), this);
         action->setObjectName(QLatin1String(name));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -75,10 +76,10 @@ void PreviewWindow::addCommandActions()
         addAction(action);
         m_commandActions << action;
     };
-    add("actVergroessern", 560, &PreviewWindow::CLICK_VERGROESSERN);
-    add("actVerkleinern", 559, &PreviewWindow::CLICK_VERKLEINERN);
-    add("actDrucken", 553, &PreviewWindow::CLICK_DRUCKEN);
-    add("actEnde", 552, &PreviewWindow::CLICK_ENDE);
+    add("actVergroessern", TextId::ButtonZoomIn, &PreviewWindow::CLICK_VERGROESSERN);
+    add("actVerkleinern", TextId::ButtonZoomOut, &PreviewWindow::CLICK_VERKLEINERN);
+    add("actDrucken", TextId::ButtonPrint, &PreviewWindow::CLICK_DRUCKEN);
+    add("actEnde", TextId::ButtonExit, &PreviewWindow::CLICK_ENDE);
     assignAltLetters({});
 }
 

@@ -329,7 +329,7 @@ StatisticsWindow::~StatisticsWindow()
 void StatisticsWindow::buildCriteria(QWidget *frame)
 {
     auto *grid = new QGridLayout(frame);
-    const auto label = [frame](int string, const char *name = nullptr) {
+    const auto label = [frame](TextId string, const char *name = nullptr) {
         auto *l = new QLabel(resString(string), frame);
         if (name)
             l->setObjectName(QLatin1String(name));
@@ -339,7 +339,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     cbbBefund = comboWithEmptyEntry(frame, "cbbBefund");
     for (int code = 0; code <= 3; ++code)
         cbbBefund->addItem(resString(gridFindingName(Finding(code))), code);
-    lblBefund = label(25073, "lblBefund");
+    lblBefund = label(TextId::CriterionFinding, "lblBefund");
     cbbPruefer = comboWithEmptyEntry(frame, "cbbPruefer");
     cbbAuftraggeber = comboWithEmptyEntry(frame, "cbbAuftraggeber");
     cbbFabNr = comboWithEmptyEntry(frame, "cbbFabNr");
@@ -375,10 +375,10 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     txtLeckmin = flowBox("txtLeckmin");
     txtLeckmax = flowBox("txtLeckmax");
     auto *flow = new QHBoxLayout;
-    auto *lblLeckmenge = label(25015, "lblLeckmenge");
+    auto *lblLeckmenge = label(TextId::CriterionFlowRate, "lblLeckmenge");
     auto *lblgroesser = new QLabel(QStringLiteral(">="), frame);
     auto *lblLeckmax = new QLabel(QStringLiteral("<="), frame);
-    auto *lblLeckEinheit = label(26955, "lblLeckEinheit");
+    auto *lblLeckEinheit = label(TextId::UnitLitresPerHour, "lblLeckEinheit");
     for (QWidget *w : {static_cast<QWidget *>(lblgroesser), static_cast<QWidget *>(txtLeckmin),
                        static_cast<QWidget *>(lblLeckmax), static_cast<QWidget *>(txtLeckmax),
                        static_cast<QWidget *>(lblLeckEinheit)})
@@ -386,15 +386,15 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     m_flowControls = {lblLeckmenge, lblgroesser, txtLeckmin, lblLeckmax, txtLeckmax,
                       lblLeckEinheit};
 
-    lblKundenNr = label(25020, "lblKundenNr");
+    lblKundenNr = label(TextId::CriterionCustomerNumberLabel, "lblKundenNr");
     txtKunde = new QLineEdit(frame);
     txtKunde->setObjectName(QStringLiteral("txtKunde"));
     cmdClear = new QPushButton(resString(TextId::StatisticsResetCriteria), frame);
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
 
-    grid->addWidget(label(25013), 0, 0);
+    grid->addWidget(label(TextId::CriterionTestType), 0, 0);
     grid->addWidget(cbbPruefart, 0, 1);
-    grid->addWidget(label(25014, "lblDatum"), 1, 0);
+    grid->addWidget(label(TextId::CriterionTestDate, "lblDatum"), 1, 0);
     grid->addLayout(dates, 1, 1);
     grid->addWidget(lblBefund, 2, 0);
     grid->addWidget(cbbBefund, 2, 1);
@@ -409,11 +409,11 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     customer->addWidget(txtKunde);
     customer->addWidget(cmdAdress);
     grid->addLayout(customer, 0, 3);
-    grid->addWidget(label(25021), 1, 2);
+    grid->addWidget(label(TextId::CriterionInspector), 1, 2);
     grid->addWidget(cbbPruefer, 1, 3);
-    grid->addWidget(label(25022, "lblAuftraggeber"), 2, 2);
+    grid->addWidget(label(TextId::CriterionClient, "lblAuftraggeber"), 2, 2);
     grid->addWidget(cbbAuftraggeber, 2, 3);
-    grid->addWidget(label(25023, "lblFabNr"), 3, 2);
+    grid->addWidget(label(TextId::CriterionSerialNumber, "lblFabNr"), 3, 2);
     grid->addWidget(cbbFabNr, 3, 3);
     grid->addWidget(cmdClear, 4, 3);
     grid->setColumnStretch(1, 1);
@@ -611,7 +611,7 @@ Recordset &StatisticsWindow::rstKunden1() const
 
 void StatisticsWindow::addCommandActions()
 {
-    const auto add = [this](const char *name, int caption, std::function<void()> run) {
+    const auto add = [this](const char *name, TextId caption, std::function<void()> run) {
         auto *action = new QAction(resString(caption), this);
         action->setObjectName(QLatin1String(name));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -619,14 +619,14 @@ void StatisticsWindow::addCommandActions()
         addAction(action);
         m_commandActions << action;
     };
-    add("actLoeschMess", 557, [this] { CLICK_LOESCHMESS(); });
+    add("actLoeschMess", TextId::ButtonDelete, [this] { CLICK_LOESCHMESS(); });
     // The letter of Drucken opens the print menu below the toolbar button, as a click does.
-    add("actDrucken", 553, [this] {
+    add("actDrucken", TextId::ButtonPrint, [this] {
         if (QToolButton *button = m_main.toolButton(QStringLiteral("Drucken")))
             button->click();
     });
-    add("actVorschau", 554, [this] { CLICK_VORSCHAU(); });
-    add("actEnde", 552, [this] { CLICK_ENDE(); });
+    add("actVorschau", TextId::ButtonPreview, [this] { CLICK_VORSCHAU(); });
+    add("actEnde", TextId::ButtonExit, [this] { CLICK_ENDE(); });
     AltLetters::assign(m_commandActions, AltLetters::ofMenuBar(m_main.frameMenuBar()));
 }
 
@@ -790,8 +790,8 @@ void StatisticsWindow::SetFilter()
         return;
     SSTab1->setCurrentIndex(0);
     const TestQuery wanted = criteria();
-    if (const int problem = wanted.problem(programLocale())) {
-        showWarning(this, resString(problem));
+    if (const std::optional<TextId> problem = wanted.problem(programLocale())) {
+        showWarning(this, resString(*problem));
         return;
     }
     try {

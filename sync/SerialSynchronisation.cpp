@@ -65,10 +65,10 @@ void SerialSynchronisation::progress(double percent)
         onProgress(std::clamp(int(std::lround(percent)), 0, 100));
 }
 
-void SerialSynchronisation::stage(int stringNumber)
+void SerialSynchronisation::stage(TextId name)
 {
     if (onStage)
-        onStage(stringNumber);
+        onStage(name);
     yield();
 }
 
@@ -203,7 +203,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
         return false;
     if (onInstrument)
         onInstrument(QStringLiteral("FAB: %1 - (%2/%3)").arg(text).arg(index + 1).arg(count));
-    stage(27001);
+    stage(TextId::SyncAnalysingInfoBlock);
     uint32_t firmware = 0;
     uint32_t infoBlock = 0;
     if (!readParameterValue(fab, InstrumentParameter::firmwareNumber, &firmware))
@@ -226,7 +226,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
     if (!decoder.ReadInfoBlock(infoBlock))
         return failed();
     progress(start + share * 0.05);
-    stage(27002);
+    stage(TextId::SyncAnalysingMainMemoryTable);
     if (stopping())
         return false;
     // An instrument whose info block has no main table at all has not answered sensibly; it
@@ -239,7 +239,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
     if (!decoder.ReadMainTable())
         return failed();
     progress(start + share * 0.2);
-    stage(27003);
+    stage(TextId::SyncAnalysingMemoryTable);
     double reached = start + share * 0.2;
     const auto advance = [&](double step) { progress(reached += step); };
     if (!decoder.ReadBlockHeaders(std::round(share * 0.5), advance))
@@ -251,7 +251,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
             return failed();
         progress(std::min(reached += perBlock, start + share * 0.9));
     }
-    stage(27004);
+    stage(TextId::SyncAnalysingValueTable);
     for (int k = 0; k < blocks.size(); ++k) {
         if (stopping() || !decoder.ReadSeriesTable(k))
             return failed();
@@ -260,7 +260,7 @@ bool SerialSynchronisation::readInstrument(uint32_t fab, const QString &text, in
             return failed();
     }
     progress(start + share * 0.9);
-    stage(27005);
+    stage(TextId::SyncPreparingTests);
     const BuildOutcome built = BuildTests(decoder.instrument(), text, m_records,
                                           [this] { return stopping(); });
     if (!built.completed)

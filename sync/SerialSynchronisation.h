@@ -3,6 +3,7 @@
 #include "bus/client/VlmBusLibrary.h"
 #include "sync/ParameterDeletion.h"
 #include "model/Test.h"
+#include "text/TextId.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -54,7 +55,7 @@ public:
                           MemoryFactory memory, const SerialSyncSettings &settings);
 
     // The step being worked on, as a string number (27001 "Infoblock analysieren" ...).
-    std::function<void(int stringNumber)> onStage;
+    std::function<void(TextId stage)> onStage;
     // "FAB: 063 02 00420 - (1/3)"
     std::function<void(const QString &instrument)> onInstrument;
     std::function<void(int percent)> onProgress;
@@ -86,7 +87,7 @@ private:
     bool readParameterValue(uint32_t fab, uint16_t number, uint32_t *value);
     QString libraryError();
     void progress(double percent);
-    void stage(int stringNumber);
+    void stage(TextId name);
 
     const VlmBusFunctions &m_bus;
     InstrumentParameters &m_parameters;

@@ -159,10 +159,5 @@ QHash<int, QString> StringTable::parse(const QByteArray &content, QStringList *e
 
 QString resString(TextId id)
 {
-    return resString(static_cast<int>(id));
-}
-
-QString resString(int number)
-{
-    return StringTable::instance().text(number);
+    return StringTable::instance().text(static_cast<int>(id));
 }

@@ -49,8 +49,5 @@ private:
     QHash<int, QString> m_fallback;
 };
 
-// The named text in the running language.
+// The named text in the running language. Texts by number: StringTable::instance().text().
 QString resString(TextId id);
-// The text of string number in the running language; for numbers that are computed, such as a
-// finding code added to the number of its first text, or read from stored data.
-QString resString(int number);

@@ -11,7 +11,7 @@
 
 namespace {
 
-void warn(QWidget *parent, int message)
+void warn(QWidget *parent, TextId message)
 {
     showWarning(parent, resString(message));
 }
@@ -44,7 +44,7 @@ void setDocumentHandlerLookup(DocumentHandlerLookup lookup)
 void OpenDocument(QWidget *parent, const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        warn(parent, 26037);
+        warn(parent, TextId::ErrorHelpNotFound);
         return;
     }
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -61,5 +61,5 @@ void OpenDocument(QWidget *parent, const QString &path)
 void OpenWebSite(QWidget *parent, const QUrl &address)
 {
     if (!QDesktopServices::openUrl(address))
-        warn(parent, 26024);
+        warn(parent, TextId::ErrorWebPageNotOpened);
 }

@@ -95,9 +95,9 @@ void SynchronisationDialog::reject()
         m_stop();
 }
 
-void SynchronisationDialog::setStage(int stringNumber)
+void SynchronisationDialog::setStage(TextId stage)
 {
-    lblVorgang->setText(resString(stringNumber));
+    lblVorgang->setText(resString(stage));
 }
 
 void SynchronisationDialog::onWorker(const std::function<void()> &work)
@@ -130,8 +130,8 @@ void SynchronisationDialog::runSerial()
                                   },
                                   settings);
         // The callbacks come from the worker thread; the labels are set on this one.
-        run.onStage = [this](int number) {
-            QMetaObject::invokeMethod(this, [this, number] { setStage(number); });
+        run.onStage = [this](TextId stage) {
+            QMetaObject::invokeMethod(this, [this, stage] { setStage(stage); });
         };
         run.onInstrument = [this](const QString &text) {
             QMetaObject::invokeMethod(this, [this, text] { lblGeraet->setText(text); });
@@ -229,9 +229,9 @@ void SynchronisationDialog::runInfrared()
                           m_settings.deleteSyncedPruef);
     import.onStage = [this](InfraredImport::Stage stage) {
         if (stage == InfraredImport::Stage::Reading)
-            setStage(26999);
+            setStage(TextId::SyncReadingFile);
         else if (stage == InfraredImport::Stage::Storing)
-            setStage(27000);
+            setStage(TextId::SyncSavingTests);
         QCoreApplication::processEvents();
     };
     import.onFile = [this](const QString &name) {

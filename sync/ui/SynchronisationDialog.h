@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Settings.h"
+#include "text/TextId.h"
 #include "sync/InfraredImport.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ private:
     void runInfrared();
     void storeAndDelete(SerialSynchronisation &run);
     void showOutcome(int outcome, SerialSynchronisation &run);
-    void setStage(int stringNumber);
+    void setStage(TextId stage);
     // Runs work on a worker thread while this window keeps handling events.
     void onWorker(const std::function<void()> &work);
 

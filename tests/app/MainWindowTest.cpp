@@ -132,8 +132,8 @@ private slots:
         StringTable::setLanguage(language);
         auto window = newWindow();
         QVERIFY(window->menuItem(item));
-        QCOMPARE(window->menuItem(item)->text(), resString(string));
-        QVERIFY(!resString(string).isEmpty());
+        QCOMPARE(window->menuItem(item)->text(), StringTable::instance().text(string));
+        QVERIFY(!StringTable::instance().text(string).isEmpty());
     }
 
     void quitItemShowsItsShortcutAndMenusStartDisabled()
@@ -347,7 +347,7 @@ private slots:
             QStringList texts;
             for (QAction *action : menu->actions())
                 texts << action->text();
-            QCOMPARE(texts, (QStringList{resString(items[0]), resString(items[1])}));
+            QCOMPARE(texts, (QStringList{StringTable::instance().text(items[0]), StringTable::instance().text(items[1])}));
             QVERIFY(child->commands.size() == i); // the click itself runs nothing
             menu->actions().at(i)->trigger();
             menu->close();
@@ -439,7 +439,7 @@ private slots:
         QLabel *hint = window->startHint();
         QVERIFY(hint->isVisible());
         for (int text : {27501, 27502, 27503, 27504})
-            QVERIFY2(hint->text().contains(resString(text).toHtmlEscaped()),
+            QVERIFY2(hint->text().contains(StringTable::instance().text(text).toHtmlEscaped()),
                      qPrintable(hint->text()));
         for (const char *item : {"mnuEditSyncPCLumetra4", "mnuEditSyncPCLumetra4IRDA",
                                  "mnuDateiImport"}) {

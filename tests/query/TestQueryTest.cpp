@@ -242,7 +242,7 @@ private slots:
     {
         QFETCH(TestQuery, criteria);
         QFETCH(int, message);
-        QCOMPARE(criteria.problem(german), message);
+        QCOMPARE(int(criteria.problem(german).value_or(TextId{})), message);
     }
 
     void flowValue_data()

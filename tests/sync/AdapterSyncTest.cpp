@@ -185,8 +185,8 @@ private slots:
             BusInstrumentParameters parameters(*bus);
             const auto run = synchronisation(parameters, true);
             bool pulled = false;
-            run->onStage = [&](int stage) {
-                if (stage == 27003 && !pulled) {
+            run->onStage = [&](TextId stage) {
+                if (stage == TextId::SyncAnalysingMemoryTable && !pulled) {
                     pulled = true;
                     line->unplug();
                     tree->unplug(adapter);

@@ -356,7 +356,7 @@ private slots:
             QCOMPARE(m_errors->messages.size(), 1);
             const QString message = m_errors->messages.first();
             QVERIFY2(message.contains(QDir(m_folder).absoluteFilePath("LU4_0002_odd.txt"))
-                         && message.contains(resString(reason).section(u'%', 0, 0)),
+                         && message.contains(StringTable::instance().text(reason).section(u'%', 0, 0)),
                      qPrintable(message));
         } else {
             QVERIFY(result.succeeded());
