@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "sync/ui/SynchronisationDialog.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "core/ErrorReport.h"
 #include "database/ProgramDatabase.h"
 #include "database/Schema.h"

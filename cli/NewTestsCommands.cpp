@@ -1,7 +1,7 @@
 #include "cli/NewTestsCommands.h"
 
 #include "cli/Command.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/RecordsetColumns.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"

@@ -1,6 +1,5 @@
 #include "cli/TestSelection.h"
 
-#include "database/ColumnCaptions.h"
 #include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "database/Recordset.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 // Every column of the select lists, by what it holds. Code addresses recordset fields by these
-// ids. The translated titles (ColumnCaptions) are the fields' names and appear only where users
+// ids. The translated titles (columnCaption) are the fields' names and appear only where users
 // read them: grid headers, printed and exported headings and filter texts. Some languages give
 // two columns the same title; no two columns share an id.
 enum class ColumnId {
@@ -100,6 +100,10 @@ inline constexpr QLatin1String LeakRate{"Pruefungen.PFG_Leckrate"};
 
 // The stored column that id reads; empty for a computed column.
 QLatin1String storedColumn(ColumnId id);
+
+// Loads the columns' titles from the string table of the running language; called at start-up
+// before anything touches the database (and by tests after switching the language).
+void LoadColumnCaptions();
 
 // The translated title of the column in this run: its alias in the select lists.
 const QString &columnCaption(ColumnId id);

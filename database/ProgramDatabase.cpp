@@ -1,6 +1,6 @@
 #include "database/ProgramDatabase.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "settings/IniFile.h"

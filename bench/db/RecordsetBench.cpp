@@ -1,7 +1,7 @@
 // Opening the statistics list (tests joined with customers) and filtering it, against a bare
 // select of the same rows through Qt SQL. Builds its fixture database on first use:
 //   RecordsetBench [database file] [tests] [customers]
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/RecordsetColumns.h"
 #include "database/Database.h"
 #include "database/Recordset.h"

@@ -1,6 +1,5 @@
 // The list export of 10,000 listed tests with the statistics grid's columns: grid texts, lines,
 // code page and the file. Goal: under 2 s.
-#include "database/ColumnCaptions.h"
 #include "database/ColumnId.h"
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"

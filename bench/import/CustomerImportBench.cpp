@@ -1,7 +1,7 @@
 // Imports 100,000 customers from a semicolon-separated file into a table that already holds
 // 100,000 (every second row of the file is one of them, so half are new and half updates) and
 // prints the time of reading, of the whole import and of each 10,000 rows. Goal: under 5 s.
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/Database.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"

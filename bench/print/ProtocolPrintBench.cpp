@@ -1,7 +1,7 @@
 // Renders protocols of all four kinds with curves and a logo into one PDF file and prints the
 // time, pages per second and the peak memory. Usage: ProtocolPrintBench [COUNT] (default 1000).
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "text/StringTable.h"
 #include "reports/DocumentPrinter.h"
 #include "reports/ProtocolBatch.h"

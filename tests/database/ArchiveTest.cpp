@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 
 #include "database/Archive.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "core/RuntimeError.h"
 #include "text/StringTable.h"

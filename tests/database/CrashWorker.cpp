@@ -7,7 +7,7 @@
 //                              by turns
 // Filing and import run the program's own code, so the test guards what the program does.
 #include "database/Archive.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "core/RuntimeError.h"
 #include "database/Schema.h"
@@ -97,11 +97,10 @@ void fileBatch(DatabaseSession &session, qint64 *meter)
         fail(QStringLiteral("storing failed"));
 
     session.RequeryRecordsets();
-    const ColumnCaptions &c = columnCaptions();
     std::unique_ptr<Recordset> list = OpenNewTestsList(*session.rsPruefungen);
     QList<int> selected;
     for (list->moveFirst(); !list->eof(); list->moveNext()) {
-        if (list->value(c.capBemerkung).toString() == batch)
+        if (list->value(columnCaption(ColumnId::Remark)).toString() == batch)
             selected << list->bookmark();
     }
     const AutomaticFilingResult result = RunAutomaticFiling(

@@ -1,4 +1,4 @@
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
 #include "database/RecordsetModel.h"
@@ -77,8 +77,8 @@ private slots:
                                QStringLiteral("ADS_ZaehlerNr")),
                         stored(QStringLiteral("F"), QStringLiteral("pruefungen"),
                                QStringLiteral("pfg_fluss")),
-                        RecordsetField::named(columnCaptions().capMessNrKundenNr),
-                        RecordsetField::named(columnCaptions().capPruefer)},
+                        RecordsetField::named(columnCaption(ColumnId::MeasurementOrCustomerNumber)),
+                        RecordsetField::named(columnCaption(ColumnId::Inspector))},
                        {{QStringLiteral("Z-Test"), QStringLiteral("Z-Kunde"), 2.5,
                          QStringLiteral("M1"), QStringLiteral("Meier")}});
         QCOMPARE(::fieldIndex(list, id), index);
@@ -89,7 +89,6 @@ private slots:
 
     void columnOfField_data()
     {
-        const ColumnCaptions &c = columnCaptions();
         QTest::addColumn<RecordsetField>("field");
         QTest::addColumn<int>("column"); // -1: none
         QTest::newRow("stored column, any title")
@@ -97,15 +96,19 @@ private slots:
                       QStringLiteral("PFG_Befund"))
             << int(ColumnId::Finding);
         QTest::newRow("stored column wins over a misleading title")
-            << stored(c.capBefund, QStringLiteral("Pruefungen"), QStringLiteral("PFG_Messzeit"))
+            << stored(columnCaption(ColumnId::Finding), QStringLiteral("Pruefungen"),
+                      QStringLiteral("PFG_Messzeit"))
             << int(ColumnId::MeasuringTime);
         QTest::newRow("title shared with a customer column names the test's")
-            << RecordsetField::named(c.capKundenNr) << int(ColumnId::TestCustomerNumber);
+            << RecordsetField::named(columnCaption(ColumnId::TestCustomerNumber))
+            << int(ColumnId::TestCustomerNumber);
         QTest::newRow("customer column by what it reads")
-            << stored(c.capKundenNr, QStringLiteral("Kunden"), QStringLiteral("ADS_KundenNr"))
+            << stored(columnCaption(ColumnId::TestCustomerNumber), QStringLiteral("Kunden"),
+                      QStringLiteral("ADS_KundenNr"))
             << int(ColumnId::CustomerNumber);
-        QTest::newRow("computed column") << RecordsetField::named(c.capMessNrKundenNr)
-                                         << int(ColumnId::MeasurementOrCustomerNumber);
+        QTest::newRow("computed column")
+            << RecordsetField::named(columnCaption(ColumnId::MeasurementOrCustomerNumber))
+            << int(ColumnId::MeasurementOrCustomerNumber);
         QTest::newRow("unknown") << RecordsetField::named(QStringLiteral("Sonstiges")) << -1;
     }
     void columnOfField()

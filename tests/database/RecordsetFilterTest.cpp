@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 #include "TestData.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseError.h"
 #include "database/Recordset.h"
 #include "database/RecordsetFilter.h"
@@ -99,7 +99,7 @@ private slots:
         QFETCH(QStringList, expected);
         auto clone = m_tests->clone();
         clone->setFilter(filter);
-        QCOMPARE(markers(*clone, columnCaptions().capBemerkung), expected);
+        QCOMPARE(markers(*clone, columnCaption(ColumnId::Remark)), expected);
         QCOMPARE(clone->recordCount(), expected.size());
     }
 
@@ -124,7 +124,7 @@ private slots:
         }
         auto clone = m_customers->clone();
         clone->setFilter(terms.join(QStringLiteral(" OR ")));
-        QCOMPARE(markers(*clone, columnCaptions().capAdsKundenNr), expected);
+        QCOMPARE(markers(*clone, columnCaption(ColumnId::CustomerNumber)), expected);
     }
 
     void malformed_data()

@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 #include "TestData.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "database/Recordset.h"
@@ -18,7 +18,6 @@ class RecordsetTest : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DatabaseSession> m_session;
-    const ColumnCaptions &c = columnCaptions();
 
     int count(const QString &statement)
     {
@@ -55,17 +54,21 @@ private slots:
         QCOMPARE(rs.recordCount(), 5);
         QCOMPARE(rs.fieldCount(), 33);
         rs.setFilter(QStringLiteral("[Bemerkung] = 't1'"));
-        QCOMPARE(rs.value(c.capDatum).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
-        QCOMPARE(rs.value(c.capNeuePruefung).typeId(), QMetaType::Bool);
-        QCOMPARE(rs.value(c.capFluss).toDouble(), 3.0);
-        QCOMPARE(rs.value(c.capName1).toString(), QStringLiteral("Müller"));
-        QCOMPARE(rs.value(c.capZaehlerNr).toString(), QStringLiteral("00000000"));
+        QCOMPARE(rs.value(columnCaption(ColumnId::TestDate)).toDateTime(),
+                 QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        QCOMPARE(rs.value(columnCaption(ColumnId::NewTest)).typeId(), QMetaType::Bool);
+        QCOMPARE(rs.value(columnCaption(ColumnId::Flow)).toDouble(), 3.0);
+        QCOMPARE(rs.value(columnCaption(ColumnId::CustomerName1)).toString(),
+                 QStringLiteral("Müller"));
+        QCOMPARE(rs.value(columnCaption(ColumnId::TestMeterNumber)).toString(),
+                 QStringLiteral("00000000"));
         // Long texts come on demand.
-        QCOMPARE(rs.value(c.capDruckkurve).toString(), QStringLiteral("curve of t1"));
+        QCOMPARE(rs.value(columnCaption(ColumnId::PressureCurve)).toString(),
+                 QStringLiteral("curve of t1"));
         // A test whose customer is unknown is listed with empty customer columns.
         rs.setFilter(QStringLiteral("[Kunden-Nr] = '9999'"));
         QCOMPARE(rs.recordCount(), 1);
-        QVERIFY(rs.value(c.capName1).isNull());
+        QVERIFY(rs.value(columnCaption(ColumnId::CustomerName1)).isNull());
         QCOMPARE(m_session->rsKunden->recordCount(), 2);
         QCOMPARE(m_session->rsPruefungen->recordCount(), 5);
     }
@@ -74,15 +77,17 @@ private slots:
     {
         Recordset &rs = *m_session->rsPruefungen;
         rs.setSort(QStringLiteral("[Prüfdatum] DESC, [Bemerkung]"));
-        QCOMPARE(rs.value(c.capBemerkung).toString(), QStringLiteral("t3"));
+        QCOMPARE(rs.value(columnCaption(ColumnId::Remark)).toString(), QStringLiteral("t3"));
         rs.moveLast();
-        QCOMPARE(rs.value(c.capBemerkung).toString(), QStringLiteral("t5 [b] (c) 'q'"));
+        QCOMPARE(rs.value(columnCaption(ColumnId::Remark)).toString(),
+                 QStringLiteral("t5 [b] (c) 'q'"));
         const int mark = rs.bookmark();
         auto clone = rs.clone();
         QCOMPARE(clone->recordCount(), 5);
         QVERIFY(clone->sort().isEmpty());
         clone->setBookmark(mark);
-        QCOMPARE(clone->value(c.capBemerkung).toString(), QStringLiteral("t5 [b] (c) 'q'"));
+        QCOMPARE(clone->value(columnCaption(ColumnId::Remark)).toString(),
+                 QStringLiteral("t5 [b] (c) 'q'"));
         QVERIFY_THROWS_EXCEPTION(RuntimeErrorException,
                                  rs.setSort(QStringLiteral("[Prüfdatum] UP")));
     }
@@ -96,7 +101,7 @@ private slots:
         rs.setSort(QStringLiteral("[Prüfdatum] DESC, [Bemerkung]"));
         QStringList shown;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            shown << rs.value(c.capBemerkung).toString();
+            shown << rs.value(columnCaption(ColumnId::Remark)).toString();
         QVERIFY(shown.size() > 1 && shown.size() < 5);
         auto view = rs.cloneView();
         rs.setFilter(QString());
@@ -105,7 +110,7 @@ private slots:
         QCOMPARE(view->position(), 0);
         QStringList viewed;
         for (view->moveFirst(); !view->eof(); view->moveNext())
-            viewed << view->value(c.capBemerkung).toString();
+            viewed << view->value(columnCaption(ColumnId::Remark)).toString();
         QCOMPARE(viewed, shown);
         QCOMPARE(rs.clone()->recordCount(), 5); // a plain clone starts unfiltered
     }
@@ -123,8 +128,8 @@ private slots:
         auto tests = m_session->rsPruefungen->clone();
         tests->setFilter(QStringLiteral("[Bemerkung] = 't4'"));
         db.beginTrans();
-        tests->setValue(c.capKundenNr, QStringLiteral("1011"));
-        tests->setValue(c.capNeuePruefung, false);
+        tests->setValue(columnCaption(ColumnId::TestCustomerNumber), QStringLiteral("1011"));
+        tests->setValue(columnCaption(ColumnId::NewTest), false);
         tests->update();
         if (commit)
             db.commitTrans();
@@ -141,8 +146,8 @@ private slots:
     {
         Recordset &customers = *m_session->rsKunden;
         customers.addNew();
-        customers.setValue(c.capAdsKundenNr, QStringLiteral("2000"));
-        customers.setValue(c.capName1, QStringLiteral("D'Angelo"));
+        customers.setValue(columnCaption(ColumnId::CustomerNumber), QStringLiteral("2000"));
+        customers.setValue(columnCaption(ColumnId::CustomerName1), QStringLiteral("D'Angelo"));
         customers.update();
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Kunden WHERE ADS_Name1 = "
                                       "'D''Angelo'")), 1);
@@ -159,12 +164,15 @@ private slots:
     {
         Recordset &tests = *m_session->rsPruefungen;
         tests.addNew();
-        tests.setValue(c.capBemerkung, QStringLiteral("neu"));
-        tests.setValue(c.capDatum, QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
-        tests.setValue(c.capDruckkurve, QStringLiteral("long curve"));
+        tests.setValue(columnCaption(ColumnId::Remark), QStringLiteral("neu"));
+        tests.setValue(columnCaption(ColumnId::TestDate),
+                       QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+        tests.setValue(columnCaption(ColumnId::PressureCurve), QStringLiteral("long curve"));
         tests.update();
-        QCOMPARE(tests.value(c.capZaehlerNr).toString(), QStringLiteral("00000000"));
-        QCOMPARE(tests.value(c.capDruckkurve).toString(), QStringLiteral("long curve"));
+        QCOMPARE(tests.value(columnCaption(ColumnId::TestMeterNumber)).toString(),
+                 QStringLiteral("00000000"));
+        QCOMPARE(tests.value(columnCaption(ColumnId::PressureCurve)).toString(),
+                 QStringLiteral("long curve"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen WHERE PFG_Datum = "
                                       "'2024-05-01 08:00:00'")), 1);
     }
@@ -175,7 +183,7 @@ private slots:
         rs.setFilter(QStringLiteral("[Neue Prüfung] = TRUE"));
         QCOMPARE(rs.recordCount(), 2);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            rs.setValue(c.capPruefer, QStringLiteral("Batch"));
+            rs.setValue(columnCaption(ColumnId::Inspector), QStringLiteral("Batch"));
         rs.moveFirst();
         rs.deleteCurrent();
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen WHERE PFG_Pruefer = "
@@ -195,7 +203,7 @@ private slots:
         tests->setFilter(QStringLiteral("[Bemerkung] = 't1'"));
         m_session->dbConnection.execute(QStringLiteral("DELETE FROM Pruefungen WHERE "
                                                        "PFG_Bemerkung = 't1'"));
-        tests->setValue(c.capPruefer, QStringLiteral("X"));
+        tests->setValue(columnCaption(ColumnId::Inspector), QStringLiteral("X"));
         try {
             tests->update();
             QFAIL("update of a vanished row succeeded");
@@ -203,7 +211,8 @@ private slots:
             QCOMPARE(error.error().number, int(DatabaseError::RowNotFound));
         }
         tests->cancelUpdate();
-        QCOMPARE(tests->value(c.capPruefer).toString(), QStringLiteral("Meier"));
+        QCOMPARE(tests->value(columnCaption(ColumnId::Inspector)).toString(),
+                 QStringLiteral("Meier"));
     }
 
     void readOnlyLists_data()
@@ -245,7 +254,8 @@ private slots:
         clone->setFilter(QStringLiteral("[Neue Prüfung] =  TRUE"));
         RecordsetModel model(clone.get());
         QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), c.capKundenNr);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(),
+                 columnCaption(ColumnId::TestCustomerNumber));
         m_session->dbConnection.execute(SqlDeletePruefungen());
         m_session->RequeryRecordsets();
         QCOMPARE(clone->recordCount(), 0);

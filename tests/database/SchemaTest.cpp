@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 #include "support/CapturingPresenter.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "database/ProgramDatabase.h"
@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(session.rsPruefungen->recordCount(), 3);
         if (columns.contains(QStringLiteral("PFG_ZaehlerNr"))) {
             for (; !session.rsPruefungen->eof(); session.rsPruefungen->moveNext()) {
-                QCOMPARE(session.rsPruefungen->value(columnCaptions().capZaehlerNr).toString(),
+                QCOMPARE(session.rsPruefungen->value(columnCaption(ColumnId::TestMeterNumber))
+                             .toString(),
                          QStringLiteral("00000000"));
             }
         }

@@ -1,4 +1,4 @@
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/SelectLists.h"
 #include "text/StringTable.h"
 #include "support/LanguageRows.h"

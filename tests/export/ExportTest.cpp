@@ -1,5 +1,5 @@
 #include "text/CodePage.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "text/StringTable.h"
 #include "query/TestQuery.h"
 #include "export/ExportFile.h"
@@ -44,12 +44,29 @@ namespace {
 // The grid's columns: the customer, kind, date, end pressure, flow and remark are shown.
 QStringList fieldCaptions()
 {
-    const ColumnCaptions &c = columnCaptions();
-    return {c.capKundenNr, c.capName1, c.capName2, c.capStrasse, c.capPLZ, c.capOrt,
-            c.capPruefart, c.capDatum, c.capDruck, c.capEndDruck, c.capFluss, c.capDauer,
-            c.capLeitungsVol, c.capMesszeit, c.capLeckrate, c.capDruckkurve, c.capFlusskurve,
-            c.capFliessdruck, c.capRuhedruck, c.capSAVDruck, c.capBefundNullabschluss,
-            c.capBefundGMSicherung, c.capBemerkung};
+    return {columnCaption(ColumnId::TestCustomerNumber),
+            columnCaption(ColumnId::CustomerName1),
+            columnCaption(ColumnId::CustomerName2),
+            columnCaption(ColumnId::CustomerStreet),
+            columnCaption(ColumnId::CustomerPostcode),
+            columnCaption(ColumnId::CustomerTown),
+            columnCaption(ColumnId::TestKind),
+            columnCaption(ColumnId::TestDate),
+            columnCaption(ColumnId::Pressure),
+            columnCaption(ColumnId::EndPressure),
+            columnCaption(ColumnId::Flow),
+            columnCaption(ColumnId::Duration),
+            columnCaption(ColumnId::PipeVolume),
+            columnCaption(ColumnId::MeasuringTime),
+            columnCaption(ColumnId::LeakRate),
+            columnCaption(ColumnId::PressureCurve),
+            columnCaption(ColumnId::FlowCurve),
+            columnCaption(ColumnId::FlowPressure),
+            columnCaption(ColumnId::StaticPressure),
+            columnCaption(ColumnId::RegulatorPressure),
+            columnCaption(ColumnId::ZeroShutOffFinding),
+            columnCaption(ColumnId::GasShortageFinding),
+            columnCaption(ColumnId::Remark)};
 }
 const QList<bool> shown = {true, true, false, false, false, false, true, true, false, true,
                            true, false, false, false, false, false, false, false, false, false,

@@ -126,19 +126,20 @@ private slots:
         db.addTest({.kundenNr = "4711", .neu = false});
         db.reload();
         Windows w(db);
-        const ColumnCaptions &c = columnCaptions();
-        QCOMPARE(w.column(c.capKundenNr), (QStringList{"M1", "M2"}));
-        QCOMPARE(w.column(c.capBefund), (QStringList{"nOK", ""}));
+        QCOMPARE(w.column(columnCaption(ColumnId::TestCustomerNumber)), (QStringList{"M1", "M2"}));
+        QCOMPARE(w.column(columnCaption(ColumnId::Finding)), (QStringList{"nOK", ""}));
         // The date with its century and seconds, so tests of one minute stay apart.
-        QCOMPARE(w.column(c.capDatum),
+        QCOMPARE(w.column(columnCaption(ColumnId::TestDate)),
                  (QStringList{"06.05.2024 09:30:00", "06.05.2024 09:30:00"}));
-        QCOMPARE(w.column(c.capPruefart),
+        QCOMPARE(w.column(columnCaption(ColumnId::TestKind)),
                  (QStringList{"Gebrauchsfähigkeitsprüfung", "Reglerprüfung"}));
         QTableView *grid = w.window->grid();
-        const int kundenNr = w.window->adoPruef().fieldIndex(c.capKundenNr);
+        const int kundenNr = w.window->adoPruef().fieldIndex(
+            columnCaption(ColumnId::TestCustomerNumber));
         QCOMPARE(grid->model()->headerData(kundenNr, Qt::Horizontal).toString(),
                  QStringLiteral("Mess-Nr (M) / Kunden-Nr"));
-        QVERIFY(grid->isColumnHidden(w.window->adoPruef().fieldIndex(c.capDruckkurve)));
+        QVERIFY(grid->isColumnHidden(
+            w.window->adoPruef().fieldIndex(columnCaption(ColumnId::PressureCurve))));
         QVERIFY(w.main.toolButton(QStringLiteral("Einpflegen"))->isEnabled());
 
         auto *tabs = child<QTabWidget>(w.window, "SSTab1");
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(db.scalar("SELECT ADS_ZaehlerNr FROM Kunden WHERE ADS_KundenNr = '42'")
                      .toString(), meterAfter);
         // The list shows what remains new.
-        QCOMPARE(w.column(columnCaptions().capKundenNr), (QStringList{"123", "M5"}));
+        QCOMPARE(w.column(columnCaption(ColumnId::TestCustomerNumber)), (QStringList{"123", "M5"}));
         QCOMPARE(counted->text(), QStringLiteral("Prüfungen: 2"));
     }
 
@@ -244,7 +245,7 @@ private slots:
         other.dbConnection.open(Database::BuildConnectionString(db.path));
         CheckDatabaseVersion(other);
         auto otherTests = other.rsPruefungen->clone();
-        otherTests->setFilter(QStringLiteral("[%1] = TRUE").arg(columnCaptions().capNeuePruefung));
+        otherTests->setFilter(QStringLiteral("[%1] = TRUE").arg(columnCaption(ColumnId::NewTest)));
         auto otherCustomers = other.rsKunden->clone();
         otherCustomers->moveLast();
         QVERIFY(FileTestUnderCustomer(other.dbConnection, *otherTests, *otherCustomers,
@@ -388,7 +389,8 @@ private slots:
         QCOMPARE(db.scalar("SELECT PFG_Pruefer || '|' || PFG_Bemerkung FROM Pruefungen "
                            "WHERE PFG_KundenNr = 'M1'").toString(),
                  QStringLiteral("Neuer Prüfer|"));
-        QCOMPARE(w.column(columnCaptions().capPruefer).first(), QStringLiteral("Neuer Prüfer"));
+        QCOMPARE(w.column(columnCaption(ColumnId::Inspector)).first(),
+                 QStringLiteral("Neuer Prüfer"));
 
         boxes.answers << true;
         w.window->setDialogRunner([](QDialog &dialog) {
@@ -414,7 +416,7 @@ private slots:
         w.window->CLICK_LOESCHMESS();
         QCOMPARE(boxes.questions.size(), 2);
         QCOMPARE(db.column("PFG_KundenNr"), QVariantList{"M2"});
-        QCOMPARE(w.column(columnCaptions().capKundenNr), QStringList{"M2"});
+        QCOMPARE(w.column(columnCaption(ColumnId::TestCustomerNumber)), QStringList{"M2"});
     }
 
     void emptyListChangesNothing()

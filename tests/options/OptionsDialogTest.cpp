@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "bus/ports/BusPortFile.h"
 #include "bus/ports/DeviceTreeBuilder.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"

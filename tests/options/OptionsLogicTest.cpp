@@ -1,7 +1,7 @@
 #include "OptionsFixture.h"
 #include "ScriptedQuestions.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"

@@ -1,4 +1,4 @@
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
 #include "database/SqlDialect.h"
@@ -62,19 +62,18 @@ const QList<Test> tests = {
 
 std::unique_ptr<Recordset> testsList()
 {
-    const ColumnCaptions &c = columnCaptions();
     using T = RecordsetField::Type;
     const QList<RecordsetField> fields{
         RecordsetField::named(QStringLiteral("id"), T::Integer),
-        RecordsetField::named(c.capNeuePruefung, T::Bool),
-        RecordsetField::named(c.capPruefart, T::Integer),
-        RecordsetField::named(c.capKundenNr, T::Text),
-        RecordsetField::named(c.capBefund, T::Integer),
-        RecordsetField::named(c.capDatum, T::DateTime),
-        RecordsetField::named(c.capFluss, T::Real),
-        RecordsetField::named(c.capPruefer, T::Text),
-        RecordsetField::named(c.capAuftraggeber, T::Text),
-        RecordsetField::named(c.capFabNr, T::Text),
+        RecordsetField::named(columnCaption(ColumnId::NewTest), T::Bool),
+        RecordsetField::named(columnCaption(ColumnId::TestKind), T::Integer),
+        RecordsetField::named(columnCaption(ColumnId::TestCustomerNumber), T::Text),
+        RecordsetField::named(columnCaption(ColumnId::Finding), T::Integer),
+        RecordsetField::named(columnCaption(ColumnId::TestDate), T::DateTime),
+        RecordsetField::named(columnCaption(ColumnId::Flow), T::Real),
+        RecordsetField::named(columnCaption(ColumnId::Inspector), T::Text),
+        RecordsetField::named(columnCaption(ColumnId::Client), T::Text),
+        RecordsetField::named(columnCaption(ColumnId::FactoryNumber), T::Text),
     };
     QList<QVariantList> rows;
     for (const Test &t : tests)
@@ -325,15 +324,15 @@ private slots:
     // The grid's texts, alignment and header over a tests list of the select list's captions.
     void gridModel()
     {
-        const ColumnCaptions &c = columnCaptions();
         using T = RecordsetField::Type;
-        Recordset list({RecordsetField::named(c.capKundenNr, T::Text),
-                        RecordsetField::named(c.capPruefart, T::Integer),
-                        RecordsetField::named(c.capBefund, T::Integer),
-                        RecordsetField::named(c.capRuhedruck, T::Real),
-                        RecordsetField::named(c.capBefundGMSicherung, T::Integer),
-                        RecordsetField::named(c.capBemerkung, T::Text)},
-                       {{QStringLiteral("4711"), 3, 7, -99999.0, 3, QStringLiteral("2")}});
+        Recordset list(
+            {RecordsetField::named(columnCaption(ColumnId::TestCustomerNumber), T::Text),
+             RecordsetField::named(columnCaption(ColumnId::TestKind), T::Integer),
+             RecordsetField::named(columnCaption(ColumnId::Finding), T::Integer),
+             RecordsetField::named(columnCaption(ColumnId::StaticPressure), T::Real),
+             RecordsetField::named(columnCaption(ColumnId::GasShortageFinding), T::Integer),
+             RecordsetField::named(columnCaption(ColumnId::Remark), T::Text)},
+            {{QStringLiteral("4711"), 3, 7, -99999.0, 3, QStringLiteral("2")}});
         RecordsetModel source(&list);
         StatisticsGridModel grid;
         grid.setSourceModel(&source);
@@ -344,10 +343,11 @@ private slots:
         QCOMPARE(grid.index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QCOMPARE(grid.index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QVERIFY(!grid.index(0, 5).data(Qt::TextAlignmentRole).isValid());
-        QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), c.capMessNrKundenNr);
+        QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(),
+                 columnCaption(ColumnId::MeasurementOrCustomerNumber));
         grid.setNewTests(false);
         QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kunden-Nr"));
-        QCOMPARE(grid.headerData(5, Qt::Horizontal).toString(), c.capBemerkung);
+        QCOMPARE(grid.headerData(5, Qt::Horizontal).toString(), columnCaption(ColumnId::Remark));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "support/PdfText.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "core/RuntimeError.h"
 #include "text/StringTable.h"
 #include "reports/CurvePainter.h"

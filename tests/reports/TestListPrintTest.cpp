@@ -1,6 +1,6 @@
 #include "support/PdfText.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/Recordset.h"
 #include "text/StringTable.h"
 #include "reports/DocumentPrinter.h"
@@ -113,15 +113,16 @@ private slots:
     {
         if (!havePdfText())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        const ColumnCaptions &c = columnCaptions();
         QList<QVariantList> rows;
         for (int i = 0; i < 120; ++i)
             rows << QVariantList{QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')), i % 4,
                                  i % 3, QStringLiteral("hidden")};
-        Recordset list({RecordsetField::named(c.capKundenNr), RecordsetField::named(c.capPruefart),
-                        RecordsetField::named(c.capBefund), RecordsetField::named(c.capPruefer)},
+        Recordset list({RecordsetField::named(columnCaption(ColumnId::TestCustomerNumber)),
+                        RecordsetField::named(columnCaption(ColumnId::TestKind)),
+                        RecordsetField::named(columnCaption(ColumnId::Finding)),
+                        RecordsetField::named(columnCaption(ColumnId::Inspector))},
                        rows);
-        list.setSort(QStringLiteral("[%1] DESC").arg(c.capKundenNr));
+        list.setSort(QStringLiteral("[%1] DESC").arg(columnCaption(ColumnId::TestCustomerNumber)));
         const auto document = BuildTestList(list, {0, 1, 2},
                                             MakeHeader(filed(), german), false, german);
         const int pages = document->pageCount();
@@ -131,8 +132,8 @@ private slots:
         QVERIFY(DocumentPrinter::writePdf(*document, pdf));
         for (int page = 1; page <= pages; ++page) {
             const QString text = pdfText(pdf, page);
-            QVERIFY(text.contains(c.capKundenNr));
-            QVERIFY(text.contains(c.capBefund));
+            QVERIFY(text.contains(columnCaption(ColumnId::TestCustomerNumber)));
+            QVERIFY(text.contains(columnCaption(ColumnId::Finding)));
             QVERIFY(text.contains(QStringLiteral("Eingepflegte Prüfungen")));
             // One centred "Seite 2/3", not the word at the left edge and the numbers apart.
             QVERIFY2(text.contains(QStringLiteral("Seite %1/%2").arg(page).arg(pages)),
@@ -146,7 +147,7 @@ private slots:
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (title < 0 && lines.at(i).contains(QStringLiteral("Eingepflegte Prüfungen")))
                 title = i;
-            if (heading < 0 && lines.at(i).contains(c.capBefund))
+            if (heading < 0 && lines.at(i).contains(columnCaption(ColumnId::Finding)))
                 heading = i;
         }
         QVERIFY(title >= 0 && heading > title);

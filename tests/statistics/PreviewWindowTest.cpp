@@ -1,6 +1,6 @@
 #include "support/PdfText.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "settings/IniFile.h"
 #include "text/StringTable.h"
 #include "statistics/PreviewWindow.h"

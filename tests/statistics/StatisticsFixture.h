@@ -2,7 +2,7 @@
 
 #include "support/TestDatabase.h"
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/Database.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"

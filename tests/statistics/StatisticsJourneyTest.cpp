@@ -137,7 +137,7 @@ struct Run : ProgramTestSetup
     QStringList listed(StatisticsWindow *window)
     {
         QStringList texts;
-        const int column = window->listedTests().fieldIndex(columnCaptions().capBemerkung);
+        const int column = window->listedTests().fieldIndex(columnCaption(ColumnId::Remark));
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, column).data().toString();
@@ -246,7 +246,7 @@ private slots:
         // Two tests, the later one first: the protocols come in that order.
         run.choose(window, "cbbPruefart", QString());
         run.enter(window, "txtKunde", QStringLiteral("4711"));
-        const int date = window->listedTests().fieldIndex(columnCaptions().capDatum);
+        const int date = window->listedTests().fieldIndex(columnCaption(ColumnId::TestDate));
         QHeaderView *header = window->grid()->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(date) + 5, 5));

@@ -108,13 +108,13 @@ private slots:
         auto all = db.session.rsPruefungen->clone();
         all->setFilter(identity.filterText());
         QCOMPARE(all->recordCount(), 1);
-        QCOMPARE(all->value(columnCaptions().capBemerkung).toString(), QStringLiteral("gesucht"));
+        QCOMPARE(all->value(columnCaption(ColumnId::Remark)).toString(), QStringLiteral("gesucht"));
 
         joined.setFilter(QString());
         joined.setSort(QStringLiteral("[Bemerkung] DESC"));
         const int row = identity.findIn(joined);
         QVERIFY(row >= 0);
-        QCOMPARE(joined.valueAt(row, joined.fieldIndex(columnCaptions().capBemerkung)).toString(),
+        QCOMPARE(joined.valueAt(row, joined.fieldIndex(columnCaption(ColumnId::Remark))).toString(),
                  QStringLiteral("gesucht"));
     }
 };

@@ -67,7 +67,7 @@ struct Windows : WindowTestSetup
     QStringList shown()
     {
         QStringList texts;
-        const int column = window->listedTests().fieldIndex(columnCaptions().capBemerkung);
+        const int column = window->listedTests().fieldIndex(columnCaption(ColumnId::Remark));
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, column).data().toString();
@@ -77,7 +77,7 @@ struct Windows : WindowTestSetup
 
     int rowOf(const QString &remark)
     {
-        const int column = window->listedTests().fieldIndex(columnCaptions().capBemerkung);
+        const int column = window->listedTests().fieldIndex(columnCaption(ColumnId::Remark));
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, column).data().toString() == remark)
@@ -157,9 +157,10 @@ private slots:
         QCOMPARE(w.shown(), (QStringList{"E", "F"}));
         QVERIFY(w.child<QLineEdit>("txtKunde")->isHidden());
         QCOMPARE(w.child<QComboBox>("cbbPruefer")->count(), 2); // empty entry and Neumann
-        const int column = w.window->listedTests().fieldIndex(columnCaptions().capKundenNr);
+        const int column = w.window->listedTests().fieldIndex(
+            columnCaption(ColumnId::TestCustomerNumber));
         QCOMPARE(w.window->grid()->model()->headerData(column, Qt::Horizontal).toString(),
-                 columnCaptions().capMessNrKundenNr);
+                 columnCaption(ColumnId::MeasurementOrCustomerNumber));
         QVERIFY(w.window->toolbarState().LoeschMess);
         QVERIFY(w.window->toolbarState().Drucken && w.window->toolbarState().Exportieren);
         QVERIFY(!w.window->toolbarState().Vorschau); // the preview is offered on the data tab
@@ -258,7 +259,6 @@ private slots:
         FixtureDb db;
         fill(db);
         Windows w(db);
-        const ColumnCaptions &c = columnCaptions();
         w.choose("cbbKunden", resString(TextId::DataSourceAssignedTests));
         QVERIFY(w.window->columnVisible(ColumnId::CustomerName1));
         QVERIFY(!w.window->columnVisible(ColumnId::TestMeterNumber));
@@ -281,8 +281,8 @@ private slots:
                 .data()
                 .toString();
         };
-        QCOMPARE(text(c.capRuhedruck), QString());
-        QCOMPARE(text(c.capBefund), QString());
+        QCOMPARE(text(columnCaption(ColumnId::StaticPressure)), QString());
+        QCOMPARE(text(columnCaption(ColumnId::Finding)), QString());
 
         w.choose("cbbPruefart", QStringLiteral("Gebrauchsfähigkeitsprüfung"));
         QVERIFY(!w.child<QComboBox>("cbbBefund")->isHidden());

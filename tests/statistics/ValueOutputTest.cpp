@@ -7,7 +7,7 @@
 #include "support/WindowTestSetup.h"
 
 #include "app/MainWindow.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "settings/IniFile.h"
 #include "database/Recordset.h"
 #include "database/RecordsetModel.h"
@@ -353,11 +353,12 @@ private slots:
         choose("cbbPruefart", resString(TextId::TestKindWorkingOrder));
 
         const Recordset &tests = window->listedTests();
-        const ColumnCaptions &c = columnCaptions();
         QStringList cells;
         auto *model = window->grid()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
-            for (const QString &caption : {c.capDatum, c.capEndDruck, c.capFluss})
+            for (const QString &caption :
+                 {columnCaption(ColumnId::TestDate), columnCaption(ColumnId::EndPressure),
+                  columnCaption(ColumnId::Flow)})
                 cells << model->index(row, tests.fieldIndex(caption)).data().toString();
         }
         cells.sort();
@@ -390,19 +391,21 @@ private slots:
         Recordset tests(home.session.dbConnection, SqlPruefungenKunden(), LockType::ReadOnly);
         QCOMPARE(tests.recordCount(), 1);
         tests.moveFirst();
-        const ColumnCaptions &c = columnCaptions();
 
         RecordsetModel source(&tests);
         StatisticsGridModel grid;
         grid.setSourceModel(&source);
-        const int leakRate = tests.fieldIndex(c.capLeckrate);
+        const int leakRate = tests.fieldIndex(columnCaption(ColumnId::LeakRate));
         QCOMPARE(grid.index(0, leakRate).data().toString(), QStringLiteral("?,?"));
-        QCOMPARE(grid.index(0, tests.fieldIndex(c.capMesszeit)).data().toString(),
+        QCOMPARE(grid.index(0, tests.fieldIndex(columnCaption(ColumnId::MeasuringTime)))
+                     .data()
+                     .toString(),
                  QStringLiteral("lang"));
         QCOMPARE(TestListCellText(ColumnId::LeakRate, tests.value(leakRate)),
                  QStringLiteral("?,?"));
-        QCOMPARE(grid.index(0, tests.fieldIndex(c.capEndDruck)).data().toString(),
-                 QStringLiteral("defekt"));
+        QCOMPARE(
+            grid.index(0, tests.fieldIndex(columnCaption(ColumnId::EndPressure))).data().toString(),
+            QStringLiteral("defekt"));
 
         const TestDataPanel panel = TestDataPanel::fromCurrentTest(tests);
         QCOMPARE(panel.extraRows.at(1).value, QStringLiteral("lang"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"
 #include "text/StringTable.h"

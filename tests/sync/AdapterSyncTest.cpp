@@ -2,7 +2,7 @@
 #include "bus/ports/BusPortFile.h"
 #include "bus/ports/DeviceTreeBuilder.h"
 #include "bus/ports/PortMap.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"
 #include "protocol/ParameterCodes.h"

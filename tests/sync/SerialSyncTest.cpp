@@ -1,5 +1,5 @@
 #include "bus/client/VlmBusLibrary.h"
-#include "database/ColumnCaptions.h"
+#include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"
 #include "text/StringTable.h"
