@@ -18,7 +18,7 @@ void writeBack(Recordset &recordset)
 
 } // namespace
 
-int MatchKundenNr(Recordset &recordset, int customerNumberField, QString &key)
+int CountCustomerNumberMatches(Recordset &recordset, int customerNumberField, QString &key)
 {
     auto clone = recordset.clone();
     if (clone->recordCount() == 0)

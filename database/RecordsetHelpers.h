@@ -10,7 +10,7 @@ class Recordset;
 // recordset's fields), trying key
 // as it is and with 1 to 29 leading zeros; key keeps the form of the last attempt (unchanged
 // when the recordset is empty). Matches the whole number literally, whatever it contains.
-int MatchKundenNr(Recordset &recordset, int customerNumberField, QString &key);
+int CountCustomerNumberMatches(Recordset &recordset, int customerNumberField, QString &key);
 
 // Deletes the current record and writes the deletion back; a record that cannot be deleted
 // stays and nothing is reported.

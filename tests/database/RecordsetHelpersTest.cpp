@@ -20,7 +20,7 @@ class RecordsetHelpersTest : public QObject
     }
 
 private slots:
-    void matchKundenNr_data()
+    void countCustomerNumberMatches_data()
     {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("key");
@@ -35,14 +35,16 @@ private slots:
         QTest::newRow("quote is literal") << QStringList{"O'12"} << "O'12" << 1 << "O'12";
         QTest::newRow("wildcard is literal") << QStringList{"4711", "47*"} << "47*" << 1 << "47*";
     }
-    void matchKundenNr()
+    void countCustomerNumberMatches()
     {
         QFETCH(QStringList, stored);
         QFETCH(QString, key);
         QFETCH(int, matches);
         QFETCH(QString, keyAfter);
         auto list = customers(stored);
-        QCOMPARE(MatchKundenNr(*list, list->fieldIndex(QStringLiteral("Kunden-Nr")), key), matches);
+        QCOMPARE(
+            CountCustomerNumberMatches(*list, list->fieldIndex(QStringLiteral("Kunden-Nr")), key),
+            matches);
         QCOMPARE(key, keyAfter);
         QCOMPARE(list->recordCount(), stored.size()); // the caller's list is not filtered
     }
