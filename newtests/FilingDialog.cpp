@@ -308,9 +308,9 @@ void FilingDialog::cmdEinpflegenNeu()
     QString number = WithoutLeadingZeros(typed);
     if (number == QLatin1String("0"))
         return;
-    if (CountCustomerNumberMatches(
-            *m_session.rsKunden, fieldIndex(*m_session.rsKunden, ColumnId::CustomerNumber), number)
-        > 0) {
+    Recordset &customers = *m_session.rsKunden;
+    const int numberField = fieldIndex(customers, ColumnId::CustomerNumber);
+    if (CountCustomerNumberMatches(customers, numberField, number) > 0) {
         showInformation(this, resString(TextId::FilingCustomerNumberStart) + number
                                   + resString(TextId::FilingCustomerNumberExistsEnd) + u'\n'
                                   + resString(TextId::EnterDifferentCustomerNumber));
