@@ -16,7 +16,7 @@ class Recordset;
 
 // The data of one statistics window, on whatever connection it is given (the working database
 // or an opened archive): the tests joined with their customers (rstPrüfungen1), the customers
-// (rstKunden1) and the names the criteria offer.
+// (listedCustomers) and the names the criteria offer.
 class StatisticsTests
 {
 public:

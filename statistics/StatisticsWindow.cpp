@@ -604,7 +604,7 @@ Recordset &StatisticsWindow::listedTests() const
     return m_data->tests();
 }
 
-Recordset &StatisticsWindow::rstKunden1() const
+Recordset &StatisticsWindow::listedCustomers() const
 {
     return m_data->customers();
 }

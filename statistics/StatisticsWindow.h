@@ -65,7 +65,7 @@ public:
     void ResetCriteria();
 
     Recordset &listedTests() const;
-    Recordset &rstKunden1() const;
+    Recordset &listedCustomers() const;
     QTableView *grid() const { return DataGrid2; }
     QTableView *customerGrid() const { return DataGrid1; }
     bool inCustomerSearch() const { return m_customerSearch; }
