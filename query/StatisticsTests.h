@@ -15,7 +15,7 @@ class Progress;
 class Recordset;
 
 // The data of one statistics window, on whatever connection it is given (the working database
-// or an opened archive): the tests joined with their customers (rstPrüfungen1), the customers
+// or an opened archive): the tests joined with their customers (listedTests), the customers
 // (listedCustomers) and the names the criteria offer.
 class StatisticsTests
 {
