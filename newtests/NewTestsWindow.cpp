@@ -22,6 +22,7 @@
 #include "newtests/TestEditDialog.h"
 #include "panels/ListCountLabel.h"
 #include "panels/CurveChartView.h"
+#include "panels/TestCharts.h"
 #include "settings/WindowSections.h"
 
 #include <QApplication>
@@ -259,20 +260,14 @@ void NewTestsWindow::showCurrentTest()
     }
     try {
         m_data->showPanel(TestDataPanel::fromCurrentTest(*m_adoPruef));
-        const auto value = [this](ColumnId column) { return fieldValue(*m_adoPruef, column); };
-        const QString pressure = value(ColumnId::PressureCurve).toString();
-        const QString flow = value(ColumnId::FlowCurve).toString();
-        const auto dauer = qint16(value(ColumnId::Duration).toInt());
-        const int kind = value(ColumnId::TestKind).toInt();
-        lblNoData->setVisible(pressure.isEmpty());
-        if (pressure.isEmpty())
+        const TestCharts charts = TestCharts::fromCurrentTest(*m_adoPruef);
+        lblNoData->setVisible(!charts.pressure);
+        if (!charts.pressure)
             return;
-        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve),
-                                           kind, value(ColumnId::EndPressure).toFloat()));
+        ChartDruck->setChart(*charts.pressure);
         ChartDruck->show();
-        if (!flow.isEmpty()) {
-            ChartFluss->setChart(FlowChart(flow, dauer, resString(TextId::ChartFlowCurve), kind,
-                                           value(ColumnId::Flow).toFloat()));
+        if (charts.flow) {
+            ChartFluss->setChart(*charts.flow);
             ChartFluss->show();
         }
     } catch (const RuntimeErrorException &e) {

@@ -19,8 +19,8 @@
 #include "database/RecordsetHelpers.h"
 #include "database/RecordsetModel.h"
 #include "text/StringTable.h"
-#include "reports/CurveChartData.h"
 #include "panels/CurveChartView.h"
+#include "panels/TestCharts.h"
 #include "query/AllColumnsLikeFilter.h"
 #include "export/ExportFile.h"
 #include "export/ExportGrid.h"
@@ -920,10 +920,9 @@ void StatisticsWindow::ShowTestData()
     }
     try {
         m_testData->showPanel(TestDataPanel::fromCurrentTest(tests));
-        const auto value = [&tests](ColumnId column) { return fieldValue(tests, column); };
         if (!newTestsBase) {
-            const auto text = [&value](ColumnId column) {
-                return value(column).toString().trimmed();
+            const auto text = [&tests](ColumnId column) {
+                return fieldValue(tests, column).toString().trimmed();
             };
             m_customerText->setText(resString(TextId::CriterionCustomerNumber) + u' '
                                     + text(ColumnId::TestCustomerNumber) + u'\n'
@@ -934,19 +933,14 @@ void StatisticsWindow::ShowTestData()
                                     + text(ColumnId::CustomerTown));
             FrameKunde->show();
         }
-        const QString pressure = value(ColumnId::PressureCurve).toString();
-        lblNoData->setVisible(pressure.isEmpty());
-        if (pressure.isEmpty())
+        const TestCharts charts = TestCharts::fromCurrentTest(tests);
+        lblNoData->setVisible(!charts.pressure);
+        if (!charts.pressure)
             return;
-        const auto dauer = qint16(value(ColumnId::Duration).toInt());
-        const int kind = value(ColumnId::TestKind).toInt();
-        ChartDruck->setChart(PressureChart(pressure, dauer, resString(TextId::ChartPressureCurve),
-                                           kind, value(ColumnId::EndPressure).toFloat()));
+        ChartDruck->setChart(*charts.pressure);
         ChartDruck->show();
-        const QString flow = value(ColumnId::FlowCurve).toString();
-        if (!flow.isEmpty()) {
-            ChartFluss->setChart(FlowChart(flow, dauer, resString(TextId::ChartFlowCurve), kind,
-                                           value(ColumnId::Flow).toFloat()));
+        if (charts.flow) {
+            ChartFluss->setChart(*charts.flow);
             ChartFluss->show();
         }
     } catch (const RuntimeErrorException &e) {
