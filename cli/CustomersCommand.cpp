@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "database/ProgramDatabase.h"
 #include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
 #include "masterdata/MasterListSearch.h"
 
 #include <QCommandLineParser>
@@ -115,7 +116,7 @@ int runCustomersCommand(const QStringList &arguments)
     try {
         openProgramDatabase(session, programLocations().dbFile);
         list = session.rsKunden->clone();
-        list->setSort(u'[' + list->fieldName(0) + QStringLiteral("] ASC"));
+        list->setSort(RecordsetFilter::field(list->fieldName(0)) + QStringLiteral(" ASC"));
         ApplyMasterListSearch(*list, parser.value(search));
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());

@@ -1,6 +1,7 @@
 #include "database/RecordsetColumns.h"
 
 #include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
 #include "database/RecordsetModel.h"
 
 #include <QAbstractItemModel>
@@ -64,5 +65,5 @@ std::optional<ColumnId> columnIdOf(const QAbstractItemModel &model, int column)
 
 QString filterField(ColumnId id)
 {
-    return u'[' + columnCaption(id) + u']';
+    return RecordsetFilter::field(columnCaption(id));
 }

@@ -478,3 +478,8 @@ QString RecordsetFilter::quoted(const QString &text)
     result.replace(u'\'', QLatin1String("''"));
     return u'\'' + result + u'\'';
 }
+
+QString RecordsetFilter::field(const QString &name)
+{
+    return u'[' + name + u']';
+}

@@ -43,6 +43,8 @@ public:
 
     // A text as a filter value: between quotes, with quotes inside doubled.
     static QString quoted(const QString &text);
+    // A field's name as filter and sort texts write it: between brackets.
+    static QString field(const QString &name);
 
     struct Node;
 

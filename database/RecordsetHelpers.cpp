@@ -23,7 +23,7 @@ int CountCustomerNumberMatches(Recordset &recordset, int customerNumberField, QS
     auto clone = recordset.clone();
     if (clone->recordCount() == 0)
         return 0;
-    const QString field = u'[' + clone->fieldName(customerNumberField) + u']';
+    const QString field = RecordsetFilter::field(clone->fieldName(customerNumberField));
     key = key.trimmed();
     int matches = 0;
     for (int attempt = 0; attempt < zeroAttempts; ++attempt) {
@@ -79,6 +79,6 @@ void SortByColumn(Recordset &recordset, int column, int &previousColumn, QString
         direction = QStringLiteral("DESC");
     else
         direction = QStringLiteral("ASC");
-    recordset.setSort(u'[' + recordset.fieldName(column) + QStringLiteral("] ") + direction);
+    recordset.setSort(RecordsetFilter::field(recordset.fieldName(column)) + u' ' + direction);
     previousColumn = column;
 }

@@ -10,6 +10,7 @@
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
+#include "database/RecordsetFilter.h"
 #include "database/RecordsetHelpers.h"
 #include "database/RecordsetModel.h"
 #include "text/StringTable.h"
@@ -107,7 +108,7 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
     }
     // Sorted by the first column without touching the header-click state: the first click on
     // that header sorts ascending again.
-    m_adoctrl->setSort(u'[' + m_adoctrl->fieldName(0) + QStringLiteral("] ASC"));
+    m_adoctrl->setSort(RecordsetFilter::field(m_adoctrl->fieldName(0)) + QStringLiteral(" ASC"));
 
     FrameSuchen = new QGroupBox(this);
     FrameSuchen->setObjectName(QStringLiteral("FrameSuchen"));

@@ -3,6 +3,7 @@
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
 #include "database/RecordsetColumns.h"
+#include "database/RecordsetFilter.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
@@ -50,7 +51,7 @@ FilingDialog::FilingDialog(DatabaseSession &session, Recordset &adoPruef, QWidge
 {
     setObjectName(QLatin1String(WindowSection::FilingDialog));
     setWindowTitle(resString(TextId::FilingTitle));
-    m_customers->setSort(u'[' + m_customers->fieldName(0) + QStringLiteral("] ASC"));
+    m_customers->setSort(RecordsetFilter::field(m_customers->fieldName(0)) + QStringLiteral(" ASC"));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

@@ -23,7 +23,8 @@ QString AllColumnsLikeFilter(const Recordset &recordset, const QString &key)
     for (int i = 0; i < recordset.fieldCount(); ++i) {
         if (i > 0)
             filter += QStringLiteral(" OR ");
-        filter += u'[' + recordset.fieldName(i) + QStringLiteral("] LIKE ") + pattern;
+        filter += RecordsetFilter::field(recordset.fieldName(i)) + QStringLiteral(" LIKE ")
+                  + pattern;
     }
     return filter;
 }
