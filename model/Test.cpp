@@ -1,5 +1,6 @@
 #include "model/Test.h"
 
+#include "model/StoredCode.h"
 #include "model/Finding.h"
 #include "model/NotMeasured.h"
 #include "model/TestKind.h"
@@ -8,18 +9,6 @@
 #include "text/ValueText.h"
 
 #include <QVariant>
-
-namespace {
-
-// A stored code; a text that is no integer counts as no code.
-std::optional<int> codeOf(const QVariant &value)
-{
-    bool ok = false;
-    const int code = value.toInt(&ok);
-    return value.isNull() || !ok ? std::nullopt : std::optional<int>(code);
-}
-
-} // namespace
 
 Test Test::fromInstrument()
 {
@@ -48,7 +37,7 @@ Test Test::fromRecordset(const Recordset &list)
     const auto number = [&value](ColumnId column) { return ValueText::parse(value(column)); };
 
     Test test;
-    test.kind = codeOf(value(ColumnId::TestKind));
+    test.kind = storedCodeOf(value(ColumnId::TestKind));
     test.date = value(ColumnId::TestDate).toDateTime();
     test.customerNumber = text(ColumnId::TestCustomerNumber);
     test.meterNumber = text(ColumnId::TestMeterNumber);
@@ -64,9 +53,9 @@ Test Test::fromRecordset(const Recordset &list)
     test.flowPressure = number(ColumnId::FlowPressure);
     test.staticPressure = number(ColumnId::StaticPressure);
     test.safetyValvePressure = number(ColumnId::RegulatorPressure);
-    test.finding = codeOf(value(ColumnId::Finding));
-    test.zeroShutOffFinding = codeOf(value(ColumnId::ZeroShutOffFinding));
-    test.lowFlowSafetyFinding = codeOf(value(ColumnId::GasShortageFinding));
+    test.finding = storedCodeOf(value(ColumnId::Finding));
+    test.zeroShutOffFinding = storedCodeOf(value(ColumnId::ZeroShutOffFinding));
+    test.lowFlowSafetyFinding = storedCodeOf(value(ColumnId::GasShortageFinding));
     test.pipeVolume = text(ColumnId::PipeVolume);
     test.measuringTime = text(ColumnId::MeasuringTime);
     test.referencePressure = text(ColumnId::ReferencePressure);

@@ -1,29 +1,13 @@
 #include "model/TestTexts.h"
 
+#include "model/StoredCode.h"
 #include "model/Finding.h"
 #include "model/TestKind.h"
 #include "text/StringTable.h"
 
-namespace {
-
-std::optional<int> codeOf(const QVariant &value)
-{
-    bool ok = !value.isNull();
-    const int code = ok ? value.toInt(&ok) : -1;
-    return ok ? std::optional<int>(code) : std::nullopt;
-}
-
-// The finding's text and colour have always read a stored text that is no number as 0.
-std::optional<int> findingCodeOf(const QVariant &value)
-{
-    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
-}
-
-} // namespace
-
 QString FindingText(const QVariant &befund)
 {
-    const std::optional<Finding> finding = findingOf(findingCodeOf(befund));
+    const std::optional<Finding> finding = findingOf(storedCodeOrZero(befund));
     if (!finding)
         return {};
     switch (*finding) {
@@ -38,7 +22,7 @@ QString FindingText(const QVariant &befund)
 
 QString TestKindText(const QVariant &pruefart)
 {
-    return TestKindText(testKindOf(codeOf(pruefart)));
+    return TestKindText(testKindOf(storedCodeOf(pruefart)));
 }
 
 QString TestKindText(std::optional<TestKind> kind)
@@ -76,7 +60,7 @@ TextId gridCheckFindingName(CheckFinding check)
 
 QString GridFindingText(const QVariant &befund)
 {
-    const std::optional<int> code = codeOf(befund);
+    const std::optional<int> code = storedCodeOf(befund);
     if (!code || *code == noFindingCode)
         return {};
     return findingOf(code) ? FindingText(befund) : befund.toString();
@@ -90,7 +74,7 @@ QString GridTestKindText(const QVariant &pruefart)
 
 QColor FindingColour(const QVariant &befund)
 {
-    const std::optional<Finding> finding = findingOf(findingCodeOf(befund));
+    const std::optional<Finding> finding = findingOf(storedCodeOrZero(befund));
     if (!finding)
         return {};
     switch (*finding) {

@@ -4,6 +4,7 @@
 #include "database/Recordset.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
+#include "model/StoredCode.h"
 #include "model/Finding.h"
 #include "model/NotMeasured.h"
 #include "model/TestKind.h"
@@ -11,11 +12,6 @@
 
 namespace {
 
-// A code as the panel has always read it: a text that is no number counts as 0.
-std::optional<int> codeOf(const QVariant &value)
-{
-    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
-}
 
 // The patterns "0" and "0.0": measured values never carry digit grouping (1050 mbar reads
 // "1050", not "1.050"). A stored text that is no number shows as it is.
@@ -45,7 +41,7 @@ TestDataPanel::Row regulatorRow(TextId labelString, const QVariant &value, const
 TestDataPanel::Row checkRow(TextId labelString, const QVariant &code, TextId thirdString)
 {
     TestDataPanel::Row row{resString(labelString), {}, {}, QColor(), false};
-    const std::optional<CheckFinding> check = checkFindingOf(codeOf(code));
+    const std::optional<CheckFinding> check = checkFindingOf(storedCodeOrZero(code));
     if (!check)
         return row;
     switch (*check) {
@@ -77,7 +73,7 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
                      FindingColour(befund).isValid()};
     const QVariant storedKind = value(ColumnId::TestKind);
     panel.title = GridTestKindText(storedKind);
-    const std::optional<TestKind> kind = testKindOf(codeOf(storedKind));
+    const std::optional<TestKind> kind = testKindOf(storedCodeOrZero(storedKind));
     if (kind) {
         switch (*kind) {
         case TestKind::Serviceability:

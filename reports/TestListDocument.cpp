@@ -5,36 +5,25 @@
 #include "text/Localisation.h"
 #include "text/StringTable.h"
 #include "text/ValueText.h"
+#include "model/StoredCode.h"
 #include "model/ColumnFormat.h"
 #include "model/Finding.h"
 #include "model/TestKind.h"
 #include "model/TestTexts.h"
 
-namespace {
-
-// The stored code of a cell; nothing for an empty cell or one that is no number.
-std::optional<int> codeOf(const QVariant &value)
-{
-    bool ok = false;
-    const int code = value.toInt(&ok);
-    return value.isNull() || !ok ? std::nullopt : std::optional<int>(code);
-}
-
-} // namespace
-
 QString TestListCellText(std::optional<ColumnId> column, const QVariant &value,
                          const QLocale &locale)
 {
     if (column == ColumnId::TestKind) {
-        const std::optional<TestKind> kind = testKindOf(codeOf(value));
+        const std::optional<TestKind> kind = testKindOf(storedCodeOf(value));
         return kind ? resString(testKindName(*kind)) : QString();
     }
     if (column == ColumnId::Finding) {
-        const std::optional<Finding> finding = findingOf(codeOf(value));
+        const std::optional<Finding> finding = findingOf(storedCodeOf(value));
         return finding ? resString(gridFindingName(*finding)) : QString();
     }
     if (column == ColumnId::ZeroShutOffFinding || column == ColumnId::GasShortageFinding) {
-        const std::optional<CheckFinding> check = checkFindingOf(codeOf(value));
+        const std::optional<CheckFinding> check = checkFindingOf(storedCodeOf(value));
         if (!check)
             return {};
         switch (*check) {
