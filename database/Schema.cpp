@@ -59,6 +59,86 @@ const char *const createStatements[] = {
     "CREATE TABLE DatenbankINI (DBI_ID INTEGER PRIMARY KEY, Datenbankversion VARCHAR(255))",
 };
 
+// Indexes for the lists, which the database filters, orders and reads a page at a time. Every
+// list of tests chooses new or filed tests first, so the test indexes lead with that column;
+// texts are ordered and compared ignoring case. The steps are numbered in the file's
+// user_version, apart from the version text, so that a file stays readable for every copy of
+// the program that knows its tables.
+const QList<QStringList> &indexSteps()
+{
+    // Each test index ends with the customer number, the list's own order, so that it also
+    // gives the order of rows with equal values.
+    const auto testIndex = [](const char *name, const char *column) {
+        return QStringLiteral("CREATE INDEX Pruefungen_Neu_%1 ON Pruefungen (PFG_NeuePruefung, "
+                              "%2, PFG_KundenNr)")
+            .arg(QLatin1String(name), QLatin1String(column));
+    };
+    static const QList<QStringList> steps = {
+        {QStringLiteral("CREATE INDEX Pruefungen_Neu_KundenNr ON Pruefungen (PFG_NeuePruefung, "
+                        "PFG_KundenNr)"),
+         testIndex("KundenNr_Text", "PFG_KundenNr COLLATE NOCASE"),
+         testIndex("Datum", "PFG_Datum"),
+         testIndex("Pruefart", "PFG_Pruefart"),
+         testIndex("Befund", "PFG_Befund"),
+         testIndex("Fluss", "PFG_Fluss"),
+         testIndex("Pruefer", "PFG_Pruefer COLLATE NOCASE"),
+         testIndex("Auftraggeber", "PFG_Auftraggeber COLLATE NOCASE"),
+         testIndex("FabNr", "PFG_FabNr COLLATE NOCASE"),
+         testIndex("Leckrate", "PFG_Leckrate COLLATE NOCASE"),
+         // The lists ask for yes as 1; any other yes a foreign program wrote becomes 1.
+         QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = 1 WHERE PFG_NeuePruefung NOT "
+                        "IN (0, 1)"),
+         QStringLiteral("CREATE INDEX Kunden_KundenNr_Text ON Kunden (ADS_KundenNr COLLATE "
+                        "NOCASE)"),
+         QStringLiteral("CREATE INDEX Kunden_Name1 ON Kunden (ADS_Name1 COLLATE NOCASE)"),
+         QStringLiteral("CREATE INDEX Kunden_PLZ ON Kunden (ADS_PLZ COLLATE NOCASE)"),
+         QStringLiteral("CREATE INDEX Kunden_Ort ON Kunden (ADS_Ort COLLATE NOCASE)"),
+         QStringLiteral("ANALYZE")},
+    };
+    return steps;
+}
+
+int indexStepsTaken(Database &database)
+{
+    QSqlQuery query = database.select(QStringLiteral("PRAGMA user_version"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void takeIndexSteps(Database &database)
+{
+    const int total = int(indexSteps().size());
+    if (indexStepsTaken(database) >= total)
+        return;
+    Transaction transaction(database);
+    // Read again under the write lock: another program may have taken the steps meanwhile.
+    for (int step = indexStepsTaken(database); step < total; ++step) {
+        for (const QString &statement : indexSteps().at(step))
+            database.execute(statement);
+    }
+    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(total));
+    transaction.commit();
+}
+
+// The planner's figures of a file that has grown tenfold since they were taken are renewed,
+// sampling a bounded number of rows per index.
+void refreshPlannerStatistics(Database &database)
+{
+    QSqlQuery stat = database.select(QStringLiteral(
+        "SELECT stat FROM sqlite_stat1 WHERE tbl = 'Pruefungen' AND idx IS NOT NULL LIMIT 1"));
+    const qint64 analysed = stat.next() ? stat.value(0).toString().section(u' ', 0, 0).toLongLong()
+                                        : 0;
+    stat.finish();
+    QSqlQuery count = database.select(QStringLiteral("SELECT count(*) FROM Pruefungen"));
+    const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
+    count.finish();
+    if (rows < 1000 || rows < analysed * 10 + 1000)
+        return;
+    database.execute(QStringLiteral("PRAGMA analysis_limit = 1000"));
+    Transaction transaction(database);
+    database.execute(QStringLiteral("ANALYZE"));
+    transaction.commit();
+}
+
 struct Step
 {
     const char *from;
@@ -155,6 +235,9 @@ void fillEmptyDatabase(const QString &file)
             QStringList statements{QStringLiteral("BEGIN")};
             for (const char *statement : createStatements)
                 statements << QLatin1String(statement);
+            for (const QStringList &step : indexSteps())
+                statements << step;
+            statements << QStringLiteral("PRAGMA user_version = %1").arg(indexSteps().size());
             bool ok = true;
             for (const QString &statement : std::as_const(statements))
                 ok = ok && query.exec(statement);
@@ -237,8 +320,13 @@ std::unique_ptr<Recordset> Schema::upgrade(Database &database)
                                                     LockType::Optimistic);
         const QString version = knownVersion(database, *versions);
         const Step *step = stepFrom(version);
-        if (!step)
+        if (!step) {
+            if (version == Schema::currentVersion) {
+                takeIndexSteps(database);
+                refreshPlannerStatistics(database);
+            }
             return versions;
+        }
         versions.reset();
         {
             // Read again under the write lock: another program starting on the same file may
