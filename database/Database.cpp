@@ -1,6 +1,7 @@
 #include "database/Database.h"
 
 #include "database/DatabaseError.h"
+#include "database/RecordsetFilter.h"
 #include "text/StringTable.h"
 #include "database/SqlDialect.h"
 #include "database/UserRoster.h"
@@ -116,6 +117,7 @@ void Database::open(const QString &connectionString)
         // where WAL's shared-memory index is not supported. A commit returns only when it
         // is on the disk.
         execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        RecordsetFilter::registerTermFunction(nativeHandle());
         m_roster = std::make_unique<UserRoster>(path);
     } catch (...) {
         close();

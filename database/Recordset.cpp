@@ -3,6 +3,7 @@
 #include "database/DatabaseError.h"
 #include "database/RecordsetData.h"
 #include "database/RecordsetFilter.h"
+#include "database/RecordsetPages.h"
 #include "database/SqlDialect.h"
 
 #include <QRegularExpression>
@@ -174,6 +175,7 @@ void Recordset::close()
     m_data->views.removeOne(this);
     m_data.reset();
     m_view.clear();
+    m_pages.reset();
     m_position = -1;
     emit reset();
 }
@@ -220,10 +222,35 @@ int Recordset::requireField(const QString &name) const
     return index;
 }
 
+int Recordset::recordCount() const
+{
+    return m_pages ? m_pages->count() : int(m_view.size());
+}
+
+int Recordset::slotAt(int position) const
+{
+    if (m_pages)
+        return m_pages->slotAt(position);
+    return position >= 0 && position < int(m_view.size()) ? m_view.at(size_t(position)) : -1;
+}
+
+void Recordset::collectSlots(std::vector<int> &rowSlots) const
+{
+    if (m_pages)
+        m_pages->collectSlots(rowSlots);
+}
+
 void Recordset::rebuildView()
 {
     RecordsetData &d = *m_data;
     m_view.clear();
+    m_pages.reset();
+    if (d.paging) {
+        m_pages = std::make_unique<RecordsetPages>(d, m_filter, m_sortKeys);
+        m_position = recordCount() > 0 ? 0 : -1;
+        m_pages->slotAt(0); // the first page is read with the count, as a list shows it
+        return;
+    }
     m_view.reserve(d.rows.size());
     for (int row = 0; row < int(d.rows.size()); ++row) {
         if (d.isVisible(row) && (!m_filter || m_filter->matches(RowAccess(d, row))))
@@ -307,6 +334,17 @@ bool Recordset::sortByPreparedKeys()
 
 void Recordset::rowRemoved(int row)
 {
+    if (m_pages) {
+        const bool shown = !m_filter || m_filter->matches(RowAccess(*m_data, row));
+        const int removed = m_pages->remove(row, shown);
+        if (removed >= 0 && m_position > removed)
+            --m_position;
+        m_position = std::min(m_position, recordCount());
+        if (recordCount() == 0)
+            m_position = -1;
+        emit reset();
+        return;
+    }
     const auto it = std::find(m_view.begin(), m_view.end(), row);
     if (it == m_view.end())
         return;
@@ -324,7 +362,10 @@ int Recordset::currentRow() const
 {
     if (bof() || eof())
         noCurrentRecord();
-    return m_view.at(m_position);
+    const int slot = slotAt(m_position);
+    if (slot < 0)
+        noCurrentRecord();
+    return slot;
 }
 
 void Recordset::finishEditBeforeMove()
@@ -336,7 +377,7 @@ void Recordset::finishEditBeforeMove()
 void Recordset::moveFirst()
 {
     finishEditBeforeMove();
-    m_position = m_view.empty() ? -1 : 0;
+    m_position = recordCount() == 0 ? -1 : 0;
 }
 
 void Recordset::moveLast()
@@ -369,11 +410,22 @@ void Recordset::move(int position)
 
 int Recordset::bookmark() const
 {
-    return currentRow();
+    const int row = currentRow();
+    return m_pages ? int(data().rows.at(size_t(row)).keys.value(0)) : row;
 }
 
 void Recordset::setBookmark(int bookmark)
 {
+    if (m_pages) {
+        const int position = m_pages->positionOfKey(bookmark);
+        if (position < 0) {
+            throw DatabaseError::make(DatabaseError::NoCurrentRecord, source,
+                                      QStringLiteral("The bookmarked row is not in the list."));
+        }
+        finishEditBeforeMove();
+        m_position = position;
+        return;
+    }
     const auto it = std::find(m_view.begin(), m_view.end(), bookmark);
     if (it == m_view.end()) {
         throw DatabaseError::make(DatabaseError::NoCurrentRecord, source,
@@ -407,7 +459,10 @@ QVariant Recordset::valueAt(int position, int fieldIndex) const
 {
     if (position < 0 || position >= recordCount())
         noCurrentRecord();
-    return fromStored(data().stored(m_view.at(position), fieldIndex), field(fieldIndex).type);
+    const int slot = slotAt(position);
+    if (slot < 0)
+        return {}; // another program deleted it since the list was counted
+    return fromStored(data().stored(slot, fieldIndex), field(fieldIndex).type);
 }
 
 void Recordset::setValue(int fieldIndex, const QVariant &value)
@@ -479,7 +534,10 @@ void Recordset::addNew()
     row.status = RecordsetData::Row::Status::Added;
     row.editing = true;
     d.rows.push_back(std::move(row));
-    m_view.push_back(int(d.rows.size()) - 1);
+    if (m_pages)
+        m_pages->append(int(d.rows.size()) - 1);
+    else
+        m_view.push_back(int(d.rows.size()) - 1);
     m_position = recordCount() - 1;
     emit reset();
 }
@@ -488,7 +546,8 @@ bool Recordset::isEditing() const
 {
     if (!m_data || bof() || eof())
         return false;
-    return m_data->rows.at(m_view.at(m_position)).editing;
+    const int slot = slotAt(m_position);
+    return slot >= 0 && m_data->rows.at(size_t(slot)).editing;
 }
 
 void Recordset::update()

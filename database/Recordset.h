@@ -13,6 +13,7 @@
 class Database;
 class RecordsetData;
 class RecordsetFilter;
+class RecordsetPages;
 
 enum class LockType { ReadOnly, Optimistic, BatchOptimistic };
 
@@ -20,9 +21,14 @@ enum class LockType { ReadOnly, Optimistic, BatchOptimistic };
 //
 // Fields are addressed by name (the select list's aliases, that is the localised captions) or
 // by position. A filter text (see RecordsetFilter) and a sort text ("[name] ASC, [other] DESC")
-// choose and order the rows this recordset shows; both are evaluated here, never sent to the
-// database. Clones share the rows but have their own filter, order and position; a requery
-// reloads the rows for the recordset and all its clones.
+// choose and order the rows this recordset shows. Clones share the rows but have their own
+// filter, order and position; a requery rereads the rows for the recordset and all its clones.
+//
+// A plain select of table columns (no grouping) that writes rows back at once is a long list:
+// the database filters, orders and counts it, and rows are read a page at a time as positions
+// are asked for (RecordsetPages), so opening, filtering and sorting cost the same for a
+// hundred rows as for a million. Its bookmarks are the rows' keys. Other lists (grouped
+// selects, batch changes, rows held in memory) are read whole and filtered and sorted here.
 //
 // Changes: setValue() edits the current row, addNew() starts a new one, update() ends the edit.
 // With LockType::Optimistic update() and deleteCurrent() write to the database at once; with
@@ -61,16 +67,17 @@ public:
     // -1 when there is no field of that name (names compare ignoring case).
     int fieldIndex(const QString &name) const;
 
-    int recordCount() const { return int(m_view.size()); }
+    int recordCount() const;
     int position() const { return m_position; } // -1 before the first row, count after the last
-    bool bof() const { return m_position < 0 || m_view.empty(); }
-    bool eof() const { return m_position >= recordCount() || m_view.empty(); }
+    bool bof() const { return m_position < 0 || recordCount() == 0; }
+    bool eof() const { return m_position >= recordCount() || recordCount() == 0; }
     void moveFirst();
     void moveLast();
     void moveNext();
     void movePrevious();
     void move(int position);
-    // A bookmark names a row for as long as the rows are not requeried.
+    // A bookmark names a row for as long as the rows are not requeried; a long list's
+    // bookmark is the row's key and names it for good.
     int bookmark() const;
     void setBookmark(int bookmark);
 
@@ -111,11 +118,15 @@ private:
     void rowRemoved(int row);
     void finishEditBeforeMove();
     int currentRow() const;
+    // The row slot at a position shown; -1 when there is none.
+    int slotAt(int position) const;
+    void collectSlots(std::vector<int> &rowSlots) const;
     int requireField(const QString &name) const;
     RecordsetData &data() const;
 
     std::shared_ptr<RecordsetData> m_data;
-    std::vector<int> m_view;
+    std::vector<int> m_view;            // lists read whole: the slots shown, in order
+    std::unique_ptr<RecordsetPages> m_pages; // long lists
     int m_position = -1;
     QString m_filterText;
     std::shared_ptr<RecordsetFilter> m_filter;

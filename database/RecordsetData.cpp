@@ -3,6 +3,7 @@
 #include "database/Database.h"
 #include "database/DatabaseError.h"
 #include "database/SqlDialect.h"
+#include "database/SqliteStatement.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -162,6 +163,7 @@ void RecordsetData::prepare()
         return declared.value(table).value(column.toLower());
     };
 
+    QStringList fieldSql;
     for (const QString &item : items) {
         RecordsetField field;
         QString expression = item;
@@ -170,6 +172,7 @@ void RecordsetData::prepare()
             expression = alias.captured(1).trimmed();
             field.name = alias.captured(2);
         }
+        fieldSql << expression;
         const auto plain = plainColumn.match(expression);
         if (plain.hasMatch()) {
             field.type = RecordsetField::typeFromDeclaration(
@@ -200,6 +203,53 @@ void RecordsetData::prepare()
         fields << field;
     }
     m_parsed = true;
+    if (!grouped && !keyTables.isEmpty() && lockType != LockType::BatchOptimistic)
+        preparePaging(fieldSql);
+}
+
+// Splits the select's tail into its FROM, WHERE and ORDER BY; leaves the list unpaged when the
+// tail holds anything else.
+void RecordsetData::preparePaging(const QStringList &fieldSql)
+{
+    QString tail = m_tail.trimmed();
+    while (tail.endsWith(u';'))
+        tail.chop(1);
+    for (const char *other : {"GROUP", "HAVING", "UNION", "LIMIT", "TOP"}) {
+        if (findTopLevel(tail, QString::fromLatin1(other)) >= 0)
+            return;
+    }
+    Paging result;
+    const qsizetype orderAt = findTopLevel(tail, QStringLiteral("ORDER"));
+    if (orderAt >= 0) {
+        static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QString list = tail.mid(orderAt);
+        const auto head = orderBy.match(list);
+        if (!head.hasMatch())
+            return;
+        static const QRegularExpression direction(QStringLiteral("^(.*?)\\s+(ASC|DESC)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        for (const QString &term : splitItems(list.mid(head.capturedEnd()))) {
+            const auto match = direction.match(term);
+            const QString expression = match.hasMatch() ? match.captured(1) : term;
+            const bool descending = match.hasMatch()
+                                    && match.captured(2).compare(QLatin1String("DESC"),
+                                                                 Qt::CaseInsensitive) == 0;
+            result.order.append({SqlDialect::translate(expression.trimmed()), descending});
+        }
+        tail = tail.left(orderAt).trimmed();
+    }
+    const qsizetype whereAt = findTopLevel(tail, QStringLiteral("WHERE"));
+    if (whereAt >= 0) {
+        result.where = SqlDialect::translate(tail.mid(whereAt + 5).trimmed());
+        tail = tail.left(whereAt).trimmed();
+    }
+    result.from = SqlDialect::translate(tail);
+    for (const QString &expression : fieldSql)
+        result.fieldSql << SqlDialect::translate(expression);
+    for (const QString &table : std::as_const(keyTables))
+        result.keyColumns << table + QStringLiteral(".rowid");
+    paging = std::move(result);
 }
 
 QString RecordsetData::loadStatement() const
@@ -216,6 +266,12 @@ void RecordsetData::load()
     if (!database)
         return;
     m_lazyQueries.clear();
+    if (paging) {
+        rows.clear();
+        slotByKeys.clear();
+        freeSlots.clear();
+        return;
+    }
     if (!m_parsed) {
         loadThroughQt();
         return;
@@ -269,6 +325,60 @@ void RecordsetData::load()
     if (result != SQLITE_DONE)
         sqliteFailed(connection);
     rows = std::move(loaded);
+}
+
+int RecordsetData::storeRow(const SqliteStatement &query)
+{
+    const int fieldTotal = int(fields.size());
+    QList<qint64> keys(keyTables.size());
+    for (int slot = 0; slot < keys.size(); ++slot)
+        keys[slot] = query.integer(fieldTotal + slot);
+    int slot = slotByKeys.value(keys, -1);
+    if (slot >= 0) {
+        const Row &kept = rows[size_t(slot)];
+        if (!kept.edited.isEmpty() || kept.status != Row::Status::Unchanged)
+            return slot;
+    } else if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = int(rows.size());
+        rows.emplace_back();
+    }
+    Row &row = rows[size_t(slot)];
+    row = Row();
+    row.values.resize(fieldTotal);
+    for (int i = 0; i < fieldTotal; ++i) {
+        if (!fields.at(i).lazy)
+            row.values[i] = query.value(i);
+    }
+    row.keys = keys;
+    slotByKeys.insert(keys, slot);
+    return slot;
+}
+
+void RecordsetData::releaseUnused()
+{
+    // A few screens of every open view; beyond that rows are read again when needed.
+    constexpr size_t keptRows = 4096;
+    if (rows.size() - freeSlots.size() <= keptRows)
+        return;
+    std::vector<int> held;
+    for (Recordset *view : std::as_const(views))
+        view->collectSlots(held);
+    std::vector<bool> keep(rows.size(), false);
+    for (int slot : held)
+        keep[size_t(slot)] = true;
+    for (int slot = 0; slot < int(rows.size()); ++slot) {
+        Row &row = rows[size_t(slot)];
+        if (keep[size_t(slot)] || row.status == Row::Status::Gone || !row.edited.isEmpty()
+            || row.status != Row::Status::Unchanged)
+            continue;
+        slotByKeys.remove(row.keys);
+        row = Row();
+        row.status = Row::Status::Gone;
+        freeSlots.push_back(slot);
+    }
 }
 
 void RecordsetData::loadThroughQt()
@@ -375,6 +485,8 @@ void RecordsetData::write(const QList<int> &rowIndexes)
         row.changed.clear();
         row.editing = false;
         row.status = Row::Status::Unchanged;
+        if (paging)
+            slotByKeys.insert(row.keys, index);
     }
 }
 
@@ -473,14 +585,19 @@ void RecordsetData::cancel(int rowIndex)
 
 void RecordsetData::markGone(int rowIndex)
 {
-    Row &row = rows[rowIndex];
-    row.status = Row::Status::Gone;
-    row.values.clear();
-    row.edited.clear();
-    row.editing = false;
+    // Views learn of it first: a paged view asks whether its filter showed the row.
+    rows[size_t(rowIndex)].editing = false;
     const QList<Recordset *> current = views;
     for (Recordset *view : current)
         view->rowRemoved(rowIndex);
+    Row &row = rows[size_t(rowIndex)];
+    row.status = Row::Status::Gone;
+    row.values.clear();
+    row.edited.clear();
+    if (paging && slotByKeys.value(row.keys, -1) == rowIndex) {
+        slotByKeys.remove(row.keys);
+        freeSlots.push_back(rowIndex);
+    }
 }
 
 void RecordsetData::notUpdatable(const QString &what) const

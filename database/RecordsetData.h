@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <optional>
+
+class SqliteStatement;
 struct sqlite3;
 
 // The rows that a recordset and its clones share, and their way to and from the database.
@@ -26,7 +29,24 @@ public:
 
     RecordsetData(Database *database, const QString &selectText, LockType lockType);
 
+    // How a long list is read a page at a time (RecordsetPages): set for a plain select of
+    // table columns on a database, with no grouping, when rows are written back at once.
+    struct Paging
+    {
+        QStringList fieldSql;  // each field's expression, long texts too
+        QString from;          // "FROM ..." with the joins
+        QString where;         // the select's own condition; empty when it has none
+        QList<std::pair<QString, bool>> order; // the select's own ORDER BY: term, descending
+        QStringList keyColumns; // each key table's rowid
+    };
+    std::optional<Paging> paging;
+
     void load();
+    // Keeps the row a page statement stands on (fields, then the keys) and returns its slot. A
+    // row already kept keeps its pending change.
+    int storeRow(const SqliteStatement &query);
+    // Lets go of the rows no view holds, once more are kept than a few screens need.
+    void releaseUnused();
     // The current stored value of a field of a row; reads long texts on demand.
     QVariant stored(int row, int field);
     void setStored(int row, int field, const QVariant &value);
@@ -44,9 +64,12 @@ public:
     QStringList keyTables;
     std::vector<Row> rows;
     QList<Recordset *> views;
+    QHash<QList<qint64>, int> slotByKeys; // paged lists: the slot of each row kept
+    std::vector<int> freeSlots;
 
 private:
     void prepare();
+    void preparePaging(const QStringList &fieldSql);
     void loadThroughQt();
     [[noreturn]] void sqliteFailed(sqlite3 *connection) const;
     QString loadStatement() const;

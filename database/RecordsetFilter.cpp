@@ -4,6 +4,12 @@
 #include "database/SqlDialect.h"
 
 #include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -141,6 +147,32 @@ public:
         return glob(text);
     }
 
+    // The text the pattern matches ignoring case when it holds no wildcard.
+    std::optional<QString> literal() const
+    {
+        return m_kind == Exact ? std::optional<QString>(m_literal) : std::nullopt;
+    }
+
+    // The pattern for SQL's LIKE (ESCAPE '\'), which folds the case of ASCII letters only;
+    // nothing when the pattern holds other characters, whose case SQL would not fold.
+    std::optional<QString> sqlPattern() const
+    {
+        QString result;
+        for (QChar c : m_pattern) {
+            if (c.unicode() > 0x7f)
+                return std::nullopt;
+            if (c == u'*')
+                result += u'%';
+            else if (c == u'?')
+                result += u'_';
+            else if (c == u'_' || c == u'\\')
+                result += QStringLiteral("\\") + c;
+            else
+                result += c;
+        }
+        return result;
+    }
+
 private:
     bool glob(QStringView text) const
     {
@@ -171,6 +203,17 @@ private:
     QString m_pattern;
     QString m_literal;
 };
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x7f; });
+}
+
+bool isNumberType(RecordsetField::Type type)
+{
+    using Type = RecordsetField::Type;
+    return type == Type::Integer || type == Type::Real || type == Type::Bool;
+}
 
 QString textOf(const QVariant &value, RecordsetField::Type type)
 {
@@ -207,7 +250,12 @@ struct RecordsetFilter::Node
         case Compare:
             break;
         }
-        const QVariant value = row.value(field);
+        return test(row.value(field));
+    }
+
+    // Whether a stored value meets this comparison.
+    bool test(const QVariant &value) const
+    {
         if (literalNull) {
             const bool isNull = value.isNull();
             return op == Op::Equal ? isNull : op == Op::NotEqual ? !isNull : false;
@@ -237,6 +285,99 @@ struct RecordsetFilter::Node
         case Op::Like: break;
         }
         return false;
+    }
+
+    void sql(const QStringList &expressions, RecordsetFilter::SqlCondition &out) const
+    {
+        if (kind != Compare) {
+            out.text += u'(';
+            left->sql(expressions, out);
+            out.text += kind == And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+            right->sql(expressions, out);
+            out.text += u')';
+            return;
+        }
+        const QString &e = expressions.at(field);
+        using Type = RecordsetField::Type;
+        const bool textType = type == Type::Text || type == Type::Memo;
+        if (literalNull) {
+            out.text += u'(' + e + (op == Op::Equal ? QStringLiteral(" IS NULL)")
+                                                    : QStringLiteral(" IS NOT NULL)"));
+            return;
+        }
+        const std::optional<QString> likeLiteral = like ? like->literal() : std::nullopt;
+        static const QRegularExpression wholeNumber(QStringLiteral("^(0|-?[1-9][0-9]{0,17})$"));
+        if (likeLiteral && (type == Type::Integer || type == Type::Real) && wholeNumber.match(*likeLiteral).hasMatch()) {
+            // A number written as a whole number is the only text that reads as it.
+            out.text += QStringLiteral("(typeof(") + e + QStringLiteral(") IN ('integer', 'real') AND ")
+                        + e + QStringLiteral(" = ?)");
+            out.parameters.push_back({likeLiteral->toLongLong(), nullptr});
+            return;
+        }
+        if (likeLiteral && textType && isAscii(*likeLiteral)) {
+            // An index that ignores case serves the equality; LIKE could not use it.
+            out.text += u'(' + e + QStringLiteral(" COLLATE NOCASE = ?)");
+            out.parameters.push_back({*likeLiteral, nullptr});
+            return;
+        }
+        if (like && textType) {
+            if (const std::optional<QString> pattern = like->sqlPattern()) {
+                out.text += u'(' + e + QStringLiteral(" LIKE ? ESCAPE '\\')");
+                out.parameters.push_back({*pattern, nullptr});
+                return;
+            }
+        }
+        if (!like && numeric && isNumberType(type)) {
+            // Such a column holds numbers, or a text that was no number when stored, which
+            // never compares here; SQL would order that text after every number.
+            const QString guard = QStringLiteral("(typeof(") + e
+                                  + QStringLiteral(") IN ('integer', 'real') AND ");
+            if (type == Type::Bool && op == Op::NotEqual && number == 0) {
+                // Yes is stored as 1 (the schema makes other numbers 1). A list's yes/no column
+                // marks the exception, the few tests not yet filed: told so, the planner reads
+                // them through an index instead of scanning for them.
+                out.text += QStringLiteral("likelihood(") + e + QStringLiteral(" = 1, 0.01)");
+                return;
+            }
+            if (op == Op::NotEqual) {
+                out.text += guard + u'(' + e + QStringLiteral(" < ? OR ") + e
+                            + QStringLiteral(" > ?))");
+                out.parameters.push_back({number, nullptr});
+            } else {
+                out.text += guard + e + u' ' + sqlOperator() + QStringLiteral(" ?)");
+            }
+            out.parameters.push_back({number, nullptr});
+            return;
+        }
+        if (!like && !numeric && exactText) {
+            // Dates, stored as text in a form that orders as it reads.
+            out.text += u'(' + e + u' ' + sqlOperator() + QStringLiteral(" ?)");
+            out.parameters.push_back({text, nullptr});
+            return;
+        }
+        if (!like && !numeric && textType && isAscii(text)) {
+            out.text += u'(' + e + QStringLiteral(" COLLATE NOCASE ") + sqlOperator()
+                        + QStringLiteral(" ?)");
+            out.parameters.push_back({text, nullptr});
+            return;
+        }
+        out.text += QStringLiteral("(") + QLatin1String(RecordsetFilter::termFunction)
+                    + QStringLiteral("(?, ") + e + QStringLiteral(") = 1)");
+        out.parameters.push_back({QVariant(), this});
+    }
+
+    QString sqlOperator() const
+    {
+        switch (op) {
+        case Op::Equal: return QStringLiteral("=");
+        case Op::NotEqual: return QStringLiteral("<>");
+        case Op::Less: return QStringLiteral("<");
+        case Op::Greater: return QStringLiteral(">");
+        case Op::LessEqual: return QStringLiteral("<=");
+        case Op::GreaterEqual: return QStringLiteral(">=");
+        case Op::Like: break;
+        }
+        return QStringLiteral("LIKE");
     }
 
     void collect(QList<int> &fields) const
@@ -463,6 +604,46 @@ RecordsetFilter &RecordsetFilter::operator=(RecordsetFilter &&) noexcept = defau
 bool RecordsetFilter::matches(const Row &row) const
 {
     return m_root->evaluate(row);
+}
+
+RecordsetFilter::SqlCondition RecordsetFilter::sql(const QStringList &fieldExpressions) const
+{
+    SqlCondition condition;
+    m_root->sql(fieldExpressions, condition);
+    return condition;
+}
+
+namespace {
+
+QVariant storedValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                 sqlite3_value_bytes(value));
+    default:
+        return {};
+    }
+}
+
+void evaluateTerm(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const auto *term = static_cast<const RecordsetFilter::Node *>(
+        sqlite3_value_pointer(arguments[0], RecordsetFilter::termPointerType));
+    sqlite3_result_int(context, term && term->test(storedValue(arguments[1])) ? 1 : 0);
+}
+
+} // namespace
+
+void RecordsetFilter::registerTermFunction(sqlite3 *connection)
+{
+    sqlite3_create_function_v2(connection, termFunction, 2, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                               nullptr, evaluateTerm, nullptr, nullptr, nullptr);
 }
 
 QList<int> RecordsetFilter::fieldsUsed() const

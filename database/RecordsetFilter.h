@@ -7,6 +7,9 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
+
+struct sqlite3;
 
 // A recordset filter text, parsed once and evaluated against rows in memory.
 //
@@ -38,6 +41,29 @@ public:
     RecordsetFilter &operator=(RecordsetFilter &&) noexcept;
 
     bool matches(const Row &row) const;
+
+    // A value a condition binds to one of its ? marks: a value, or a term of the filter that the
+    // database hands back to termFunction.
+    struct SqlParameter
+    {
+        QVariant value;
+        const void *term = nullptr;
+    };
+    struct SqlCondition
+    {
+        QString text;
+        std::vector<SqlParameter> parameters;
+    };
+    // The filter as a condition the database evaluates, given each field's SQL expression.
+    // Comparisons that SQL states with the same meaning go in as SQL, so that indexes serve
+    // them; the others (case-insensitive texts beyond ASCII, LIKE on numbers, fields of no
+    // declared type) call termFunction, which evaluates the term here, exactly as matches().
+    // The filter must outlive every statement that holds the condition.
+    SqlCondition sql(const QStringList &fieldExpressions) const;
+    static constexpr const char *termFunction = "l4_filter_term";
+    static constexpr const char *termPointerType = "RecordsetFilter::Node";
+    // Makes termFunction known to a connection; Database::open does it.
+    static void registerTermFunction(sqlite3 *connection);
     // The field positions the filter reads.
     QList<int> fieldsUsed() const;
 

@@ -1,0 +1,464 @@
+#include "database/RecordsetPages.h"
+
+#include "database/RecordsetData.h"
+#include "database/SqliteStatement.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// Rows read at once: a few screens of a grid.
+constexpr int pageRows = 128;
+// Rows a view keeps around the positions last asked for.
+constexpr int keptRows = 1024;
+
+using Parameters = std::vector<RecordsetFilter::SqlParameter>;
+
+} // namespace
+
+RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
+                               const std::vector<std::pair<int, bool>> &sortKeys)
+    : m_data(data), m_filter(std::move(filter))
+{
+    buildStatements(sortKeys);
+    Parameters parameters;
+    const QString statement = countStatement(parameters);
+    SqliteStatement count(*m_data.database, statement, parameters);
+    m_databaseCount = count.next() ? int(count.integer(0)) : 0;
+}
+
+// The tests joined with their customers: counting the join would look up the customer of
+// every test. When the condition reads no column of the joined table, the count is the
+// tests' own count plus one for every further row that a customer number listed more than
+// once adds, which the indexes answer.
+QString RecordsetPages::countStatement(Parameters &parameters) const
+{
+    const RecordsetData::Paging &paging = *m_data.paging;
+    static const QRegularExpression leftJoin(
+        QStringLiteral("^FROM\\s+(\\w+)\\s+LEFT\\s+JOIN\\s+(\\w+)\\s+ON\\s+(\\w+)\\.(\\w+)\\s*=\\s*"
+                       "(\\w+)\\.(\\w+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto join = leftJoin.match(paging.from.trimmed());
+    bool readsJoined = !join.hasMatch() || join.captured(3) != join.captured(1)
+                       || join.captured(5) != join.captured(2)
+                       || paging.where.contains(join.captured(2) + u'.', Qt::CaseInsensitive);
+    if (m_filter && !readsJoined) {
+        for (int field : m_filter->fieldsUsed()) {
+            if (!paging.fieldSql.at(field).startsWith(join.captured(1) + u'.'))
+                readsJoined = true;
+        }
+    }
+    const QString where = condition(parameters);
+    if (readsJoined)
+        return QStringLiteral("SELECT count(*) ") + paging.from + where;
+    const Parameters once = parameters;
+    parameters.insert(parameters.end(), once.begin(), once.end());
+    const QString tests = join.captured(1);
+    const QString customers = join.captured(2);
+    return QStringLiteral("SELECT (SELECT count(*) FROM %1%2) + (SELECT ifnull(sum(d.extra), 0) "
+                          "FROM (SELECT %3.%4 AS number, count(*) - 1 AS extra FROM %3 GROUP BY "
+                          "%3.%4 HAVING count(*) > 1) AS d JOIN %1 ON %1.%5 = d.number%2)")
+        .arg(tests, where, customers, join.captured(6), join.captured(4));
+}
+
+void RecordsetPages::buildStatements(const std::vector<std::pair<int, bool>> &sortKeys)
+{
+    using Type = RecordsetField::Type;
+    const RecordsetData::Paging &paging = *m_data.paging;
+    for (const auto &[field, descending] : sortKeys) {
+        const Type type = m_data.fields.at(field).type;
+        m_order.push_back({paging.fieldSql.at(field), descending,
+                           type == Type::Text || type == Type::Memo || type == Type::Variant});
+    }
+    // Rows of equal sort values keep the list's own order, turned round under a descending
+    // sort, so that one index scan in either direction gives the whole order.
+    const bool turned = !sortKeys.empty() && sortKeys.front().second;
+    for (const auto &[expression, descending] : paging.order)
+        m_order.push_back({expression, descending != turned, false});
+    for (const QString &key : paging.keyColumns)
+        m_order.push_back({key, turned, false});
+}
+
+QString RecordsetPages::condition(Parameters &parameters) const
+{
+    QStringList terms;
+    const RecordsetData::Paging &paging = *m_data.paging;
+    if (!paging.where.isEmpty())
+        terms << u'(' + paging.where + u')';
+    if (m_filter) {
+        RecordsetFilter::SqlCondition filter = m_filter->sql(paging.fieldSql);
+        terms << filter.text;
+        parameters.insert(parameters.end(), filter.parameters.begin(), filter.parameters.end());
+    }
+    QStringList appended;
+    for (int slot : m_appended) {
+        const qint64 key = m_data.rows.at(size_t(slot)).keys.value(0);
+        if (key != 0) {
+            appended << QStringLiteral("?");
+            parameters.push_back({key, nullptr});
+        }
+    }
+    if (!appended.isEmpty()) {
+        terms << paging.keyColumns.first() + QStringLiteral(" NOT IN (")
+                     + appended.join(QStringLiteral(", ")) + u')';
+    }
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameters &parameters) const
+{
+    // Later in the scan: greater where the scan runs up an ascending term, else smaller.
+    // SQLite orders null first, so it comes before every value going up.
+    const auto term = [&](int i) {
+        const OrderTerm &t = m_order.at(size_t(i));
+        return t.text ? t.expression + QStringLiteral(" COLLATE NOCASE") : t.expression;
+    };
+    QStringList alternatives;
+    Parameters alternativeParameters;
+    QString equalSoFar;
+    for (int i = 0; i < int(m_order.size()); ++i) {
+        const OrderTerm &t = m_order.at(size_t(i));
+        const QVariant &value = values.at(i);
+        const bool up = after != t.descending;
+        QString step;
+        if (value.isNull())
+            step = up ? t.expression + QStringLiteral(" IS NOT NULL") : QString();
+        else if (up)
+            step = term(i) + QStringLiteral(" > ?");
+        else if (i == 0)
+            step = term(i) + QStringLiteral(" < ?"); // read() asks for the nulls apart
+        else
+            step = u'(' + term(i) + QStringLiteral(" < ? OR ") + t.expression
+                   + QStringLiteral(" IS NULL)");
+        if (!step.isEmpty()) {
+            alternatives << u'(' + equalSoFar + step + u')';
+            for (int j = 0; j < i; ++j) {
+                if (!values.at(j).isNull())
+                    alternativeParameters.push_back({values.at(j), nullptr});
+            }
+            if (!value.isNull())
+                alternativeParameters.push_back({value, nullptr});
+        }
+        equalSoFar += value.isNull() ? t.expression + QStringLiteral(" IS NULL AND ")
+                                     : term(i) + QStringLiteral(" = ? AND ");
+    }
+    if (alternatives.isEmpty())
+        return QStringLiteral("0");
+    // The first term also bounds the scan as a range, so that an index on it serves it.
+    QString range;
+    if (!values.front().isNull() && after != m_order.front().descending) {
+        range = term(0) + QStringLiteral(" >= ? AND ");
+        parameters.push_back({values.front(), nullptr});
+    } else if (!values.front().isNull()) {
+        range = term(0) + QStringLiteral(" <= ? AND ");
+        parameters.push_back({values.front(), nullptr});
+    }
+    parameters.insert(parameters.end(), alternativeParameters.begin(),
+                      alternativeParameters.end());
+    return u'(' + range + u'(' + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+}
+
+int RecordsetPages::countRows(const QString &extra, const Parameters &extraParameters) const
+{
+    Parameters parameters;
+    QString where = condition(parameters);
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+    parameters.insert(parameters.end(), extraParameters.begin(), extraParameters.end());
+    SqliteStatement count(*m_data.database,
+                          QStringLiteral("SELECT count(*) ") + m_data.paging->from + where,
+                          parameters);
+    return count.next() ? int(count.integer(0)) : 0;
+}
+
+std::vector<std::pair<int, QVariantList>> RecordsetPages::read(const Anchor &anchor, bool forward,
+                                                               int skip, int limit)
+{
+    const RecordsetData::Paging &paging = *m_data.paging;
+    QStringList columns;
+    for (int i = 0; i < m_data.fields.size(); ++i)
+        columns << (m_data.fields.at(i).lazy ? QStringLiteral("NULL") : paging.fieldSql.at(i));
+    columns << paging.keyColumns;
+    QStringList order;
+    for (const OrderTerm &t : m_order) {
+        columns << t.expression;
+        const bool ascending = forward != t.descending;
+        order << (t.text ? t.expression + QStringLiteral(" COLLATE NOCASE") : t.expression)
+                     + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
+                           + paging.from;
+    const QString orderBy = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    const int orderColumn = int(m_data.fields.size() + paging.keyColumns.size());
+    std::vector<std::pair<int, QVariantList>> rows;
+    const auto run = [&](const QString &extra, const Parameters &extraParameters, int runSkip,
+                         int runLimit) {
+        Parameters parameters;
+        QString where = condition(parameters);
+        if (!extra.isEmpty()) {
+            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+            parameters.insert(parameters.end(), extraParameters.begin(), extraParameters.end());
+        }
+        parameters.push_back({runLimit, nullptr});
+        parameters.push_back({runSkip, nullptr});
+        SqliteStatement query(*m_data.database,
+                              select + where + orderBy + QStringLiteral(" LIMIT ? OFFSET ?"),
+                              parameters);
+        while (query.next()) {
+            QVariantList values;
+            for (int i = 0; i < int(m_order.size()); ++i)
+                values << query.value(orderColumn + i);
+            rows.emplace_back(m_data.storeRow(query), std::move(values));
+        }
+    };
+    const bool nullsLater = anchor.values && !anchor.values->front().isNull()
+                            && forward == m_order.front().descending;
+    if (!anchor.values) {
+        run(QString(), {}, skip, limit);
+    } else if (!nullsLater) {
+        Parameters beyondParameters;
+        run(beyond(*anchor.values, forward, beyondParameters), beyondParameters, skip, limit);
+    } else {
+        // Rows whose first order value is null come after all others here. Asked for apart,
+        // so that an index serves the range of the others.
+        Parameters beyondParameters;
+        const QString others = beyond(*anchor.values, forward, beyondParameters);
+        run(others, beyondParameters, skip, limit);
+        if (int(rows.size()) < limit) {
+            int passed = skip + int(rows.size());
+            if (rows.empty() && skip > 0)
+                passed = countRows(others, beyondParameters);
+            run(m_order.front().expression + QStringLiteral(" IS NULL"), {},
+                std::max(0, skip - passed), limit - int(rows.size()));
+        }
+    }
+    if (!forward)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void RecordsetPages::keep(int position, std::vector<std::pair<int, QVariantList>> rows)
+{
+    if (rows.empty())
+        return;
+    Segment segment;
+    for (auto &[slot, values] : rows) {
+        segment.rowSlots.push_back(slot);
+        segment.orderValues.push_back(std::move(values));
+    }
+    auto inserted = m_segments.insert_or_assign(position, std::move(segment)).first;
+    // Joins neighbours that now touch, so that reading on continues from their ends.
+    if (inserted != m_segments.begin()) {
+        auto before = std::prev(inserted);
+        if (before->first + int(before->second.rowSlots.size()) == inserted->first) {
+            Segment &into = before->second;
+            into.rowSlots.insert(into.rowSlots.end(), inserted->second.rowSlots.begin(),
+                              inserted->second.rowSlots.end());
+            into.orderValues.insert(into.orderValues.end(), inserted->second.orderValues.begin(),
+                                    inserted->second.orderValues.end());
+            m_segments.erase(inserted);
+            inserted = before;
+        }
+    }
+    auto after = std::next(inserted);
+    if (after != m_segments.end()
+        && inserted->first + int(inserted->second.rowSlots.size()) == after->first) {
+        Segment &into = inserted->second;
+        into.rowSlots.insert(into.rowSlots.end(), after->second.rowSlots.begin(), after->second.rowSlots.end());
+        into.orderValues.insert(into.orderValues.end(), after->second.orderValues.begin(),
+                                after->second.orderValues.end());
+        m_segments.erase(after);
+    }
+}
+
+void RecordsetPages::limitMemory(int position)
+{
+    const auto kept = [this] {
+        int total = 0;
+        for (const auto &[start, segment] : m_segments)
+            total += int(segment.rowSlots.size());
+        return total;
+    };
+    while (kept() > keptRows && m_segments.size() > 1) {
+        // The segment farthest from the position goes first.
+        auto farthest = m_segments.begin();
+        int distance = -1;
+        for (auto it = m_segments.begin(); it != m_segments.end(); ++it) {
+            const int end = it->first + int(it->second.rowSlots.size());
+            const int d = position < it->first ? it->first - position
+                          : position >= end   ? position - end + 1
+                                               : 0;
+            if (d > distance) {
+                distance = d;
+                farthest = it;
+            }
+        }
+        m_segments.erase(farthest);
+    }
+    if (m_segments.size() != 1 || kept() <= keptRows)
+        return;
+    // One long run, as a list read from start to end leaves: keep the rows around position.
+    auto only = m_segments.begin();
+    const int start = only->first;
+    Segment segment = std::move(only->second);
+    m_segments.clear();
+    const int first = std::clamp(position - keptRows / 2 - start, 0,
+                                 int(segment.rowSlots.size()) - keptRows);
+    Segment rest;
+    rest.rowSlots.assign(segment.rowSlots.begin() + first, segment.rowSlots.begin() + first + keptRows);
+    rest.orderValues.assign(std::make_move_iterator(segment.orderValues.begin() + first),
+                            std::make_move_iterator(segment.orderValues.begin() + first
+                                                    + keptRows));
+    m_segments.emplace(start + first, std::move(rest));
+}
+
+void RecordsetPages::fetch(int position)
+{
+    // The nearest rows already read below and above the position, or the list's ends.
+    auto above = m_segments.upper_bound(position);
+    Anchor below;
+    int belowEnd = 0;
+    if (above != m_segments.begin()) {
+        const auto &[start, segment] = *std::prev(above);
+        belowEnd = start + int(segment.rowSlots.size());
+        below = {belowEnd - 1, &segment.orderValues.back()};
+    }
+    Anchor upper{m_databaseCount, nullptr};
+    if (above != m_segments.end())
+        upper = {above->first, &above->second.orderValues.front()};
+    const int fromBelow = position - belowEnd;
+    const int fromAbove = upper.position - 1 - position;
+    if (fromBelow <= fromAbove) {
+        const int limit = std::min(pageRows, upper.position - position);
+        keep(position, read(below, true, fromBelow, limit));
+    } else {
+        const int first = std::max(position - pageRows + 1, belowEnd);
+        auto rows = read(upper, false, fromAbove, position - first + 1);
+        const int count = int(rows.size());
+        keep(position - count + 1, std::move(rows));
+    }
+    limitMemory(position);
+    m_data.releaseUnused();
+}
+
+int RecordsetPages::slotAt(int position)
+{
+    if (position < 0 || position >= count())
+        return -1;
+    if (position >= m_databaseCount)
+        return m_appended.at(size_t(position - m_databaseCount));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto it = m_segments.upper_bound(position);
+        if (it != m_segments.begin()) {
+            --it;
+            const int offset = position - it->first;
+            if (offset < int(it->second.rowSlots.size()))
+                return it->second.rowSlots.at(size_t(offset));
+        }
+        if (attempt == 0)
+            fetch(position);
+    }
+    return -1;
+}
+
+int RecordsetPages::positionOf(int slot) const
+{
+    for (const auto &[start, segment] : m_segments) {
+        const auto it = std::find(segment.rowSlots.begin(), segment.rowSlots.end(), slot);
+        if (it != segment.rowSlots.end())
+            return start + int(it - segment.rowSlots.begin());
+    }
+    const auto it = std::find(m_appended.begin(), m_appended.end(), slot);
+    return it == m_appended.end() ? -1 : m_databaseCount + int(it - m_appended.begin());
+}
+
+int RecordsetPages::positionOfKey(qint64 key)
+{
+    for (const auto &[start, segment] : m_segments) {
+        for (size_t i = 0; i < segment.rowSlots.size(); ++i) {
+            if (m_data.rows.at(size_t(segment.rowSlots.at(i))).keys.value(0) == key)
+                return start + int(i);
+        }
+    }
+    for (size_t i = 0; i < m_appended.size(); ++i) {
+        if (m_data.rows.at(size_t(m_appended.at(i))).keys.value(0) == key)
+            return m_databaseCount + int(i);
+    }
+    // Where the row stands in the order: how many rows come before it.
+    const RecordsetData::Paging &paging = *m_data.paging;
+    QStringList columns;
+    for (const OrderTerm &t : m_order)
+        columns << t.expression;
+    Parameters parameters;
+    const QString where = condition(parameters);
+    parameters.push_back({key, nullptr});
+    QVariantList values;
+    {
+        SqliteStatement row(*m_data.database,
+                            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
+                                + paging.from + where
+                                + (where.isEmpty() ? QStringLiteral(" WHERE ")
+                                                   : QStringLiteral(" AND "))
+                                + paging.keyColumns.first() + QStringLiteral(" = ? LIMIT 1"),
+                            parameters);
+        if (!row.next())
+            return -1;
+        for (int i = 0; i < columns.size(); ++i)
+            values << row.value(i);
+    }
+    Parameters beyondParameters;
+    int position = countRows(beyond(values, false, beyondParameters), beyondParameters);
+    if (!values.front().isNull() && !m_order.front().descending)
+        position += countRows(m_order.front().expression + QStringLiteral(" IS NULL"), {});
+    if (position < 0 || slotAt(position) < 0)
+        return -1;
+    return m_data.rows.at(size_t(slotAt(position))).keys.value(0) == key ? position : -1;
+}
+
+void RecordsetPages::append(int slot)
+{
+    m_appended.push_back(slot);
+}
+
+int RecordsetPages::remove(int slot, bool wasShown)
+{
+    const auto appended = std::find(m_appended.begin(), m_appended.end(), slot);
+    if (appended != m_appended.end()) {
+        const int position = m_databaseCount + int(appended - m_appended.begin());
+        m_appended.erase(appended);
+        return position;
+    }
+    for (auto it = m_segments.begin(); it != m_segments.end(); ++it) {
+        Segment &segment = it->second;
+        const auto found = std::find(segment.rowSlots.begin(), segment.rowSlots.end(), slot);
+        if (found == segment.rowSlots.end())
+            continue;
+        const int index = int(found - segment.rowSlots.begin());
+        const int position = it->first + index;
+        segment.rowSlots.erase(found);
+        segment.orderValues.erase(segment.orderValues.begin() + index);
+        // The rows after it move up by one.
+        std::map<int, Segment> moved;
+        for (auto &[start, later] : m_segments) {
+            const int newStart = start > position ? start - 1 : start;
+            if (!later.rowSlots.empty())
+                moved.emplace(newStart, std::move(later));
+        }
+        m_segments = std::move(moved);
+        --m_databaseCount;
+        return position;
+    }
+    if (wasShown) {
+        --m_databaseCount;
+        m_segments.clear();
+    }
+    return -1;
+}
+
+void RecordsetPages::collectSlots(std::vector<int> &rowSlots) const
+{
+    for (const auto &[start, segment] : m_segments)
+        rowSlots.insert(rowSlots.end(), segment.rowSlots.begin(), segment.rowSlots.end());
+    rowSlots.insert(rowSlots.end(), m_appended.begin(), m_appended.end());
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "database/RecordsetFilter.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class RecordsetData;
+
+// The rows one view of a long list shows, as the database filters, orders and counts them.
+//
+// The count comes from the database; rows are read when a position is asked for, a page at a
+// time, from the nearest row already read (keyset paging: "the next rows after this one"),
+// or from the end for the last pages. Only a bounded number of rows is kept, around the
+// positions last asked for, so memory does not grow with the list.
+//
+// The order is the sort's fields, then the select's own ORDER BY, then the rows' keys, so
+// that it is total and a page continues exactly where the last one ended. Rows added through
+// the view follow the database's rows, as a list held in memory shows them, until the view is
+// rebuilt.
+class RecordsetPages
+{
+public:
+    // sortKeys: field index and descending, as Recordset::setSort read them.
+    RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
+                   const std::vector<std::pair<int, bool>> &sortKeys);
+
+    int count() const { return m_databaseCount + int(m_appended.size()); }
+    // The row slot at position, read when needed; -1 when the database no longer has it.
+    int slotAt(int position);
+    // The position of a row slot among the rows read so far; -1 when it is not among them.
+    int positionOf(int slot) const;
+    // The position of the row whose first key is key, read from the database when needed; -1
+    // when the view does not show it.
+    int positionOfKey(qint64 key);
+    void append(int slot);
+    // A row removed from the list: positions after it move up. Returns the position it had,
+    // or -1 when it was not known (the rows read so far are then forgotten).
+    int remove(int slot, bool wasShown);
+    // The rowSlots this view holds, so that the shared rows keep them.
+    void collectSlots(std::vector<int> &rowSlots) const;
+
+private:
+    struct Segment
+    {
+        std::vector<int> rowSlots;
+        std::vector<QVariantList> orderValues;
+    };
+    struct Anchor
+    {
+        int position = -1;
+        const QVariantList *values = nullptr; // nothing: the start or the end of the list
+    };
+
+    void buildStatements(const std::vector<std::pair<int, bool>> &sortKeys);
+    void fetch(int position);
+    std::vector<std::pair<int, QVariantList>> read(const Anchor &anchor, bool forward, int skip,
+                                                   int limit);
+    void keep(int position, std::vector<std::pair<int, QVariantList>> rows);
+    void limitMemory(int position);
+    // The condition "comes after (or before) the row with these order values". Leaves out the
+    // rows whose first order value is null where they lie beyond a value, so that an index
+    // serves the range; callers ask for those apart.
+    QString beyond(const QVariantList &values, bool after,
+                   std::vector<RecordsetFilter::SqlParameter> &parameters) const;
+    QString condition(std::vector<RecordsetFilter::SqlParameter> &parameters) const;
+    // The rows the view shows that also meet extra.
+    int countRows(const QString &extra,
+                  const std::vector<RecordsetFilter::SqlParameter> &extraParameters) const;
+    QString countStatement(std::vector<RecordsetFilter::SqlParameter> &parameters) const;
+
+    RecordsetData &m_data;
+    std::shared_ptr<const RecordsetFilter> m_filter;
+    struct OrderTerm
+    {
+        QString expression;
+        bool descending = false;
+        bool text = false; // compared ignoring case
+    };
+    std::vector<OrderTerm> m_order;
+    int m_databaseCount = 0;
+    std::map<int, Segment> m_segments; // by the position of their first row
+    std::vector<int> m_appended;
+};
