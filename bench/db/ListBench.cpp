@@ -1,0 +1,393 @@
+// The list windows on a database that was never archived: the statistics list (tests joined
+// with their customers), its filters and sorts, the new-tests list and the customer list, from
+// 100,000 to 1,000,000 tests. Each figure is set against SQLite itself running the statements
+// the list ran (traced from the program's connection), on the same file, in the same run.
+//
+//   ListBench [tests ...]        default: 100000 200000 500000 1000000
+//
+// Builds each fixture once, as QDir::tempPath()/l4-list-<tests>.db, with one customer for
+// every 20 tests and curves as the instrument stores them.
+#include "database/ColumnId.h"
+#include "database/Database.h"
+#include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
+#include "database/RecordsetFilter.h"
+#include "database/Schema.h"
+#include "database/SelectLists.h"
+#include "database/SqlDialect.h"
+#include "query/AllColumnsLikeFilter.h"
+#include "query/TestQuery.h"
+#include "text/StringTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+long memoryKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// A curve as the instrument stores it: a point count and semicolon-separated readings.
+QString curve(QRandomGenerator &random, double start, int points)
+{
+    QString text = QString::number(points) + u';';
+    double value = start;
+    for (int i = 0; i < points; ++i) {
+        value += (random.bounded(200) - 100) / 100.0;
+        text += QString::number(value, 'f', 2) + u';';
+    }
+    return text;
+}
+
+void build(const QString &path, int tests, int customers)
+{
+    Schema::createEmptyDatabase(path);
+    Database db;
+    db.open(Database::BuildConnectionString(path));
+    QRandomGenerator random(4711);
+    const QStringList names = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer",
+                               "Wagner", "Becker", "Schulz", "Hoffmann", "O'Brien", "Koch"};
+    const QStringList inspectors = {"Meier", "Huber", "Özdemir", "Bauer", "Wolf", "Krüger",
+                                    "Lange", "Schäfer", "Roth", "Vogel"};
+    Transaction transaction(db);
+    QSqlQuery customer(db.connection());
+    customer.prepare(QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1, ADS_Name2, "
+                                    "ADS_Strasse, ADS_PLZ, ADS_Ort, ADS_Telefon, ADS_ZaehlerNr) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < customers; ++i) {
+        customer.addBindValue(QString::number(100000 + i));
+        customer.addBindValue(names.at(i % names.size()) + QStringLiteral(" GmbH %1").arg(i));
+        customer.addBindValue(QStringLiteral("Hausverwaltung"));
+        customer.addBindValue(QStringLiteral("Hauptstraße %1").arg(i % 200));
+        customer.addBindValue(QString::number(10000 + i % 80000));
+        customer.addBindValue(QStringLiteral("Stadt %1").arg(i % 300));
+        customer.addBindValue(QStringLiteral("0221 %1").arg(100000 + i));
+        customer.addBindValue(QString::number(20000000 + i));
+        customer.exec();
+    }
+    QSqlQuery test(db.connection());
+    test.prepare(QStringLiteral(
+        "INSERT INTO Pruefungen (PFG_KundenNr, PFG_Pruefart, PFG_Druck, PFG_EndDruck, "
+        "PFG_Fluss, PFG_Gasart, PFG_Befund, PFG_Datum, PFG_Pruefer, PFG_Druckkurve, "
+        "PFG_Flusskurve, PFG_Auftraggeber, PFG_FabNr, PFG_Dauer, PFG_NeuePruefung, "
+        "PFG_Fliessdruck, PFG_Ruhedruck, PFG_ZaehlerNr, PFG_Leckrate) VALUES (?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // Twenty years of tests, the newest few not yet filed.
+    const QDateTime first(QDate(2006, 1, 1), QTime(7, 0));
+    const qint64 step = qint64(20) * 365 * 24 * 3600 / tests;
+    for (int i = 0; i < tests; ++i) {
+        const int kind = random.bounded(4);
+        test.addBindValue(QString::number(100000 + random.bounded(customers)));
+        test.addBindValue(kind);
+        test.addBindValue(20.0 + random.bounded(100) / 10.0);
+        test.addBindValue(19.0 + random.bounded(100) / 10.0);
+        test.addBindValue(random.bounded(500) / 10.0);
+        test.addBindValue(QStringLiteral("Erdgas H"));
+        test.addBindValue(random.bounded(3));
+        test.addBindValue(SqlDialect::dateTimeToStorage(first.addSecs(qint64(i) * step)));
+        test.addBindValue(inspectors.at(i % inspectors.size()));
+        test.addBindValue(curve(random, 23.0, 60 + random.bounded(120)));
+        test.addBindValue(kind == 1 ? curve(random, 5.0, 60 + random.bounded(120)) : QString());
+        test.addBindValue(QStringLiteral("Stadtwerke %1").arg(i % 8));
+        test.addBindValue(QStringLiteral("063 01 %1").arg(i % 40, 5, 10, QChar(u'0')));
+        test.addBindValue(600);
+        test.addBindValue(i >= tests - tests / 200 ? 1 : 0);
+        test.addBindValue(21.5);
+        test.addBindValue(23.0);
+        test.addBindValue(QStringLiteral("00000000"));
+        test.addBindValue(kind == 3 ? QVariant() : QVariant(QString::number(random.bounded(90) / 10.0)));
+        test.exec();
+    }
+    transaction.commit();
+}
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The statements the program's connection runs, with their values written in.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(sqlite3 *connection)
+    {
+        sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &StatementTrace::record, this);
+    }
+    void clear() { m_statements.clear(); }
+    const std::vector<QByteArray> &statements() const { return m_statements; }
+
+private:
+    static int record(unsigned, void *context, void *statement, void *)
+    {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+        if (sql)
+            static_cast<StatementTrace *>(context)->m_statements.emplace_back(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+    std::vector<QByteArray> m_statements;
+};
+
+// SQLite on its own connection running the statements, every row stepped through.
+double replayMs(const QString &path, const std::vector<QByteArray> &statements)
+{
+    sqlite3 *connection = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &connection, SQLITE_OPEN_READONLY,
+                    nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray &text : statements) {
+        if (!text.startsWith("SELECT"))
+            continue;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(connection, text.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                    sqlite3_column_value(statement, i);
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    const double ms = elapsedMs(timer);
+    sqlite3_close(connection);
+    return ms;
+}
+
+// The columns a grid or a list export shows: all but the curves.
+bool shownInGrid(const Recordset &list, int field)
+{
+    return list.field(field).type != RecordsetField::Type::Memo;
+}
+
+// Reads a screen of a grid: 40 rows, every column it shows.
+void showScreen(Recordset &list, int first = 0)
+{
+    const int last = std::min(list.recordCount(), first + 40);
+    for (int row = std::max(first, 0); row < last; ++row) {
+        for (int field = 0; field < list.fieldCount(); ++field) {
+            if (shownInGrid(list, field))
+                list.valueAt(row, field);
+        }
+    }
+}
+
+struct Figure
+{
+    QString what;
+    double goalMs;
+    double ms = 0;
+    double sqliteMs = 0;
+};
+
+TestQuery filedTests()
+{
+    TestQuery query;
+    query.newTests = false;
+    return query;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    StringTable::setLanguage(QStringLiteral("de"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    LoadColumnCaptions();
+    QList<int> sizes;
+    for (const QString &argument : app.arguments().mid(1))
+        sizes << argument.toInt();
+    if (sizes.isEmpty())
+        sizes = {100000, 200000, 500000, 1000000};
+
+    std::map<QString, std::vector<double>> curves;
+    std::vector<Figure> last;
+    for (const int tests : sizes) {
+        const QString path = QDir::tempPath() + QStringLiteral("/l4-list-%1.db").arg(tests);
+        QElapsedTimer timer;
+        if (!QFileInfo::exists(path)) {
+            timer.start();
+            build(path, tests, tests / 20);
+            std::printf("fixture: %d tests, %d customers, %.0f MB, built in %.1f s\n", tests,
+                        tests / 20, static_cast<double>(QFileInfo(path).size()) / 1e6,
+                        elapsedMs(timer) / 1000);
+        }
+        Database db;
+        db.open(Database::BuildConnectionString(path));
+        Schema::upgrade(db); // a fixture of an earlier build gets the list indexes
+        // Warm the file cache, so both sides read from memory.
+        db.select(QStringLiteral("SELECT count(*), sum(length(PFG_Druckkurve)) FROM Pruefungen"))
+            .next();
+        db.select(QStringLiteral("SELECT count(*), sum(length(ADS_Name1)) FROM Kunden")).next();
+        StatementTrace trace(db.nativeHandle());
+        const long rssStart = memoryKiB("VmRSS:");
+
+        std::vector<Figure> figures;
+        const auto measure = [&](const QString &what, double goalMs,
+                                 const std::function<void()> &work) {
+            trace.clear();
+            QElapsedTimer t;
+            t.start();
+            work();
+            Figure figure{what, goalMs, elapsedMs(t), 0};
+            figure.sqliteMs = replayMs(path, trace.statements());
+            // SQLite alone cannot call back into the program's filter terms.
+            for (const QByteArray &statement : trace.statements()) {
+                if (statement.contains(RecordsetFilter::termFunction))
+                    figure.sqliteMs = -1;
+            }
+            if (qEnvironmentVariableIsSet("LISTBENCH_SQL")) {
+                for (const QByteArray &statement : trace.statements())
+                    std::printf("-- %s\n%s;\n", qPrintable(what), statement.constData());
+            }
+            figures.push_back(figure);
+        };
+
+        std::unique_ptr<Recordset> list;
+        measure(QStringLiteral("open the statistics list, first screen"), 100, [&] {
+            list = std::make_unique<Recordset>(db, SqlPruefungenKunden(), LockType::Optimistic);
+            list->setFilter(filedTests().filterText());
+            showScreen(*list);
+        });
+        const std::vector<std::pair<QString, std::function<void(TestQuery &)>>> criteria = {
+            {QStringLiteral("test kind"), [](TestQuery &q) { q.kind = 2; }},
+            {QStringLiteral("customer number"), [](TestQuery &q) { q.customer = QStringLiteral("100042"); }},
+            {QStringLiteral("customer number with *"), [](TestQuery &q) { q.customer = QStringLiteral("1004*"); }},
+            {QStringLiteral("finding"), [](TestQuery &q) { q.finding = 1; }},
+            {QStringLiteral("half a year"), [](TestQuery &q) {
+                 q.from = QDate(2016, 1, 1);
+                 q.to = QDate(2016, 6, 30);
+             }},
+            {QStringLiteral("flow 10 to 12 l/h"), [](TestQuery &q) {
+                 q.flowMin = QStringLiteral("10");
+                 q.flowMax = QStringLiteral("12");
+             }},
+            {QStringLiteral("inspector"), [](TestQuery &q) { q.inspector = QStringLiteral("Huber"); }},
+            {QStringLiteral("inspector with umlaut"), [](TestQuery &q) { q.inspector = QStringLiteral("Krüger"); }},
+            {QStringLiteral("client"), [](TestQuery &q) { q.client = QStringLiteral("Stadtwerke 3"); }},
+            {QStringLiteral("instrument"), [](TestQuery &q) { q.instrument = QStringLiteral("063 01 00007"); }},
+            {QStringLiteral("all of kind, half a year, inspector"), [](TestQuery &q) {
+                 q.kind = 1;
+                 q.from = QDate(2016, 1, 1);
+                 q.to = QDate(2016, 6, 30);
+                 q.inspector = QStringLiteral("Huber");
+             }},
+        };
+        for (const auto &[name, apply] : criteria) {
+            TestQuery query = filedTests();
+            apply(query);
+            measure(QStringLiteral("filter: ") + name, 100, [&] {
+                list->setFilter(query.filterText());
+                showScreen(*list);
+            });
+        }
+        list->setFilter(filedTests().filterText());
+        for (const ColumnId column : {ColumnId::TestDate, ColumnId::TestKind, ColumnId::Inspector,
+                                      ColumnId::Flow, ColumnId::TestCustomerNumber,
+                                      ColumnId::CustomerName1, ColumnId::LeakRate}) {
+            measure(QStringLiteral("sort: ") + columnCaption(column) + QStringLiteral(" DESC"),
+                    300, [&] {
+                        list->setSort(filterField(column) + QStringLiteral(" DESC"));
+                        showScreen(*list);
+                    });
+        }
+        list->setSort(QString());
+        measure(QStringLiteral("jump to the end"), 50, [&] {
+            showScreen(*list, list->recordCount() - 40);
+        });
+        measure(QStringLiteral("scroll 100 screens from the end"), 0, [&] {
+            for (int screen = 1; screen <= 100; ++screen)
+                showScreen(*list, list->recordCount() - 40 * (screen + 1));
+        });
+        const long rssList = memoryKiB("VmRSS:");
+
+        std::unique_ptr<Recordset> newTests;
+        measure(QStringLiteral("new-tests list, first screen"), 100, [&] {
+            newTests = std::make_unique<Recordset>(db, SqlPruefungen(), LockType::Optimistic);
+            TestQuery query;
+            newTests->setFilter(query.filterText());
+            showScreen(*newTests);
+        });
+        std::unique_ptr<Recordset> customers;
+        measure(QStringLiteral("customer list, first screen"), 100, [&] {
+            customers = std::make_unique<Recordset>(db, SqlKunden(), LockType::Optimistic);
+            customers->setSort(filterField(ColumnId::CustomerNumber));
+            showScreen(*customers);
+        });
+        measure(QStringLiteral("customer list: sort by name"), 300, [&] {
+            customers->setSort(filterField(ColumnId::CustomerName1));
+            showScreen(*customers);
+        });
+        measure(QStringLiteral("customer search \"weber\""), 100, [&] {
+            customers->setFilter(AllColumnsLikeFilter(*customers, QStringLiteral("weber")));
+            showScreen(*customers);
+        });
+        const int exported = std::min(100000, tests / 2);
+        measure(QStringLiteral("read %1 listed tests in order (export)").arg(exported), 0, [&] {
+            auto view = list->cloneView();
+            int read = 0;
+            for (view->moveFirst(); !view->eof() && read < exported; view->moveNext(), ++read) {
+                for (int field = 0; field < view->fieldCount(); ++field) {
+                    if (shownInGrid(*view, field))
+                        view->value(field);
+                }
+            }
+        });
+        const long rssEnd = memoryKiB("VmRSS:");
+
+        std::printf("\n%d tests, %d customers: %s\n", tests, tests / 20,
+                    qPrintable(QFileInfo(path).fileName()));
+        std::printf("  %-48s %9s %9s %6s %6s\n", "", "ms", "sqlite3", "ratio", "goal");
+        for (const Figure &f : figures) {
+            const QString sqlite = f.sqliteMs < 0 ? QStringLiteral("-")
+                                                  : QString::number(f.sqliteMs, 'f', 1);
+            const QString ratio = f.sqliteMs < 0.05 ? QStringLiteral("-")
+                                                    : QString::number(f.ms / f.sqliteMs, 'f', 2);
+            std::printf("  %-48s %9.1f %9s %6s %6s\n", qPrintable(f.what), f.ms,
+                        qPrintable(sqlite), qPrintable(ratio),
+                        f.goalMs > 0 ? qPrintable(QStringLiteral("<%1").arg(f.goalMs)) : "");
+            curves[f.what].push_back(f.ms);
+        }
+        std::printf("  memory: %.1f MiB after the statistics list's work, %.1f MiB at the end "
+                    "(peak RSS %.0f MiB)\n",
+                    static_cast<double>(rssList - rssStart) / 1024.0,
+                    static_cast<double>(rssEnd - rssStart) / 1024.0,
+                    static_cast<double>(memoryKiB("VmHWM:")) / 1024.0);
+        last = figures;
+    }
+
+    if (sizes.size() > 1) {
+        std::printf("\ntime (ms) against the number of tests\n  %-48s", "");
+        for (const int tests : sizes)
+            std::printf(" %9d", tests);
+        std::printf("\n");
+        for (const Figure &f : last) {
+            std::printf("  %-48s", qPrintable(f.what));
+            for (const double ms : curves[f.what])
+                std::printf(" %9.1f", ms);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
