@@ -96,13 +96,20 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         std::iota(order.begin(), order.end(), 0);
         const ExportGrid exportGrid(grid, order, gridVisibility(*tests, selection));
         const TestQuery criteria = selection.statedCriteria();
-        const QStringList lines =
+        const QStringList protocolLines =
             protocol ? ProtocolExportLines(criteria, exportGrid, 0,
                                            Test::fromRecordset(*tests).referencePressure)
-                     : ListExportLines(criteria, exportGrid);
+                     : QStringList();
         QString failure;
-        switch (ExportFile::write(file, ExportFile::bytes(lines, ExportFile::runningCodePage()),
-                                  &failure)) {
+        const auto lines = [&](const ExportFile::LineSink &sink) {
+            if (!protocol) {
+                WriteListExport(criteria, exportGrid, sink);
+                return;
+            }
+            for (const QString &line : protocolLines)
+                sink(line);
+        };
+        switch (ExportFile::writeLines(file, ExportFile::runningCodePage(), lines, &failure)) {
         case ExportFile::Result::Written:
             printLine(QStringLiteral("written: %1 (%2 test(s))")
                           .arg(file)

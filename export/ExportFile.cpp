@@ -11,13 +11,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+void appendLine(QByteArray &out, const QString &line, CodePage::Id page)
+{
+    out += CodePage::encode(line, page);
+    out += "\r\n";
+}
+
+} // namespace
+
 QByteArray ExportFile::bytes(const QStringList &lines, CodePage::Id page)
 {
     QByteArray out;
-    for (const QString &line : lines) {
-        out += CodePage::encode(line, page);
-        out += "\r\n";
-    }
+    for (const QString &line : lines)
+        appendLine(out, line, page);
     return out;
 }
 
@@ -75,6 +83,35 @@ bool linkWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
 ExportFile::Result ExportFile::write(const QString &path, const QByteArray &content,
                                      QString *failure)
 {
+    return writeThrough(path, [&](int fd) { return writeAll(fd, content); }, failure);
+}
+
+ExportFile::Result ExportFile::writeLines(const QString &path, CodePage::Id page,
+                                          const std::function<void(const LineSink &)> &produce,
+                                          QString *failure)
+{
+    return writeThrough(
+        path,
+        [&](int fd) {
+            constexpr qsizetype flushAt = 64 * 1024;
+            QByteArray buffer;
+            bool written = true;
+            produce([&](const QString &line) {
+                appendLine(buffer, line, page);
+                if (buffer.size() >= flushAt) {
+                    written = written && writeAll(fd, buffer);
+                    buffer.clear();
+                }
+            });
+            return written && writeAll(fd, buffer);
+        },
+        failure);
+}
+
+ExportFile::Result ExportFile::writeThrough(const QString &path,
+                                            const std::function<bool(int fd)> &writeContent,
+                                            QString *failure)
+{
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
@@ -89,7 +126,7 @@ ExportFile::Result ExportFile::write(const QString &path, const QByteArray &cont
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    bool done = writeAll(fd, content) && ::fsync(fd) == 0;
+    bool done = writeContent(fd) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && done) {
         done = false;

@@ -6,8 +6,17 @@
 
 QStringList ListExportLines(const TestQuery &query, const ExportGrid &grid)
 {
-    QStringList lines = query.exportLines(TestQuery::Export::List);
-    lines << resString(TextId::TestsTitle);
+    QStringList lines;
+    WriteListExport(query, grid, [&lines](const QString &line) { lines << line; });
+    return lines;
+}
+
+void WriteListExport(const TestQuery &query, const ExportGrid &grid,
+                     const ExportFile::LineSink &sink)
+{
+    for (const QString &line : query.exportLines(TestQuery::Export::List))
+        sink(line);
+    sink(resString(TextId::TestsTitle));
     QList<int> shown;
     for (const int column : grid.columns()) {
         if (grid.visible(column))
@@ -16,15 +25,13 @@ QStringList ListExportLines(const TestQuery &query, const ExportGrid &grid)
     QString heading;
     for (const int column : shown)
         heading += grid.caption(column) + u';';
-    lines << heading;
+    sink(heading);
     const int rows = grid.rowCount();
-    lines.reserve(lines.size() + rows + 1);
     for (int row = 0; row < rows; ++row) {
         QString line;
         for (const int column : shown)
             line += grid.text(row, column) + u';';
-        lines << line;
+        sink(line);
     }
-    lines << QString();
-    return lines;
+    sink(QString());
 }

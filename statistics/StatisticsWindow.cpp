@@ -1142,11 +1142,9 @@ void StatisticsWindow::CLICK_VORSCHAU()
 void StatisticsWindow::CLICK_PROTOKOLLDRUCK()
 {
     // Exactly the listed tests, in the list's order.
-    QList<Test> protocols;
-    const std::unique_ptr<Recordset> tests = m_data->tests().cloneView();
-    for (tests->moveFirst(); !tests->eof(); tests->moveNext())
-        protocols << Test::fromRecordset(*tests);
-    if (protocols.isEmpty())
+    const ProtocolBatch::Tests protocols =
+        ProtocolBatch::Tests::of(std::shared_ptr<Recordset>(m_data->tests().cloneView()));
+    if (protocols.count == 0)
         return;
     ProtocolBuilder builder(ProtocolBuilder::defaultTemplateFolder(),
                             StringTable::instance().languageNo(), logoFile());
@@ -1219,11 +1217,11 @@ ExportGrid StatisticsWindow::exportGrid() const
     return ExportGrid(*DataGrid2->model(), order, visible);
 }
 
-void StatisticsWindow::writeExport(const QString &file, const QStringList &lines)
+void StatisticsWindow::writeExport(const QString &file,
+                                   const std::function<void(const ExportFile::LineSink &)> &lines)
 {
     QString failure;
-    switch (ExportFile::write(file, ExportFile::bytes(lines, ExportFile::runningCodePage()),
-                              &failure)) {
+    switch (ExportFile::writeLines(file, ExportFile::runningCodePage(), lines, &failure)) {
     case ExportFile::Result::Written:
         m_main.showResult(resString(TextId::FileWritten).arg(QDir::toNativeSeparators(file)));
         break;
@@ -1244,7 +1242,9 @@ void StatisticsWindow::CLICK_EXPORT_LISTE()
         return;
     const QString file = chooseExportFile();
     if (!file.isEmpty())
-        writeExport(file, ListExportLines(criteria(), exportGrid()));
+        writeExport(file, [this](const ExportFile::LineSink &sink) {
+            WriteListExport(criteria(), exportGrid(), sink);
+        });
 }
 
 void StatisticsWindow::CLICK_EXPORT_PROTOKOLL()
@@ -1263,5 +1263,9 @@ void StatisticsWindow::CLICK_EXPORT_PROTOKOLL()
     if (file.isEmpty())
         return;
     const QVariant refDruck = tests.valueAt(row, fieldIndex(tests, ColumnId::ReferencePressure));
-    writeExport(file, ProtocolExportLines(criteria(), exportGrid(), row, refDruck));
+    const QStringList lines = ProtocolExportLines(criteria(), exportGrid(), row, refDruck);
+    writeExport(file, [&lines](const ExportFile::LineSink &sink) {
+        for (const QString &line : lines)
+            sink(line);
+    });
 }

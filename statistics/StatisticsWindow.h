@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/ColumnId.h"
+#include "export/ExportFile.h"
 #include "widgets/ChildWindow.h"
 #include "query/TestQuery.h"
 
@@ -106,7 +107,8 @@ private:
     void saveColumnLayout();
     QString chooseExportFile();
     ExportGrid exportGrid() const;
-    void writeExport(const QString &file, const QStringList &lines);
+    void writeExport(const QString &file,
+                     const std::function<void(const ExportFile::LineSink &)> &lines);
     void buildCriteria(QWidget *frame);
     void buildDataTab(QWidget *tab);
     void buildCustomerSearch(QWidget *page);
