@@ -156,16 +156,22 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
         return 1;
     }
     const QList<TestColumn> columns = testColumns();
-    QJsonArray json;
-    if (format == QLatin1String("csv")) {
+    const bool json = format == QLatin1String("json");
+    const bool csv = format == QLatin1String("csv");
+    if (csv) {
         QStringList header{QStringLiteral("ID")};
         for (const TestColumn &column : columns)
             header << csvField(columnCaption(column.id));
         printLine(header.join(u';'));
     }
+    // Each test goes out as it is read, so that the first lines come as soon as the database
+    // finds them; json is laid out as the indented document of the whole array would be.
+    if (json)
+        std::fputs("[\n", stdout);
+    bool first = true;
     for (tests->moveFirst(); !tests->eof(); tests->moveNext()) {
         const qint64 id = tests->rowKey(QStringLiteral("Pruefungen"));
-        if (format == QLatin1String("json")) {
+        if (json) {
             QJsonObject raw;
             for (int field = 0; field < tests->fieldCount(); ++field) {
                 if (tests->field(field).lazy)
@@ -173,21 +179,24 @@ int listTests(const TestSelection &selection, const QString &format, const QStri
                 raw.insert(tests->fieldName(field),
                            jsonValue(tests->field(field), tests->value(field)));
             }
-            json.append(QJsonObject{{QStringLiteral("id"), id},
-                                    {QStringLiteral("values"), raw}});
+            const QByteArray object = QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
+                                                                {QStringLiteral("values"), raw}})
+                                          .toJson(QJsonDocument::Indented)
+                                          .chopped(1);
+            std::fputs(first ? "    " : ",\n    ", stdout);
+            std::fputs(QByteArray(object).replace("\n", "\n    ").constData(), stdout);
+            first = false;
             continue;
         }
-        const bool csv = format == QLatin1String("csv");
         QStringList cells{QString::number(id)};
         for (const TestColumn &column : columns)
             cells << (csv ? csvField(cellText(*tests, column, true))
                           : cellText(*tests, column, false));
-        printLine(format == QLatin1String("csv") ? cells.join(u';')
-                                                 : cells.join(QStringLiteral("  ")));
+        printLine(csv ? cells.join(u';') : cells.join(QStringLiteral("  ")));
     }
-    if (format == QLatin1String("json"))
-        printLine(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
-    else if (format != QLatin1String("csv"))
+    if (json)
+        printLine(first ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));
+    else if (!csv)
         printLine(QStringLiteral("%1 test(s)").arg(tests->recordCount()));
     return 0;
 }
