@@ -121,10 +121,8 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                                     StringTable::instance().languageNo(),
                                     programLocations().logoFile());
             builder.setNotice([](const QString &message) { printError(message); });
-            QList<Test> list;
-            for (tests->moveFirst(); !tests->eof(); tests->moveNext())
-                list << Test::fromRecordset(*tests);
-            const ProtocolBatch batch(builder, list, options.copies, options.landscape);
+            const ProtocolBatch batch(builder, ProtocolBatch::Tests::of(tests->cloneView()),
+                                      options.copies, options.landscape);
             if (batch.protocolCount() == 0) {
                 printError(QStringLiteral("none of the tests has a protocol (unknown test kind)"));
                 return 1;

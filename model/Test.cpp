@@ -26,10 +26,11 @@ Test Test::fromInstrument()
     return test;
 }
 
-Test Test::fromRecordset(const Recordset &list)
+Test Test::fromRecordset(const Recordset &list, Curves curves)
 {
-    const auto value = [&list](ColumnId column) {
-        const int index = fieldIndex(list, column);
+    const auto value = [&list, curves](ColumnId column) {
+        const bool curve = column == ColumnId::PressureCurve || column == ColumnId::FlowCurve;
+        const int index = curve && curves == Curves::Skip ? -1 : fieldIndex(list, column);
         return index < 0 ? QVariant() : list.value(index);
     };
     const auto text = [&value](ColumnId column) { return value(column).toString(); };

@@ -65,8 +65,9 @@ struct Test
     static Test fromInstrument();
 
     // The current row of a tests list, its fields found by their column ids; fields the
-    // list does not have stay empty.
-    static Test fromRecordset(const Recordset &list);
+    // list does not have stay empty, and so do the curves when they are not asked for.
+    enum class Curves { Read, Skip };
+    static Test fromRecordset(const Recordset &list, Curves curves = Curves::Read);
 
     // The instrument's clock has no time zone: its readings are kept as they are, never
     // shifted or refused for daylight saving (31.3.24 2:30:00 exists on the instrument though

@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QPrinter>
 
-bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const QList<Test> &tests)
+bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const ProtocolBatch::Tests &tests)
 {
-    if (tests.isEmpty())
+    if (tests.count == 0)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     PrinterChoice::apply(printer);

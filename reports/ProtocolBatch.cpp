@@ -1,16 +1,31 @@
 #include "reports/ProtocolBatch.h"
 
+#include "database/Recordset.h"
+
 #include "reports/FilledTemplate.h"
 #include "reports/PageContext.h"
 #include "reports/ProtocolBuilder.h"
 
-ProtocolBatch::ProtocolBatch(ProtocolBuilder &builder, const QList<Test> &tests,
-                             int copies, bool landscape)
-    : m_builder(builder), m_copies(qMax(1, copies)), m_landscape(landscape)
+ProtocolBatch::Tests ProtocolBatch::Tests::of(const QList<Test> &list)
 {
-    for (const Test &test : tests) {
-        if (m_builder.check(test))
-            m_tests.append(test);
+    return {int(list.size()), [list](int index, Test::Curves) { return list.at(index); }};
+}
+
+ProtocolBatch::Tests ProtocolBatch::Tests::of(std::shared_ptr<Recordset> list)
+{
+    return {list->recordCount(), [list](int index, Test::Curves curves) {
+                list->move(index);
+                return Test::fromRecordset(*list, curves);
+            }};
+}
+
+ProtocolBatch::ProtocolBatch(ProtocolBuilder &builder, Tests tests, int copies, bool landscape)
+    : m_builder(builder), m_tests(std::move(tests)), m_copies(qMax(1, copies)),
+      m_landscape(landscape)
+{
+    for (int index = 0; index < m_tests.count; ++index) {
+        if (m_builder.check(m_tests.at(index, Test::Curves::Skip)))
+            m_printed.push_back(index);
     }
 }
 
@@ -19,7 +34,7 @@ ProtocolBatch::~ProtocolBatch() = default;
 const FilledTemplate &ProtocolBatch::protocol(int test) const
 {
     if (test != m_builtTest) {
-        m_built = m_builder.build(m_tests.at(test));
+        m_built = m_builder.build(m_tests.at(m_printed.at(size_t(test)), Test::Curves::Read));
         m_built->setLandscape(m_landscape);
         m_builtTest = test;
     }
@@ -28,7 +43,7 @@ const FilledTemplate &ProtocolBatch::protocol(int test) const
 
 PageSetup ProtocolBatch::pageSetup() const
 {
-    if (m_tests.isEmpty()) {
+    if (m_printed.empty()) {
         PageSetup setup;
         setup.landscape = m_landscape;
         return setup;

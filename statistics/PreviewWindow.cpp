@@ -140,5 +140,5 @@ void PreviewWindow::CLICK_VERKLEINERN()
 void PreviewWindow::CLICK_DRUCKEN()
 {
     if (m_protocol)
-        PrintProtocols(this, m_builder, {m_test});
+        PrintProtocols(this, m_builder, ProtocolBatch::Tests::of(QList<Test>{m_test}));
 }
