@@ -160,12 +160,31 @@ std::unique_ptr<Recordset> Recordset::cloneView()
 void Recordset::requery()
 {
     RecordsetData &d = data();
-    d.load();
     const QList<Recordset *> views = d.views;
-    for (Recordset *view : views) {
-        view->rebuildView();
-        emit view->reset();
+    for (Recordset *view : views)
+        emit view->aboutToReset();
+    try {
+        d.load();
+        for (Recordset *view : views)
+            view->rebuildView();
+    } catch (...) {
+        for (Recordset *view : views)
+            emit view->reset();
+        throw;
     }
+    for (Recordset *view : views)
+        emit view->reset();
+}
+
+void Recordset::rebuildAndReset()
+{
+    try {
+        rebuildView();
+    } catch (...) {
+        emit reset(); // the grids show what is left: nothing
+        throw;
+    }
+    emit reset();
 }
 
 void Recordset::close()
@@ -410,8 +429,29 @@ void Recordset::move(int position)
 
 int Recordset::bookmark() const
 {
-    const int row = currentRow();
+    return bookmarkAt(m_position);
+}
+
+int Recordset::bookmarkAt(int position) const
+{
+    if (position < 0 || position >= recordCount())
+        noCurrentRecord();
+    const int row = slotAt(position);
+    if (row < 0)
+        noCurrentRecord();
     return m_pages ? int(data().rows.at(size_t(row)).keys.value(0)) : row;
+}
+
+QList<int> Recordset::positionsOf(const QList<int> &bookmarks) const
+{
+    if (m_pages)
+        return m_pages->positionsOfKeys(bookmarks);
+    QList<int> positions;
+    for (int bookmark : bookmarks) {
+        const auto it = std::find(m_view.begin(), m_view.end(), bookmark);
+        positions << (it == m_view.end() ? -1 : int(it - m_view.begin()));
+    }
+    return positions;
 }
 
 void Recordset::setBookmark(int bookmark)
@@ -484,10 +524,10 @@ void Recordset::setFilter(const QString &filter, const QLocale &locale)
     std::shared_ptr<RecordsetFilter> compiled;
     if (!filter.trimmed().isEmpty())
         compiled = std::make_shared<RecordsetFilter>(filter, d.fields, locale);
+    emit aboutToReset();
     m_filter = std::move(compiled);
     m_filterText = m_filter ? filter : QString();
-    rebuildView();
-    emit reset();
+    rebuildAndReset();
 }
 
 void Recordset::setSort(const QString &sort)
@@ -512,10 +552,10 @@ void Recordset::setSort(const QString &sort)
         }
     }
     finishEditBeforeMove();
+    emit aboutToReset();
     m_sortKeys = std::move(keys);
     m_sortText = m_sortKeys.empty() ? QString() : sort;
-    rebuildView();
-    emit reset();
+    rebuildAndReset();
 }
 
 void Recordset::addNew()

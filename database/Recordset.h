@@ -80,6 +80,10 @@ public:
     // bookmark is the row's key and names it for good.
     int bookmark() const;
     void setBookmark(int bookmark);
+    // The bookmark of the row at a position, without moving there.
+    int bookmarkAt(int position) const;
+    // Where the rows of these bookmarks stand now; -1 for a row the list does not show.
+    QList<int> positionsOf(const QList<int> &bookmarks) const;
 
     // The key (row id) of the current row in table, as the list was read; 0 when the list
     // reads no plain column of that table or the row has none.
@@ -105,6 +109,9 @@ public:
     void cancelBatch();
 
 signals:
+    // The rows shown or their order are about to change as a whole (a filter, a sort, a
+    // requery): positions still name the rows they named.
+    void aboutToReset();
     // The rows shown, their order or their contents changed as a whole.
     void reset();
     void rowChanged(int position);
@@ -114,6 +121,7 @@ private:
     explicit Recordset(std::shared_ptr<RecordsetData> data);
     void attach();
     void rebuildView();
+    void rebuildAndReset();
     bool sortByPreparedKeys();
     void rowRemoved(int row);
     void finishEditBeforeMove();

@@ -6,8 +6,15 @@
 RecordsetModel::RecordsetModel(Recordset *recordset, QObject *parent)
     : QAbstractTableModel(parent), m_recordset(recordset)
 {
+    connect(recordset, &Recordset::aboutToReset, this, [this] {
+        if (!m_resetting)
+            beginResetModel();
+        m_resetting = true;
+    });
     connect(recordset, &Recordset::reset, this, [this] {
-        beginResetModel();
+        if (!m_resetting)
+            beginResetModel();
+        m_resetting = false;
         forgetColumnIds();
         endResetModel();
     });
@@ -15,7 +22,9 @@ RecordsetModel::RecordsetModel(Recordset *recordset, QObject *parent)
         emit dataChanged(index(position, 0), index(position, columnCount() - 1));
     });
     connect(recordset, &QObject::destroyed, this, [this] {
-        beginResetModel();
+        if (!m_resetting)
+            beginResetModel();
+        m_resetting = false;
         forgetColumnIds();
         endResetModel();
     });

@@ -33,4 +33,5 @@ private:
     // Per field, the ColumnIdRole's value: asked for every cell the grids show, so kept until
     // the recordset's fields may have changed.
     mutable QList<QVariant> m_columnIds;
+    bool m_resetting = false; // between the recordset's aboutToReset and its reset
 };

@@ -3,6 +3,7 @@
 #include "database/RecordsetData.h"
 #include "database/SqliteStatement.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -414,6 +415,61 @@ int RecordsetPages::positionOfKey(qint64 key)
     if (position < 0 || slotAt(position) < 0)
         return -1;
     return m_data.rows.at(size_t(slotAt(position))).keys.value(0) == key ? position : -1;
+}
+
+QList<int> RecordsetPages::positionsOfKeys(const QList<int> &keys)
+{
+    QHash<qint64, int> known;
+    for (const auto &[start, segment] : m_segments) {
+        for (size_t i = 0; i < segment.rowSlots.size(); ++i)
+            known.insert(m_data.rows.at(size_t(segment.rowSlots.at(i))).keys.value(0),
+                         start + int(i));
+    }
+    for (size_t i = 0; i < m_appended.size(); ++i)
+        known.insert(m_data.rows.at(size_t(m_appended.at(i))).keys.value(0),
+                     m_databaseCount + int(i));
+    QList<int> missing;
+    for (int key : keys) {
+        if (!known.contains(key))
+            missing << key;
+    }
+    // A few rows are found one by one; many at once by numbering the whole list.
+    constexpr int oneByOne = 8;
+    if (missing.size() > oneByOne) {
+        const RecordsetData::Paging &paging = *m_data.paging;
+        QStringList order, marks;
+        for (const OrderTerm &t : m_order) {
+            order << (t.text ? t.expression + QStringLiteral(" COLLATE NOCASE") : t.expression)
+                         + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        }
+        Parameters parameters;
+        const QString where = condition(parameters);
+        for (int key : std::as_const(missing)) {
+            marks << QStringLiteral("?");
+            parameters.push_back({key, nullptr});
+        }
+        SqliteStatement numbered(
+            *m_data.database,
+            QStringLiteral("SELECT number.key, number.position FROM (SELECT ")
+                + paging.keyColumns.first()
+                + QStringLiteral(" AS key, row_number() OVER (ORDER BY ")
+                + order.join(QStringLiteral(", ")) + QStringLiteral(") - 1 AS position ")
+                + paging.from + where + QStringLiteral(") AS number WHERE number.key IN (")
+                + marks.join(QStringLiteral(", ")) + u')',
+            parameters);
+        while (numbered.next()) {
+            const int key = int(numbered.integer(0));
+            if (!known.contains(key))
+                known.insert(key, int(numbered.integer(1)));
+        }
+    } else {
+        for (int key : std::as_const(missing))
+            known.insert(key, positionOfKey(key));
+    }
+    QList<int> positions;
+    for (int key : keys)
+        positions << known.value(key, -1);
+    return positions;
 }
 
 void RecordsetPages::append(int slot)

@@ -38,6 +38,8 @@ public:
     // The position of the row whose first key is key, read from the database when needed; -1
     // when the view does not show it.
     int positionOfKey(qint64 key);
+    // The same for several keys at once.
+    QList<int> positionsOfKeys(const QList<int> &keys);
     void append(int slot);
     // A row removed from the list: positions after it move up. Returns the position it had,
     // or -1 when it was not known (the rows read so far are then forgotten).

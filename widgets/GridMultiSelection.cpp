@@ -1,7 +1,11 @@
 #include "widgets/GridMultiSelection.h"
 
+#include "core/RuntimeError.h"
+#include "database/Recordset.h"
+#include "database/RecordsetModel.h"
 #include "settings/IniFile.h"
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +38,7 @@ void GridMultiSelection::setGrid(QTableView *table)
     table->horizontalHeader()->viewport()->installEventFilter(this);
     table->installEventFilter(this);
     setMultiBookmark(m_multi);
+    watchModel();
     // In multi-selection mode moving the current row selects nothing by itself; a Shift move
     // adds the rows between the old and the new current row.
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -42,6 +47,118 @@ void GridMultiSelection::setGrid(QTableView *table)
                     addRows(m_extendFrom, current.row());
                 m_extendFrom = -1;
             });
+}
+
+namespace {
+
+// The recordset below a grid's proxies, and the row there of a row of the grid.
+struct ListRow
+{
+    Recordset *list = nullptr;
+    int row = -1;
+};
+
+ListRow listRow(const QAbstractItemModel *model, int row)
+{
+    QModelIndex index = model ? model->index(row, 0) : QModelIndex();
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model)) {
+        index = proxy->mapToSource(index);
+        model = proxy->sourceModel();
+    }
+    const auto *rows = qobject_cast<const RecordsetModel *>(model);
+    if (!rows || !rows->recordset() || !rows->recordset()->isOpen())
+        return {};
+    return {rows->recordset(), index.isValid() ? index.row() : -1};
+}
+
+int gridRow(const QAbstractItemModel *model, int listRow)
+{
+    QList<const QAbstractProxyModel *> proxies;
+    const QAbstractItemModel *bottom = model;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(bottom)) {
+        proxies.prepend(proxy);
+        bottom = proxy->sourceModel();
+    }
+    QModelIndex index = bottom ? bottom->index(listRow, 0) : QModelIndex();
+    for (const QAbstractProxyModel *proxy : proxies)
+        index = proxy->mapFromSource(index);
+    return index.isValid() ? index.row() : -1;
+}
+
+} // namespace
+
+void GridMultiSelection::watchModel()
+{
+    disconnect(m_aboutToReset);
+    disconnect(m_reset);
+    QAbstractItemModel *model = grid()->model();
+    if (!model)
+        return;
+    m_aboutToReset = connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+                             &GridMultiSelection::rememberMarks);
+    m_reset = connect(model, &QAbstractItemModel::modelReset, this,
+                      &GridMultiSelection::restoreMarks);
+}
+
+void GridMultiSelection::rememberMarks()
+{
+    m_keptBookmarks.clear();
+    m_keptMarks.clear();
+    m_keptCurrent = -1;
+    if (!grid() || !grid()->selectionModel())
+        return;
+    const QAbstractItemModel *model = grid()->model();
+    const auto keep = [&](int row) {
+        const ListRow at = listRow(model, row);
+        if (!at.list || at.row < 0 || at.row >= at.list->recordCount())
+            return -1;
+        try {
+            m_keptBookmarks << at.list->bookmarkAt(at.row);
+            return int(m_keptBookmarks.size()) - 1;
+        } catch (const RuntimeErrorException &) {
+            return -1; // a row another program deleted meanwhile
+        }
+    };
+    for (const int row : selectedRows()) {
+        if (const int kept = keep(row); kept >= 0)
+            m_keptMarks << kept;
+    }
+    const QModelIndex current = grid()->selectionModel()->currentIndex();
+    if (current.isValid())
+        m_keptCurrent = keep(current.row());
+}
+
+void GridMultiSelection::restoreMarks()
+{
+    const QList<int> bookmarks = std::exchange(m_keptBookmarks, {});
+    const QList<int> marks = std::exchange(m_keptMarks, {});
+    const int current = std::exchange(m_keptCurrent, -1);
+    if (!grid() || !grid()->selectionModel() || bookmarks.isEmpty())
+        return;
+    QAbstractItemModel *model = grid()->model();
+    const ListRow list = listRow(model, 0);
+    if (!list.list)
+        return;
+    QList<int> positions;
+    try {
+        positions = list.list->positionsOf(bookmarks);
+    } catch (const RuntimeErrorException &) {
+        return; // the marks cannot be found again; the list shows none
+    }
+    QItemSelection selection;
+    for (const int mark : marks) {
+        const int row = gridRow(model, positions.at(mark));
+        if (row >= 0)
+            selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    }
+    if (!selection.isEmpty())
+        grid()->selectionModel()->select(selection, QItemSelectionModel::Select);
+    if (current >= 0) {
+        const int row = gridRow(model, positions.at(current));
+        if (row >= 0)
+            grid()->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                      QItemSelectionModel::NoUpdate);
+    }
 }
 
 void GridMultiSelection::setMultiBookmark(bool on)

@@ -11,7 +11,9 @@ class IniFile;
 // Gives a grid of tests or master data its multi-row selection: Shift with the arrow and page
 // keys extends it, a drag over the row headers adds every row passed over (scrolling on its
 // own past the top or bottom edge), and a plain click leaves only the clicked row selected.
-// Also tells its window whether the last mouse press was over the column header.
+// Also tells its window whether the last mouse press was over the column header. The marks and
+// the current row are kept by the rows' bookmarks while the list is requeried, filtered or
+// sorted anew, so they stay with their tests wherever these now stand.
 class GridMultiSelection : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,9 @@ protected:
 
 private:
     void addRows(int from, int to);
+    void watchModel();
+    void rememberMarks();
+    void restoreMarks();
     void autoScroll();
     int rowAt(int headerY) const;
 
@@ -56,4 +61,9 @@ private:
     int m_scrollDirection = 0;
     int m_extendFrom = -1;
     QTimer m_autoScroll;
+    QList<int> m_keptMarks;   // bookmarks, while the list is rebuilt
+    int m_keptCurrent = -1;   // index into the bookmarks below, or -1
+    QList<int> m_keptBookmarks;
+    QMetaObject::Connection m_aboutToReset;
+    QMetaObject::Connection m_reset;
 };

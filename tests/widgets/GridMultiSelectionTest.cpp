@@ -1,6 +1,17 @@
 #include "widgets/GridMultiSelection.h"
 
+#include "database/ColumnId.h"
+#include "database/Database.h"
+#include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
+#include "database/RecordsetModel.h"
+#include "database/Schema.h"
+#include "database/SelectLists.h"
+#include "text/StringTable.h"
+
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -84,6 +95,71 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(grid.selectedRows().size(), 1);
         grid.setMultiBookmark(true);
+    }
+
+    // Marks and the current row stay with their tests when the list is read again, sorted
+    // anew or narrowed; a test the list no longer shows loses its mark.
+    void marksFollowTheirTestsThroughRequeryAndSort()
+    {
+        StringTable::setLanguage(QStringLiteral("de"));
+        LoadColumnCaptions();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Lumetra4Desktop.db"));
+        Schema::createEmptyDatabase(path);
+        Database db;
+        db.open(Database::BuildConnectionString(path));
+        for (int i = 0; i < 300; ++i) {
+            db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_Bemerkung) "
+                                      "VALUES (?, ?)"),
+                       {QString::number(1000 + i % 7), QStringLiteral("t%1").arg(i)});
+        }
+        Recordset tests(db, SqlPruefungenKunden(), LockType::Optimistic);
+        RecordsetModel rows(&tests);
+        QIdentityProxyModel shown;
+        shown.setSourceModel(&rows);
+        QTableView list;
+        list.setModel(&shown);
+        GridMultiSelection support;
+        support.setGrid(&list);
+        support.setMultiBookmark(true);
+        const int remark = fieldIndex(tests, ColumnId::Remark);
+        const auto rowOf = [&](const QString &text) {
+            for (int row = 0; row < tests.recordCount(); ++row) {
+                if (tests.valueAt(row, remark).toString() == text)
+                    return row;
+            }
+            return -1;
+        };
+        const auto marked = [&] {
+            QStringList texts;
+            for (int row : support.selectedRows())
+                texts << tests.valueAt(row, remark).toString();
+            texts.sort();
+            return texts;
+        };
+        const auto current = [&] {
+            return tests.valueAt(list.currentIndex().row(), remark).toString();
+        };
+        for (const char *text : {"t10", "t250"}) {
+            list.selectionModel()->select(shown.index(rowOf(QString::fromLatin1(text)), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        list.selectionModel()->setCurrentIndex(shown.index(rowOf(QStringLiteral("t100")), 0),
+                                               QItemSelectionModel::NoUpdate);
+
+        db.execute(QStringLiteral("DELETE FROM Pruefungen WHERE PFG_Bemerkung = 't3'"));
+        tests.requery();
+        QCOMPARE(marked(), (QStringList{"t10", "t250"}));
+        QCOMPARE(current(), QStringLiteral("t100"));
+
+        tests.setSort(filterField(ColumnId::Remark) + QStringLiteral(" DESC"));
+        QCOMPARE(marked(), (QStringList{"t10", "t250"}));
+        QCOMPARE(current(), QStringLiteral("t100"));
+        QCOMPARE(support.selectedRows().size(), 2);
+
+        tests.setFilter(filterField(ColumnId::Remark) + QStringLiteral(" <> 't250'"));
+        QCOMPARE(marked(), QStringList{"t10"});
+        QCOMPARE(current(), QStringLiteral("t100"));
     }
 };
 
