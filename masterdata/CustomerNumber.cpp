@@ -2,6 +2,7 @@
 
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
+#include "database/RecordsetFilter.h"
 
 namespace {
 
@@ -16,12 +17,10 @@ QString FormatCustomerNumber(const QString &typed)
 
 bool CustomerNumberExists(Recordset &list, const QString &number)
 {
-    // A clone of its own shows every row: the list itself may be filtered by a search.
+    // A clone of its own sees every row: the list itself may be filtered by a search. Texts
+    // compare ignoring case in a filter.
     const std::unique_ptr<Recordset> all = list.clone();
-    const int field = fieldIndex(*all, ColumnId::CustomerNumber);
-    for (int row = 0; row < all->recordCount(); ++row) {
-        if (all->valueAt(row, field).toString().compare(number, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    all->setFilter(filterField(ColumnId::CustomerNumber) + QStringLiteral(" = ")
+                   + RecordsetFilter::quoted(number));
+    return all->recordCount() > 0;
 }

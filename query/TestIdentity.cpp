@@ -3,6 +3,7 @@
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
+#include "text/Localisation.h"
 
 #include <QDateTime>
 
@@ -48,7 +49,7 @@ QString TestIdentity::filterText() const
            + (newTest ? QStringLiteral(" = True)") : QStringLiteral(" = False)"));
 }
 
-int TestIdentity::findIn(const Recordset &tests) const
+int TestIdentity::findIn(Recordset &tests) const
 {
     const int customer = fieldIndex(tests, ColumnId::TestCustomerNumber);
     const int date = fieldIndex(tests, ColumnId::TestDate);
@@ -56,11 +57,25 @@ int TestIdentity::findIn(const Recordset &tests) const
     const int flag = fieldIndex(tests, ColumnId::NewTest);
     if (customer < 0 || date < 0 || instrument < 0 || flag < 0)
         return -1;
-    for (int row = 0; row < tests.recordCount(); ++row) {
-        if (same(tests.valueAt(row, customer), kundenNr) && same(tests.valueAt(row, date), datum)
-            && same(tests.valueAt(row, instrument), fabNr)
-            && tests.valueAt(row, flag).toBool() == newTest)
-            return row;
+    // The list narrowed to the identity finds the candidates without reading every row; each
+    // is then compared exactly, in the list's order.
+    const std::unique_ptr<Recordset> candidates = tests.cloneView();
+    const QString shown = candidates->filter();
+    // The list's criteria are written in the program's locale (StatisticsTests::apply).
+    candidates->setFilter(shown.isEmpty() ? filterText()
+                                          : u'(' + shown + QStringLiteral(") AND ") + filterText(),
+                          programLocale());
+    QList<int> bookmarks;
+    for (candidates->moveFirst(); !candidates->eof(); candidates->moveNext()) {
+        if (same(candidates->value(customer), kundenNr) && same(candidates->value(date), datum)
+            && same(candidates->value(instrument), fabNr)
+            && candidates->value(flag).toBool() == newTest)
+            bookmarks << candidates->bookmark();
     }
-    return -1;
+    int first = -1;
+    for (const int position : tests.positionsOf(bookmarks)) {
+        if (position >= 0 && (first < 0 || position < first))
+            first = position;
+    }
+    return first;
 }

@@ -21,5 +21,5 @@ struct TestIdentity
     // are literal, an empty value matches an empty one.
     QString filterText() const;
     // The position of the first row of tests with this identity; -1 when none.
-    int findIn(const Recordset &tests) const;
+    int findIn(Recordset &tests) const;
 };

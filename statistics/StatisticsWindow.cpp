@@ -527,8 +527,9 @@ void StatisticsWindow::activated()
 void StatisticsWindow::requeryKeepingCurrent()
 {
     Recordset &tests = m_data->tests();
-    const QString table = QStringLiteral("Pruefungen");
-    const qint64 current = tests.bof() || tests.eof() ? 0 : tests.rowKey(table);
+    const std::optional<int> current = tests.bof() || tests.eof()
+                                           ? std::nullopt
+                                           : std::optional<int>(tests.bookmark());
     // The user's column widths, order and visibility stay as they are.
     const QByteArray columns = DataGrid2->horizontalHeader()->saveState();
     try {
@@ -540,12 +541,10 @@ void StatisticsWindow::requeryKeepingCurrent()
     ApplyColumnVisibility();
     FormatColumns();
     int row = 0;
-    for (int r = 0; current != 0 && r < tests.recordCount(); ++r) {
-        tests.move(r);
-        if (tests.rowKey(table) == current) {
-            row = r;
-            break;
-        }
+    try {
+        row = current ? std::max(0, tests.positionsOf({*current}).value(0, -1)) : 0;
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
     }
     setCurrentRow(row);
     emit toolbarStateChanged();
