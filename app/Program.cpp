@@ -4,6 +4,7 @@
 #include "widgets/MessageBoxes.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "widgets/BusyCursor.h"
 #include "sync/ui/SynchronisationDialog.h"
 #include "database/ColumnId.h"
 #include "core/ErrorReport.h"
@@ -128,6 +129,8 @@ bool Program::upgradeDatabase()
 {
     // The version is checked first: a database the program cannot know is refused unchanged.
     try {
+        // The first start of this version indexes the lists: seconds on a large database.
+        const BusyCursor busy;
         CheckDatabaseVersion(m_session);
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
