@@ -26,7 +26,8 @@ const QStringList &tableNames();
 void createEmptyDatabase(const QString &path);
 
 // Brings the database to the current version, one step per transaction, and returns the open
-// version recordset (rsDatenbankINI). Each step reads the version again inside its
+// version recordset (rsDatenbankINI); a file of the current version then gets the indexes of the
+// lists, numbered in its user_version. Each step reads the version again inside its
 // transaction, so two programs upgrading one file at once take every step once. An unknown
 // version of the form "Vn.nn.nn" below the program's is left alone; a newer version and a text
 // of any other form are refused with error 3447 before anything is written. A file without
