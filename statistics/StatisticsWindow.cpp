@@ -546,7 +546,10 @@ void StatisticsWindow::requeryKeepingCurrent()
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
     }
-    setCurrentRow(row);
+    // The grid has found its current row and marks again by themselves; making the row current
+    // once more would toggle its mark.
+    if (DataGrid2->currentIndex().row() != row)
+        setCurrentRow(row);
     emit toolbarStateChanged();
 }
 

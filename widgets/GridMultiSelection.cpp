@@ -124,8 +124,10 @@ void GridMultiSelection::rememberMarks()
             m_keptMarks << kept;
     }
     const QModelIndex current = grid()->selectionModel()->currentIndex();
-    if (current.isValid())
+    if (current.isValid()) {
         m_keptCurrent = keep(current.row());
+        m_keptColumn = current.column();
+    }
 }
 
 void GridMultiSelection::restoreMarks()
@@ -156,8 +158,9 @@ void GridMultiSelection::restoreMarks()
     if (current >= 0) {
         const int row = gridRow(model, positions.at(current));
         if (row >= 0)
-            grid()->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                      QItemSelectionModel::NoUpdate);
+            grid()->selectionModel()->setCurrentIndex(
+                model->index(row, std::min(m_keptColumn, model->columnCount() - 1)),
+                QItemSelectionModel::NoUpdate);
     }
 }
 

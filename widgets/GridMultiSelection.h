@@ -63,6 +63,7 @@ private:
     QTimer m_autoScroll;
     QList<int> m_keptMarks;   // bookmarks, while the list is rebuilt
     int m_keptCurrent = -1;   // index into the bookmarks below, or -1
+    int m_keptColumn = 0;
     QList<int> m_keptBookmarks;
     QMetaObject::Connection m_aboutToReset;
     QMetaObject::Connection m_reset;
