@@ -343,6 +343,8 @@ struct RecordsetFilter::Node
                 out.text += guard + u'(' + e + QStringLiteral(" < ? OR ") + e
                             + QStringLiteral(" > ?))");
                 out.parameters.push_back({number, nullptr});
+            } else if (op == Op::Equal) {
+                out.text += u'(' + e + QStringLiteral(" = ?)"); // a text never equals a number
             } else {
                 out.text += guard + e + u' ' + sqlOperator() + QStringLiteral(" ?)");
             }
