@@ -315,6 +315,45 @@ private slots:
         QCOMPARE(counted->text(), resString(TextId::TestCount).arg(3));
     }
 
+    // The marked tests stay marked and the current one current when the window is active
+    // again and reads its list anew, also when another test went meanwhile.
+    void marksStayWithTheirTestsOnActivation()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        StatisticsWindow *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
+        QTableView *grid = window->grid();
+        const auto mark = [&](const QString &remark) {
+            grid->selectionModel()->select(grid->model()->index(run.rowOf(window, remark), 0),
+                                           QItemSelectionModel::Select
+                                               | QItemSelectionModel::Rows);
+        };
+        grid->clearSelection();
+        mark(QStringLiteral("Deltaprobe"));
+        mark(QStringLiteral("Charlieprobe"));
+        grid->selectionModel()->setCurrentIndex(
+            grid->model()->index(run.rowOf(window, QStringLiteral("Deltaprobe")), 1),
+            QItemSelectionModel::NoUpdate);
+        const auto marked = [&] {
+            QStringList remarks;
+            for (const QModelIndex &row : grid->selectionModel()->selectedRows())
+                remarks << run.listed(window).value(row.row());
+            remarks.sort();
+            return remarks;
+        };
+        QCOMPARE(marked(), (QStringList{"Charlieprobe", "Deltaprobe"}));
+
+        run.main().menuItem(QStringLiteral("mnuEditNeukundenpflege"))->trigger();
+        run.program->session().dbConnection.execute(
+            QStringLiteral("DELETE FROM Pruefungen WHERE PFG_Bemerkung = 'Alphaprobe'"));
+        run.area().setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
+        QVERIFY(!run.listed(window).contains(QStringLiteral("Alphaprobe")));
+        QCOMPARE(marked(), (QStringList{"Charlieprobe", "Deltaprobe"}));
+        QCOMPARE(run.currentRemark(window), QStringLiteral("Deltaprobe"));
+        QCOMPARE(grid->currentIndex().column(), 1);
+    }
+
     void doubleClickEditsTheTestAndFindsItAgain()
     {
         RecordingMessageBoxes boxes;
