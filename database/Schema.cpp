@@ -69,30 +69,31 @@ const QList<QStringList> &indexSteps()
     // Each test index ends with the customer number, the list's own order, so that it also
     // gives the order of rows with equal values.
     const auto testIndex = [](const char *name, const char *column) {
-        return QStringLiteral("CREATE INDEX Pruefungen_Neu_%1 ON Pruefungen (PFG_NeuePruefung, "
-                              "%2, PFG_KundenNr)")
+        return QStringLiteral(
+                   "CREATE INDEX IF NOT EXISTS Pruefungen_Neu_%1 ON Pruefungen (PFG_NeuePruefung, "
+                   "%2, PFG_KundenNr)")
             .arg(QLatin1String(name), QLatin1String(column));
     };
     static const QList<QStringList> steps = {
-        {QStringLiteral("CREATE INDEX Pruefungen_Neu_KundenNr ON Pruefungen (PFG_NeuePruefung, "
-                        "PFG_KundenNr)"),
-         testIndex("KundenNr_Text", "PFG_KundenNr COLLATE NOCASE"),
-         testIndex("Datum", "PFG_Datum"),
-         testIndex("Pruefart", "PFG_Pruefart"),
-         testIndex("Befund", "PFG_Befund"),
-         testIndex("Fluss", "PFG_Fluss"),
-         testIndex("Pruefer", "PFG_Pruefer COLLATE NOCASE"),
+        // The lists ask for yes as 1; any other yes a foreign program wrote becomes 1.
+        {QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = 1 WHERE PFG_NeuePruefung NOT "
+                        "IN (0, 1)")},
+        {QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS Pruefungen_Neu_KundenNr ON Pruefungen (PFG_NeuePruefung, "
+             "PFG_KundenNr)"),
+         testIndex("KundenNr_Text", "PFG_KundenNr COLLATE NOCASE"), testIndex("Datum", "PFG_Datum"),
+         testIndex("Pruefart", "PFG_Pruefart"), testIndex("Befund", "PFG_Befund"),
+         testIndex("Fluss", "PFG_Fluss"), testIndex("Pruefer", "PFG_Pruefer COLLATE NOCASE"),
          testIndex("Auftraggeber", "PFG_Auftraggeber COLLATE NOCASE"),
          testIndex("FabNr", "PFG_FabNr COLLATE NOCASE"),
          testIndex("Leckrate", "PFG_Leckrate COLLATE NOCASE"),
-         // The lists ask for yes as 1; any other yes a foreign program wrote becomes 1.
-         QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = 1 WHERE PFG_NeuePruefung NOT "
-                        "IN (0, 1)"),
-         QStringLiteral("CREATE INDEX Kunden_KundenNr_Text ON Kunden (ADS_KundenNr COLLATE "
-                        "NOCASE)"),
-         QStringLiteral("CREATE INDEX Kunden_Name1 ON Kunden (ADS_Name1 COLLATE NOCASE)"),
-         QStringLiteral("CREATE INDEX Kunden_PLZ ON Kunden (ADS_PLZ COLLATE NOCASE)"),
-         QStringLiteral("CREATE INDEX Kunden_Ort ON Kunden (ADS_Ort COLLATE NOCASE)"),
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS Kunden_KundenNr_Text ON Kunden (ADS_KundenNr COLLATE "
+             "NOCASE)"),
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS Kunden_Name1 ON Kunden (ADS_Name1 COLLATE NOCASE)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_PLZ ON Kunden (ADS_PLZ COLLATE NOCASE)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_Ort ON Kunden (ADS_Ort COLLATE NOCASE)"),
          QStringLiteral("ANALYZE")},
     };
     return steps;
@@ -104,19 +105,21 @@ int indexStepsTaken(Database &database)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+// One transaction per step, as for the version steps.
 void takeIndexSteps(Database &database)
 {
     const int total = int(indexSteps().size());
-    if (indexStepsTaken(database) >= total)
-        return;
-    Transaction transaction(database);
-    // Read again under the write lock: another program may have taken the steps meanwhile.
-    for (int step = indexStepsTaken(database); step < total; ++step) {
-        for (const QString &statement : indexSteps().at(step))
-            database.execute(statement);
+    while (indexStepsTaken(database) < total) {
+        Transaction transaction(database);
+        // Read again under the write lock: another program may have taken the step meanwhile.
+        const int step = indexStepsTaken(database);
+        if (step < total) {
+            for (const QString &statement : indexSteps().at(step))
+                database.execute(statement);
+            database.execute(QStringLiteral("PRAGMA user_version = %1").arg(step + 1));
+        }
+        transaction.commit();
     }
-    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(total));
-    transaction.commit();
 }
 
 // The planner's figures of a file that has grown tenfold since they were taken are renewed,
@@ -322,8 +325,14 @@ std::unique_ptr<Recordset> Schema::upgrade(Database &database)
         const Step *step = stepFrom(version);
         if (!step) {
             if (version == Schema::currentVersion) {
-                takeIndexSteps(database);
-                refreshPlannerStatistics(database);
+                // The lists work without their indexes, only slower: a file that cannot take
+                // them now (a full disk, another program writing) is reported and still used.
+                try {
+                    takeIndexSteps(database);
+                    refreshPlannerStatistics(database);
+                } catch (const RuntimeErrorException &exception) {
+                    ErrorReport::ShowError(exception.error());
+                }
             }
             return versions;
         }

@@ -5,6 +5,8 @@
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "database/ProgramDatabase.h"
+#include "database/Recordset.h"
+#include "database/RecordsetColumns.h"
 #include "database/Schema.h"
 #include "text/StringTable.h"
 
@@ -151,6 +153,51 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == before);
         QVERIFY(box.messages.isEmpty());
+    }
+
+    // A file of the current version from an earlier build gets its yes/no values as 1 and 0
+    // and the list indexes, each step once; a file that cannot take the indexes is reported
+    // and still opens.
+    void listIndexesAreAddedOnce_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("added") << false;
+        QTest::newRow("cannot be added") << true;
+    }
+    void listIndexesAreAddedOnce()
+    {
+        QFETCH(bool, blocked);
+        QTemporaryDir dir;
+        const QString path = DbFixture::v3(dir);
+        QStringList earlier = {QStringLiteral("PRAGMA user_version = 0"),
+                               QStringLiteral("INSERT INTO Pruefungen (PFG_NeuePruefung, "
+                                              "PFG_Bemerkung) VALUES (-1, 'yes from elsewhere')")};
+        const QStringList indexes = {"Pruefungen_Neu_Datum", "Kunden_Name1"};
+        for (const QString &index : indexes)
+            earlier << QStringLiteral("DROP INDEX ") + index;
+        if (blocked) // a table of that name keeps the step from creating the index
+            earlier << QStringLiteral("CREATE TABLE Kunden_Name1 (x)");
+        DbFixture::run(path, earlier);
+
+        CapturingPresenter box;
+        DatabaseSession session;
+        session.dbConnection.open(Database::BuildConnectionString(path));
+        CheckDatabaseVersion(session);
+        const auto one = [&](const QString &statement) {
+            QSqlQuery query = session.dbConnection.select(statement);
+            return query.next() ? query.value(0).toInt() : -1;
+        };
+        QCOMPARE(one(QStringLiteral("PRAGMA user_version")), blocked ? 1 : 2);
+        QCOMPARE(one(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                    "AND name = 'Pruefungen_Neu_Datum'")),
+                 blocked ? 0 : 1);
+        QCOMPARE(one(QStringLiteral("SELECT PFG_NeuePruefung FROM Pruefungen WHERE "
+                                    "PFG_Bemerkung = 'yes from elsewhere'")),
+                 1);
+        QCOMPARE(box.messages.size(), blocked ? 1 : 0);
+        QCOMPARE(session.rsPruefungen->recordCount(), 1); // the lists work either way
+        session.rsPruefungen->setFilter(filterField(ColumnId::NewTest) + QStringLiteral(" = TRUE"));
+        QCOMPARE(session.rsPruefungen->recordCount(), 1);
     }
 
     // Two programs starting on one old database at once: the second waits for the first's
