@@ -96,10 +96,10 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         std::iota(order.begin(), order.end(), 0);
         const ExportGrid exportGrid(grid, order, gridVisibility(*tests, selection));
         const TestQuery criteria = selection.statedCriteria();
-        const QStringList protocolLines =
-            protocol ? ProtocolExportLines(criteria, exportGrid, 0,
-                                           Test::fromRecordset(*tests).referencePressure)
-                     : QStringList();
+        const QStringList protocolLines = protocol ? ProtocolExportLines(
+                                              criteria, exportGrid, 0,
+                                              Test::fromRecordset(*tests).referencePressure)
+                                                   : QStringList();
         QString failure;
         const auto lines = [&](const ExportFile::LineSink &sink) {
             if (!protocol) {

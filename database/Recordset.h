@@ -133,7 +133,7 @@ private:
     RecordsetData &data() const;
 
     std::shared_ptr<RecordsetData> m_data;
-    std::vector<int> m_view;            // lists read whole: the slots shown, in order
+    std::vector<int> m_view;                 // lists read whole: the slots shown, in order
     std::unique_ptr<RecordsetPages> m_pages; // long lists
     int m_position = -1;
     QString m_filterText;

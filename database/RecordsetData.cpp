@@ -234,7 +234,8 @@ void RecordsetData::preparePaging(const QStringList &fieldSql)
             const QString expression = match.hasMatch() ? match.captured(1) : term;
             const bool descending = match.hasMatch()
                                     && match.captured(2).compare(QLatin1String("DESC"),
-                                                                 Qt::CaseInsensitive) == 0;
+                                                                 Qt::CaseInsensitive)
+                                           == 0;
             result.order.append({SqlDialect::translate(expression.trimmed()), descending});
         }
         tail = tail.left(orderAt).trimmed();

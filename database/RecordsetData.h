@@ -33,11 +33,11 @@ public:
     // table columns on a database, with no grouping, when rows are written back at once.
     struct Paging
     {
-        QStringList fieldSql;  // each field's expression, long texts too
-        QString from;          // "FROM ..." with the joins
-        QString where;         // the select's own condition; empty when it has none
+        QStringList fieldSql;                  // each field's expression, long texts too
+        QString from;                          // "FROM ..." with the joins
+        QString where;                         // the select's own condition; empty when it has none
         QList<std::pair<QString, bool>> order; // the select's own ORDER BY: term, descending
-        QStringList keyColumns; // each key table's rowid
+        QStringList keyColumns;                // each key table's rowid
     };
     std::optional<Paging> paging;
 

@@ -301,16 +301,19 @@ struct RecordsetFilter::Node
         using Type = RecordsetField::Type;
         const bool textType = type == Type::Text || type == Type::Memo;
         if (literalNull) {
-            out.text += u'(' + e + (op == Op::Equal ? QStringLiteral(" IS NULL)")
-                                                    : QStringLiteral(" IS NOT NULL)"));
+            out.text += u'(' + e
+                        + (op == Op::Equal ? QStringLiteral(" IS NULL)")
+                                           : QStringLiteral(" IS NOT NULL)"));
             return;
         }
         const std::optional<QString> likeLiteral = like ? like->literal() : std::nullopt;
         static const QRegularExpression wholeNumber(QStringLiteral("^(0|-?[1-9][0-9]{0,17})$"));
-        if (likeLiteral && (type == Type::Integer || type == Type::Real) && wholeNumber.match(*likeLiteral).hasMatch()) {
+        if (likeLiteral && (type == Type::Integer || type == Type::Real)
+            && wholeNumber.match(*likeLiteral).hasMatch()) {
             // A number written as a whole number is the only text that reads as it.
-            out.text += QStringLiteral("(typeof(") + e + QStringLiteral(") IN ('integer', 'real') AND ")
-                        + e + QStringLiteral(" = ?)");
+            out.text += QStringLiteral("(typeof(") + e
+                        + QStringLiteral(") IN ('integer', 'real') AND ") + e
+                        + QStringLiteral(" = ?)");
             out.parameters.push_back({likeLiteral->toLongLong(), nullptr});
             return;
         }
@@ -620,16 +623,13 @@ namespace {
 QVariant storedValue(sqlite3_value *value)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_value_int64(value));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return sqlite3_value_double(value);
     case SQLITE_TEXT:
     case SQLITE_BLOB:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
                                  sqlite3_value_bytes(value));
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -21,7 +21,8 @@ using Parameters = std::vector<RecordsetFilter::SqlParameter>;
 
 RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
                                const std::vector<std::pair<int, bool>> &sortKeys)
-    : m_data(data), m_filter(std::move(filter))
+    : m_data(data)
+    , m_filter(std::move(filter))
 {
     buildStatements(sortKeys);
     Parameters parameters;
@@ -105,7 +106,8 @@ QString RecordsetPages::condition(Parameters &parameters) const
         terms << paging.keyColumns.first() + QStringLiteral(" NOT IN (")
                      + appended.join(QStringLiteral(", ")) + u')';
     }
-    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return terms.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
 QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameters &parameters) const
@@ -156,8 +158,7 @@ QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameter
         range = term(0) + QStringLiteral(" <= ? AND ");
         parameters.push_back({values.front(), nullptr});
     }
-    parameters.insert(parameters.end(), alternativeParameters.begin(),
-                      alternativeParameters.end());
+    parameters.insert(parameters.end(), alternativeParameters.begin(), alternativeParameters.end());
     return u'(' + range + u'(' + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))");
 }
 
@@ -198,7 +199,8 @@ std::vector<std::pair<int, QVariantList>> RecordsetPages::read(const Anchor &anc
         Parameters parameters;
         QString where = condition(parameters);
         if (!extra.isEmpty()) {
-            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                     + extra;
             parameters.insert(parameters.end(), extraParameters.begin(), extraParameters.end());
         }
         parameters.push_back({runLimit, nullptr});
@@ -255,7 +257,7 @@ void RecordsetPages::keep(int position, std::vector<std::pair<int, QVariantList>
         if (before->first + int(before->second.rowSlots.size()) == inserted->first) {
             Segment &into = before->second;
             into.rowSlots.insert(into.rowSlots.end(), inserted->second.rowSlots.begin(),
-                              inserted->second.rowSlots.end());
+                                 inserted->second.rowSlots.end());
             into.orderValues.insert(into.orderValues.end(), inserted->second.orderValues.begin(),
                                     inserted->second.orderValues.end());
             m_segments.erase(inserted);
@@ -266,7 +268,8 @@ void RecordsetPages::keep(int position, std::vector<std::pair<int, QVariantList>
     if (after != m_segments.end()
         && inserted->first + int(inserted->second.rowSlots.size()) == after->first) {
         Segment &into = inserted->second;
-        into.rowSlots.insert(into.rowSlots.end(), after->second.rowSlots.begin(), after->second.rowSlots.end());
+        into.rowSlots.insert(into.rowSlots.end(), after->second.rowSlots.begin(),
+                             after->second.rowSlots.end());
         into.orderValues.insert(into.orderValues.end(), after->second.orderValues.begin(),
                                 after->second.orderValues.end());
         m_segments.erase(after);
@@ -288,7 +291,7 @@ void RecordsetPages::limitMemory(int position)
         for (auto it = m_segments.begin(); it != m_segments.end(); ++it) {
             const int end = it->first + int(it->second.rowSlots.size());
             const int d = position < it->first ? it->first - position
-                          : position >= end   ? position - end + 1
+                          : position >= end    ? position - end + 1
                                                : 0;
             if (d > distance) {
                 distance = d;
@@ -307,10 +310,11 @@ void RecordsetPages::limitMemory(int position)
     const int first = std::clamp(position - keptRows / 2 - start, 0,
                                  int(segment.rowSlots.size()) - keptRows);
     Segment rest;
-    rest.rowSlots.assign(segment.rowSlots.begin() + first, segment.rowSlots.begin() + first + keptRows);
-    rest.orderValues.assign(std::make_move_iterator(segment.orderValues.begin() + first),
-                            std::make_move_iterator(segment.orderValues.begin() + first
-                                                    + keptRows));
+    rest.rowSlots.assign(segment.rowSlots.begin() + first,
+                         segment.rowSlots.begin() + first + keptRows);
+    rest.orderValues.assign(
+        std::make_move_iterator(segment.orderValues.begin() + first),
+        std::make_move_iterator(segment.orderValues.begin() + first + keptRows));
     m_segments.emplace(start + first, std::move(rest));
 }
 
@@ -396,13 +400,12 @@ int RecordsetPages::positionOfKey(qint64 key)
     parameters.push_back({key, nullptr});
     QVariantList values;
     {
-        SqliteStatement row(*m_data.database,
-                            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
-                                + paging.from + where
-                                + (where.isEmpty() ? QStringLiteral(" WHERE ")
-                                                   : QStringLiteral(" AND "))
-                                + paging.keyColumns.first() + QStringLiteral(" = ? LIMIT 1"),
-                            parameters);
+        SqliteStatement row(
+            *m_data.database,
+            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' ' + paging.from
+                + where + (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                + paging.keyColumns.first() + QStringLiteral(" = ? LIMIT 1"),
+            parameters);
         if (!row.next())
             return -1;
         for (int i = 0; i < columns.size(); ++i)
@@ -448,15 +451,15 @@ QList<int> RecordsetPages::positionsOfKeys(const QList<int> &keys)
             marks << QStringLiteral("?");
             parameters.push_back({key, nullptr});
         }
-        SqliteStatement numbered(
-            *m_data.database,
-            QStringLiteral("SELECT number.key, number.position FROM (SELECT ")
-                + paging.keyColumns.first()
-                + QStringLiteral(" AS key, row_number() OVER (ORDER BY ")
-                + order.join(QStringLiteral(", ")) + QStringLiteral(") - 1 AS position ")
-                + paging.from + where + QStringLiteral(") AS number WHERE number.key IN (")
-                + marks.join(QStringLiteral(", ")) + u')',
-            parameters);
+        SqliteStatement numbered(*m_data.database,
+                                 QStringLiteral("SELECT number.key, number.position FROM (SELECT ")
+                                     + paging.keyColumns.first()
+                                     + QStringLiteral(" AS key, row_number() OVER (ORDER BY ")
+                                     + order.join(QStringLiteral(", "))
+                                     + QStringLiteral(") - 1 AS position ") + paging.from + where
+                                     + QStringLiteral(") AS number WHERE number.key IN (")
+                                     + marks.join(QStringLiteral(", ")) + u')',
+                                 parameters);
         while (numbered.next()) {
             const int key = int(numbered.integer(0));
             if (!known.contains(key))

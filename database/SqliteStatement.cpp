@@ -17,8 +17,9 @@ SqliteStatement::SqliteStatement(Database &database, const QString &text,
                                   QStringLiteral("The database is not open."));
     }
     const QByteArray statement = text.toUtf8();
-    if (sqlite3_prepare_v2(connection, statement.constData(), int(statement.size()),
-                           &m_statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, statement.constData(), int(statement.size()), &m_statement,
+                           nullptr)
+        != SQLITE_OK) {
         failed();
     }
     int index = 1;
@@ -63,17 +64,14 @@ bool SqliteStatement::next()
 QVariant SqliteStatement::value(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(m_statement, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
     case SQLITE_TEXT:
     case SQLITE_BLOB:
-        return QString::fromUtf8(reinterpret_cast<const char *>(
-                                     sqlite3_column_text(m_statement, column)),
-                                 sqlite3_column_bytes(m_statement, column));
-    default:
-        return {};
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column)),
+            sqlite3_column_bytes(m_statement, column));
+    default: return {};
     }
 }
 

@@ -83,7 +83,8 @@ bool linkWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
 ExportFile::Result ExportFile::write(const QString &path, const QByteArray &content,
                                      QString *failure)
 {
-    return writeThrough(path, [&](int fd) { return writeAll(fd, content); }, failure);
+    return writeThrough(
+        path, [&](int fd) { return writeAll(fd, content); }, failure);
 }
 
 ExportFile::Result ExportFile::writeLines(const QString &path, CodePage::Id page,

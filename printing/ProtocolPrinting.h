@@ -12,5 +12,4 @@ class QWidget;
 // printer is used for this print only; the desktop's default printer stays as it is. A
 // cancelled dialog prints nothing; a fault (a template that cannot be read) is reported and
 // prints nothing. Returns whether the protocols were printed.
-bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder,
-                    const ProtocolBatch::Tests &tests);
+bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const ProtocolBatch::Tests &tests);

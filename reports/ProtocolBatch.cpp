@@ -20,8 +20,10 @@ ProtocolBatch::Tests ProtocolBatch::Tests::of(std::shared_ptr<Recordset> list)
 }
 
 ProtocolBatch::ProtocolBatch(ProtocolBuilder &builder, Tests tests, int copies, bool landscape)
-    : m_builder(builder), m_tests(std::move(tests)), m_copies(qMax(1, copies)),
-      m_landscape(landscape)
+    : m_builder(builder)
+    , m_tests(std::move(tests))
+    , m_copies(qMax(1, copies))
+    , m_landscape(landscape)
 {
     for (int index = 0; index < m_tests.count; ++index) {
         if (m_builder.check(m_tests.at(index, Test::Curves::Skip)))

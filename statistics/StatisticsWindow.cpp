@@ -1144,8 +1144,8 @@ void StatisticsWindow::CLICK_VORSCHAU()
 void StatisticsWindow::CLICK_PROTOKOLLDRUCK()
 {
     // Exactly the listed tests, in the list's order.
-    const ProtocolBatch::Tests protocols =
-        ProtocolBatch::Tests::of(std::shared_ptr<Recordset>(m_data->tests().cloneView()));
+    const ProtocolBatch::Tests protocols = ProtocolBatch::Tests::of(
+        std::shared_ptr<Recordset>(m_data->tests().cloneView()));
     if (protocols.count == 0)
         return;
     ProtocolBuilder builder(ProtocolBuilder::defaultTemplateFolder(),

@@ -61,10 +61,12 @@ private:
     int m_scrollDirection = 0;
     int m_extendFrom = -1;
     QTimer m_autoScroll;
-    QList<int> m_keptMarks;   // bookmarks, while the list is rebuilt
-    int m_keptCurrent = -1;   // index into the bookmarks below, or -1
-    int m_keptColumn = 0;
+    // While the list is rebuilt: the bookmarks of the marked rows and of the current one, and
+    // which of them are marks and which is current (indexes into the bookmarks; -1: none).
     QList<int> m_keptBookmarks;
+    QList<int> m_keptMarks;
+    int m_keptCurrent = -1;
+    int m_keptColumn = 0;
     QMetaObject::Connection m_aboutToReset;
     QMetaObject::Connection m_reset;
 };

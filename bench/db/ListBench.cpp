@@ -65,10 +65,10 @@ void build(const QString &path, int tests, int customers)
     Database db;
     db.open(Database::BuildConnectionString(path));
     QRandomGenerator random(4711);
-    const QStringList names = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer",
-                               "Wagner", "Becker", "Schulz", "Hoffmann", "O'Brien", "Koch"};
-    const QStringList inspectors = {"Meier", "Huber", "Özdemir", "Bauer", "Wolf", "Krüger",
-                                    "Lange", "Schäfer", "Roth", "Vogel"};
+    const QStringList names = {"Müller", "Schmidt", "Schneider", "Fischer",  "Weber",   "Meyer",
+                               "Wagner", "Becker",  "Schulz",    "Hoffmann", "O'Brien", "Koch"};
+    const QStringList inspectors = {"Meier",  "Huber", "Özdemir", "Bauer", "Wolf",
+                                    "Krüger", "Lange", "Schäfer", "Roth",  "Vogel"};
     Transaction transaction(db);
     QSqlQuery customer(db.connection());
     customer.prepare(QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1, ADS_Name2, "
@@ -115,7 +115,8 @@ void build(const QString &path, int tests, int customers)
         test.addBindValue(21.5);
         test.addBindValue(23.0);
         test.addBindValue(QStringLiteral("00000000"));
-        test.addBindValue(kind == 3 ? QVariant() : QVariant(QString::number(random.bounded(90) / 10.0)));
+        test.addBindValue(kind == 3 ? QVariant()
+                                    : QVariant(QString::number(random.bounded(90) / 10.0)));
         test.exec();
     }
     transaction.commit();
@@ -161,7 +162,8 @@ double replayMs(const QString &path, const std::vector<QByteArray> &statements)
         if (!text.startsWith("SELECT"))
             continue;
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(connection, text.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(connection, text.constData(), -1, &statement, nullptr)
+            == SQLITE_OK) {
             while (sqlite3_step(statement) == SQLITE_ROW) {
                 for (int i = 0; i < sqlite3_column_count(statement); ++i)
                     sqlite3_column_value(statement, i);
@@ -272,22 +274,31 @@ int main(int argc, char *argv[])
         });
         const std::vector<std::pair<QString, std::function<void(TestQuery &)>>> criteria = {
             {QStringLiteral("test kind"), [](TestQuery &q) { q.kind = 2; }},
-            {QStringLiteral("customer number"), [](TestQuery &q) { q.customer = QStringLiteral("100042"); }},
-            {QStringLiteral("customer number with *"), [](TestQuery &q) { q.customer = QStringLiteral("1004*"); }},
+            {QStringLiteral("customer number"),
+             [](TestQuery &q) { q.customer = QStringLiteral("100042"); }},
+            {QStringLiteral("customer number with *"),
+             [](TestQuery &q) { q.customer = QStringLiteral("1004*"); }},
             {QStringLiteral("finding"), [](TestQuery &q) { q.finding = 1; }},
-            {QStringLiteral("half a year"), [](TestQuery &q) {
+            {QStringLiteral("half a year"),
+             [](TestQuery &q) {
                  q.from = QDate(2016, 1, 1);
                  q.to = QDate(2016, 6, 30);
              }},
-            {QStringLiteral("flow 10 to 12 l/h"), [](TestQuery &q) {
+            {QStringLiteral("flow 10 to 12 l/h"),
+             [](TestQuery &q) {
                  q.flowMin = QStringLiteral("10");
                  q.flowMax = QStringLiteral("12");
              }},
-            {QStringLiteral("inspector"), [](TestQuery &q) { q.inspector = QStringLiteral("Huber"); }},
-            {QStringLiteral("inspector with umlaut"), [](TestQuery &q) { q.inspector = QStringLiteral("Krüger"); }},
-            {QStringLiteral("client"), [](TestQuery &q) { q.client = QStringLiteral("Stadtwerke 3"); }},
-            {QStringLiteral("instrument"), [](TestQuery &q) { q.instrument = QStringLiteral("063 01 00007"); }},
-            {QStringLiteral("all of kind, half a year, inspector"), [](TestQuery &q) {
+            {QStringLiteral("inspector"),
+             [](TestQuery &q) { q.inspector = QStringLiteral("Huber"); }},
+            {QStringLiteral("inspector with umlaut"),
+             [](TestQuery &q) { q.inspector = QStringLiteral("Krüger"); }},
+            {QStringLiteral("client"),
+             [](TestQuery &q) { q.client = QStringLiteral("Stadtwerke 3"); }},
+            {QStringLiteral("instrument"),
+             [](TestQuery &q) { q.instrument = QStringLiteral("063 01 00007"); }},
+            {QStringLiteral("all of kind, half a year, inspector"),
+             [](TestQuery &q) {
                  q.kind = 1;
                  q.from = QDate(2016, 1, 1);
                  q.to = QDate(2016, 6, 30);
@@ -303,19 +314,18 @@ int main(int argc, char *argv[])
             });
         }
         list->setFilter(filedTests().filterText());
-        for (const ColumnId column : {ColumnId::TestDate, ColumnId::TestKind, ColumnId::Inspector,
-                                      ColumnId::Flow, ColumnId::TestCustomerNumber,
-                                      ColumnId::CustomerName1, ColumnId::LeakRate}) {
-            measure(QStringLiteral("sort: ") + columnCaption(column) + QStringLiteral(" DESC"),
-                    300, [&] {
+        for (const ColumnId column :
+             {ColumnId::TestDate, ColumnId::TestKind, ColumnId::Inspector, ColumnId::Flow,
+              ColumnId::TestCustomerNumber, ColumnId::CustomerName1, ColumnId::LeakRate}) {
+            measure(QStringLiteral("sort: ") + columnCaption(column) + QStringLiteral(" DESC"), 300,
+                    [&] {
                         list->setSort(filterField(column) + QStringLiteral(" DESC"));
                         showScreen(*list);
                     });
         }
         list->setSort(QString());
-        measure(QStringLiteral("jump to the end"), 50, [&] {
-            showScreen(*list, list->recordCount() - 40);
-        });
+        measure(QStringLiteral("jump to the end"), 50,
+                [&] { showScreen(*list, list->recordCount() - 40); });
         measure(QStringLiteral("scroll 100 screens from the end"), 0, [&] {
             for (int screen = 1; screen <= 100; ++screen)
                 showScreen(*list, list->recordCount() - 40 * (screen + 1));
@@ -364,8 +374,8 @@ int main(int argc, char *argv[])
                                                   : QString::number(f.sqliteMs, 'f', 1);
             const QString ratio = f.sqliteMs < 0.05 ? QStringLiteral("-")
                                                     : QString::number(f.ms / f.sqliteMs, 'f', 2);
-            std::printf("  %-48s %9.1f %9s %6s %6s\n", qPrintable(f.what), f.ms,
-                        qPrintable(sqlite), qPrintable(ratio),
+            std::printf("  %-48s %9.1f %9s %6s %6s\n", qPrintable(f.what), f.ms, qPrintable(sqlite),
+                        qPrintable(ratio),
                         f.goalMs > 0 ? qPrintable(QStringLiteral("<%1").arg(f.goalMs)) : "");
             curves[f.what].push_back(f.ms);
         }

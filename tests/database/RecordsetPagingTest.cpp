@@ -41,7 +41,7 @@ private:
         QRandomGenerator random(20261213);
         // Customer 1003 is listed twice: its tests appear once for each entry.
         const QStringList customers = {"1001", "1002", "1003", "1003", "1004", "1005"};
-        const QStringList names = {"Müller", "Bäckerei Huber", "Weber", "Weber Zweitadresse",
+        const QStringList names = {"Müller",  "Bäckerei Huber", "Weber", "Weber Zweitadresse",
                                    "Schmidt", "Gasthof Weber"};
         Transaction transaction(m_db);
         for (int i = 0; i < customers.size(); ++i) {
@@ -52,10 +52,10 @@ private:
         }
         // Inspectors in several cases (ties when ordered ignoring case), one beyond ASCII,
         // and none at all.
-        const QVariantList inspectors = {"Meier", "meier", "MEIER", "Huber", "Özdemir", "Lange",
-                                         "huber_2", "Wolf%", QVariant()};
-        const QVariantList numbers = {"1001", "1002", "1003", "1004", "1005", "9999", "",
-                                      QVariant(), "1003"};
+        const QVariantList inspectors = {"Meier", "meier",   "MEIER", "Huber",   "Özdemir",
+                                         "Lange", "huber_2", "Wolf%", QVariant()};
+        const QVariantList numbers = {"1001", "1002", "1003",     "1004", "1005",
+                                      "9999", "",     QVariant(), "1003"};
         const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
         for (int i = 0; i < testCount; ++i) {
             const int day = random.bounded(400);
@@ -70,7 +70,8 @@ private:
                           : QVariant(SqlDialect::dateTimeToStorage(start.addDays(day / 2))),
                  inspectors.at(random.bounded(int(inspectors.size()))), random.bounded(5) == 0,
                  QStringLiteral("t%1").arg(i),
-                 random.bounded(3) == 0 ? QVariant() : QVariant(QString::number(random.bounded(9)))});
+                 random.bounded(3) == 0 ? QVariant()
+                                        : QVariant(QString::number(random.bounded(9)))});
         }
         transaction.commit();
     }
@@ -82,11 +83,11 @@ private:
         for (int i = 0; i < paged.fieldCount(); ++i)
             fields << RecordsetField::named(paged.field(i).name, paged.field(i).type);
         QList<QVariantList> rows;
-        QSqlQuery query = m_db.select(
-            SqlDialect::translate(QString(SqlPruefungenKunden()).replace(
-                QStringLiteral("ORDER BY Pruefungen.PFG_KundenNr ASC"),
-                QStringLiteral("ORDER BY Pruefungen.PFG_KundenNr, Pruefungen.rowid, "
-                               "Kunden.rowid"))));
+        QSqlQuery query = m_db.select(SqlDialect::translate(
+            QString(SqlPruefungenKunden())
+                .replace(QStringLiteral("ORDER BY Pruefungen.PFG_KundenNr ASC"),
+                         QStringLiteral("ORDER BY Pruefungen.PFG_KundenNr, Pruefungen.rowid, "
+                                        "Kunden.rowid"))));
         while (query.next()) {
             QVariantList row;
             for (int i = 0; i < fields.size(); ++i) {
@@ -132,8 +133,8 @@ private slots:
         const QString leak = field(ColumnId::LeakRate);
         QTest::newRow("all, the list's own order") << QString() << QString();
         QTest::newRow("filed, by date") << field(ColumnId::NewTest) + " = FALSE" << date;
-        QTest::newRow("new, by date descending") << field(ColumnId::NewTest) + " =  TRUE"
-                                                 << date + " DESC";
+        QTest::newRow("new, by date descending")
+            << field(ColumnId::NewTest) + " =  TRUE" << date + " DESC";
         QTest::newRow("inspector ignoring case, by flow") << inspector + " LIKE 'meier'" << flow;
         QTest::newRow("inspector beyond ASCII") << inspector + " LIKE 'özdemir'" << date;
         QTest::newRow("wildcards and a literal _") << inspector + " LIKE '*r_2'" << QString();
@@ -174,9 +175,8 @@ private slots:
         // turned round; in memory they keep it. So rows are compared as a whole, and their
         // sort values position by position.
         const bool descending = sort.contains(QLatin1String("DESC"));
-        const int sortField = sort.isEmpty()
-                                  ? -1
-                                  : paged.fieldIndex(sort.section(u']', 0, 0).mid(1));
+        const int sortField = sort.isEmpty() ? -1
+                                             : paged.fieldIndex(sort.section(u']', 0, 0).mid(1));
         const auto shown = [&](Recordset &list, int position) {
             return descending ? list.valueAt(position, sortField).toString()
                               : rowText(list, position);
@@ -220,7 +220,8 @@ private slots:
         QList<std::pair<int, QString>> marked;
         for (int position : {0, 5, 700, 1999, list.recordCount() - 1}) {
             list.move(position);
-            marked.append({list.bookmark(), list.value(columnCaption(ColumnId::Remark)).toString()});
+            marked.append(
+                {list.bookmark(), list.value(columnCaption(ColumnId::Remark)).toString()});
         }
         list.setSort(field(ColumnId::Inspector) + QStringLiteral(" DESC"));
         list.move(list.recordCount() / 2); // rows near the marks are forgotten

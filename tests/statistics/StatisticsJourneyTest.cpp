@@ -326,8 +326,7 @@ private slots:
         QTableView *grid = window->grid();
         const auto mark = [&](const QString &remark) {
             grid->selectionModel()->select(grid->model()->index(run.rowOf(window, remark), 0),
-                                           QItemSelectionModel::Select
-                                               | QItemSelectionModel::Rows);
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         };
         grid->clearSelection();
         mark(QStringLiteral("Deltaprobe"));
