@@ -108,6 +108,18 @@ QList<Token> tokenize(const QString &filter)
     }
 }
 
+// The leading characters of text below 0x80, with upper-case ASCII letters made lower case.
+QString asciiPrefix(const QString &text)
+{
+    QString prefix;
+    for (QChar c : text) {
+        if (c.unicode() > 0x7f)
+            break;
+        prefix += c.unicode() >= u'A' && c.unicode() <= u'Z' ? QChar(c.unicode() + 32) : c;
+    }
+    return prefix;
+}
+
 // A LIKE pattern: * and % stand for any run of characters, ? for one character.
 class LikePattern
 {
@@ -135,16 +147,19 @@ public:
     bool matches(QStringView text) const
     {
         switch (m_kind) {
-        case Exact:
-            return text.compare(m_literal, Qt::CaseInsensitive) == 0;
-        case Contains:
-            return text.contains(m_literal, Qt::CaseInsensitive);
-        case Prefix:
-            return text.startsWith(m_literal, Qt::CaseInsensitive);
-        case General:
-            break;
+        case Exact: return text.compare(m_literal, Qt::CaseInsensitive) == 0;
+        case Contains: return text.contains(m_literal, Qt::CaseInsensitive);
+        case Prefix: return text.startsWith(m_literal, Qt::CaseInsensitive);
+        case General: break;
         }
         return glob(text);
+    }
+
+    // The plain ASCII characters the pattern begins with, folded to lower case as SQL's NOCASE
+    // compares them.
+    QString literalPrefix() const
+    {
+        return asciiPrefix(m_pattern.section(u'*', 0, 0).section(u'?', 0, 0));
     }
 
     // The text the pattern matches ignoring case when it holds no wildcard.
@@ -366,8 +381,25 @@ struct RecordsetFilter::Node
             out.parameters.push_back({text, nullptr});
             return;
         }
-        out.text += QStringLiteral("(") + QLatin1String(RecordsetFilter::termFunction)
-                    + QStringLiteral("(?, ") + e + QStringLiteral(") = 1)");
+        // A text that begins with plain ASCII letters can only match values that begin so too,
+        // whatever case the rest has: that range, which an index ignoring case serves, leaves
+        // the program few values to compare.
+        const QString prefix = !textType ? QString()
+                               : like    ? like->literalPrefix()
+                               : op == Op::Equal ? asciiPrefix(text.toLower())
+                                                 : QString();
+        out.text += u'(';
+        if (!prefix.isEmpty()) {
+            out.text += e + QStringLiteral(" COLLATE NOCASE >= ? AND ");
+            out.parameters.push_back({prefix, nullptr});
+            if (prefix.back().unicode() < 0x7f) {
+                out.text += e + QStringLiteral(" COLLATE NOCASE < ? AND ");
+                out.parameters.push_back(
+                    {prefix.chopped(1) + QChar(prefix.back().unicode() + 1), nullptr});
+            }
+        }
+        out.text += QLatin1String(RecordsetFilter::termFunction) + QStringLiteral("(?, ") + e
+                    + QStringLiteral(") = 1)");
         out.parameters.push_back({QVariant(), this});
     }
 

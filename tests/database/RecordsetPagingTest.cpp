@@ -52,8 +52,9 @@ private:
         }
         // Inspectors in several cases (ties when ordered ignoring case), one beyond ASCII,
         // and none at all.
-        const QVariantList inspectors = {"Meier", "meier",   "MEIER", "Huber",   "Özdemir",
-                                         "Lange", "huber_2", "Wolf%", QVariant()};
+        const QVariantList inspectors = {"Meier", "meier",   "MEIER", "Huber",     "Özdemir",
+                                         "Lange", "huber_2", "Wolf%", QVariant(), "Krüger",
+                                         "krüger"};
         const QVariantList numbers = {"1001", "1002", "1003",     "1004", "1005",
                                       "9999", "",     QVariant(), "1003"};
         const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
@@ -137,6 +138,9 @@ private slots:
             << field(ColumnId::NewTest) + " =  TRUE" << date + " DESC";
         QTest::newRow("inspector ignoring case, by flow") << inspector + " LIKE 'meier'" << flow;
         QTest::newRow("inspector beyond ASCII") << inspector + " LIKE 'özdemir'" << date;
+        QTest::newRow("beyond ASCII after ASCII letters")
+            << inspector + " = 'KRÜGER' OR " + inspector + " LIKE 'hU*'" << inspector;
+        QTest::newRow("a pattern beyond ASCII") << inspector + " LIKE 'kRü?er'" << date + " DESC";
         QTest::newRow("wildcards and a literal _") << inspector + " LIKE '*r_2'" << QString();
         QTest::newRow("a literal %") << inspector + " = 'WOLF%'" << inspector;
         QTest::newRow("not an inspector, by inspector descending")
@@ -173,12 +177,12 @@ private slots:
 
         // Under a descending sort, rows of equal sort values come in the list's own order
         // turned round; in memory they keep it. So rows are compared as a whole, and their
-        // sort values position by position.
+        // sort values position by position, as the sort sees them: ignoring case.
         const bool descending = sort.contains(QLatin1String("DESC"));
         const int sortField = sort.isEmpty() ? -1
                                              : paged.fieldIndex(sort.section(u']', 0, 0).mid(1));
         const auto shown = [&](Recordset &list, int position) {
-            return descending ? list.valueAt(position, sortField).toString()
+            return descending ? list.valueAt(position, sortField).toString().toCaseFolded()
                               : rowText(list, position);
         };
         QStringList expected, read;
