@@ -248,8 +248,15 @@ int Recordset::recordCount() const
 
 int Recordset::slotAt(int position) const
 {
-    if (m_pages)
-        return m_pages->slotAt(position);
+    if (m_pages) {
+        const int slot = m_pages->slotAt(position);
+        // The grids learn the shorter count once the reading that found it is over.
+        if (m_pages->shrank()) {
+            QMetaObject::invokeMethod(const_cast<Recordset *>(this), &Recordset::reset,
+                                      Qt::QueuedConnection);
+        }
+        return slot;
+    }
     return position >= 0 && position < int(m_view.size()) ? m_view.at(size_t(position)) : -1;
 }
 
@@ -411,6 +418,11 @@ void Recordset::moveNext()
         noCurrentRecord();
     finishEditBeforeMove();
     ++m_position;
+    // A long list reads the row now: when another program deleted tests since the list was
+    // counted, it ends here, and eof() says so before the row is asked for.
+    if (m_pages && m_position < recordCount())
+        slotAt(m_position);
+    m_position = std::min(m_position, recordCount());
 }
 
 void Recordset::movePrevious()

@@ -336,7 +336,14 @@ void RecordsetPages::fetch(int position)
     const int fromAbove = upper.position - 1 - position;
     if (fromBelow <= fromAbove) {
         const int limit = std::min(pageRows, upper.position - position);
-        keep(position, read(below, true, fromBelow, limit));
+        auto rows = read(below, true, fromBelow, limit);
+        // Read up to the end of the list: another program deleted tests since it was counted,
+        // so it ends where the rows do.
+        if (!upper.values && int(rows.size()) < limit) {
+            m_databaseCount = position + int(rows.size());
+            m_shrank = true;
+        }
+        keep(position, std::move(rows));
     } else {
         const int first = std::max(position - pageRows + 1, belowEnd);
         auto rows = read(upper, false, fromAbove, position - first + 1);

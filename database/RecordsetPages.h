@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class RecordsetData;
@@ -31,6 +32,8 @@ public:
                    const std::vector<std::pair<int, bool>> &sortKeys);
 
     int count() const { return m_databaseCount + int(m_appended.size()); }
+    // Whether reading found the list shorter than counted since this was last asked.
+    bool shrank() { return std::exchange(m_shrank, false); }
     // The row slot at position, read when needed; -1 when the database no longer has it.
     int slotAt(int position);
     // The position of a row slot among the rows read so far; -1 when it is not among them.
@@ -86,6 +89,7 @@ private:
     };
     std::vector<OrderTerm> m_order;
     int m_databaseCount = 0;
+    bool m_shrank = false;
     std::map<int, Segment> m_segments; // by the position of their first row
     std::vector<int> m_appended;
 };
