@@ -261,6 +261,27 @@ private slots:
         QCOMPARE(list.recordCount(), count - 3);
         QCOMPARE(clone->recordCount(), count - 3);
     }
+
+    // Another program deleting tests while a list is read through: the reading ends where the
+    // rows do, each row once, without an error.
+    void aListShortenedMeanwhileEndsWhereItsRowsEnd()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(Database::BuildConnectionString(DbFixture::v3(dir)));
+        for (int i = 0; i < 1000; ++i) {
+            db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_Bemerkung) VALUES (?)"),
+                       {QStringLiteral("t%1").arg(i)});
+        }
+        Recordset list(db, SqlPruefungen(), LockType::ReadOnly);
+        QCOMPARE(list.recordCount(), 1000);
+        db.execute(QStringLiteral("DELETE FROM Pruefungen WHERE rowid > 512"));
+        QSet<QString> read;
+        for (list.moveFirst(); !list.eof(); list.moveNext())
+            read.insert(list.value(columnCaption(ColumnId::Remark)).toString());
+        QCOMPARE(list.recordCount(), int(read.size()));
+        QCOMPARE(read.size(), 512); // four whole pages: the end falls between two
+    }
 };
 
 QTEST_GUILESS_MAIN(RecordsetPagingTest)
