@@ -16,8 +16,13 @@ constexpr double headerGapMm = 4;
 
 } // namespace
 
-ListDocument::ListDocument(QStringList headings, QList<QStringList> rows,
-                           const PageSetup &setup)
+ListDocument::Rows ListDocument::Rows::of(QList<QStringList> rows)
+{
+    const int count = int(rows.size());
+    return {count, [rows = std::move(rows)](int row) { return rows.at(row); }};
+}
+
+ListDocument::ListDocument(QStringList headings, Rows rows, const PageSetup &setup)
     : m_headings(std::move(headings)), m_rows(std::move(rows)), m_setup(setup),
       m_font(PageUnits::font(QStringLiteral("Arial"), 10)), m_headingFont(m_font)
 {
@@ -56,15 +61,17 @@ void ListDocument::layout()
     const QFontMetricsF metrics(m_font);
     const QFontMetricsF headingMetrics(m_headingFont);
     m_widths.clear();
-    for (qsizetype column = 0; column < m_headings.size(); ++column) {
-        double width = headingMetrics.horizontalAdvance(m_headings.at(column));
-        for (const QStringList &row : std::as_const(m_rows)) {
-            if (column < row.size())
-                width = std::max(width, metrics.horizontalAdvance(row.at(column)));
-        }
-        // One very long text must not shrink the whole table to nothing.
-        m_widths.append(std::min(width + 2 * padding, content.width() / 2));
+    for (const QString &heading : std::as_const(m_headings))
+        m_widths.append(headingMetrics.horizontalAdvance(heading));
+    for (int row = 0; row < m_rows.count; ++row) {
+        const QStringList cells = m_rows.at(row);
+        for (qsizetype column = 0; column < std::min(cells.size(), m_widths.size()); ++column)
+            m_widths[column] = std::max(m_widths.at(column),
+                                        metrics.horizontalAdvance(cells.at(column)));
     }
+    // One very long text must not shrink the whole table to nothing.
+    for (double &width : m_widths)
+        width = std::min(width + 2 * padding, content.width() / 2);
     m_rowHeight = std::max(metrics.height(), headingMetrics.height()) + padding;
     double total = 0;
     for (double width : std::as_const(m_widths))
@@ -76,7 +83,7 @@ void ListDocument::layout()
 
 int ListDocument::pageCount() const
 {
-    return std::max<int>(1, int((m_rows.size() + m_rowsPerPage - 1) / m_rowsPerPage));
+    return std::max<int>(1, (m_rows.count + m_rowsPerPage - 1) / m_rowsPerPage);
 }
 
 void ListDocument::paintPage(QPainter &painter, const QRectF &paper, int index,
@@ -96,8 +103,8 @@ void ListDocument::paintPage(QPainter &painter, const QRectF &paper, int index,
 
     painter.translate(content.topLeft());
     painter.scale(m_scale, m_scale);
-    const qsizetype first = qsizetype(index) * m_rowsPerPage;
-    const qsizetype last = std::min<qsizetype>(m_rows.size(), first + m_rowsPerPage);
+    const int first = index * m_rowsPerPage;
+    const int last = std::min(m_rows.count, first + m_rowsPerPage);
     painter.setPen(QPen(Qt::black, PageUnits::perPoint / 2));
     auto paintRow = [&](const QStringList &cells, double y, const QFont &font) {
         painter.setFont(font);
@@ -117,7 +124,7 @@ void ListDocument::paintPage(QPainter &painter, const QRectF &paper, int index,
         }
     };
     paintRow(m_headings, 0, m_headingFont);
-    for (qsizetype row = first; row < last; ++row)
+    for (int row = first; row < last; ++row)
         paintRow(m_rows.at(row), double(row - first + 1) * m_rowHeight, m_font);
     painter.restore();
 }

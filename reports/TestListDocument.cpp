@@ -45,21 +45,22 @@ std::unique_ptr<ListDocument> BuildTestList(Recordset &list, const QList<int> &f
                                             const QString &header, bool landscape,
                                             const QLocale &locale)
 {
-    std::unique_ptr<Recordset> clone = list.cloneView();
+    const std::shared_ptr<Recordset> clone = list.cloneView();
     QStringList headings;
     QList<std::optional<ColumnId>> columns;
     for (int field : fields) {
         headings << clone->fieldName(field);
         columns << columnIdOf(clone->field(field));
     }
-    QList<QStringList> rows;
-    rows.reserve(clone->recordCount());
-    for (clone->moveFirst(); !clone->eof(); clone->moveNext()) {
-        QStringList row;
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            row << TestListCellText(columns.at(i), clone->value(fields.at(i)), locale);
-        rows << row;
-    }
+    const ListDocument::Rows rows{clone->recordCount(), [=](int row) {
+                                      QStringList cells;
+                                      for (qsizetype i = 0; i < fields.size(); ++i) {
+                                          cells << TestListCellText(
+                                              columns.at(i), clone->valueAt(row, fields.at(i)),
+                                              locale);
+                                      }
+                                      return cells;
+                                  }};
     PageSetup setup = ListDocument::listPageSetup();
     setup.landscape = landscape;
     setup.headerText = header;
