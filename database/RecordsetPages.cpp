@@ -252,28 +252,23 @@ void RecordsetPages::keep(int position, std::vector<std::pair<int, QVariantList>
     }
     auto inserted = m_segments.insert_or_assign(position, std::move(segment)).first;
     // Joins neighbours that now touch, so that reading on continues from their ends.
-    if (inserted != m_segments.begin()) {
-        auto before = std::prev(inserted);
-        if (before->first + int(before->second.rowSlots.size()) == inserted->first) {
-            Segment &into = before->second;
-            into.rowSlots.insert(into.rowSlots.end(), inserted->second.rowSlots.begin(),
-                                 inserted->second.rowSlots.end());
-            into.orderValues.insert(into.orderValues.end(), inserted->second.orderValues.begin(),
-                                    inserted->second.orderValues.end());
-            m_segments.erase(inserted);
-            inserted = before;
-        }
-    }
-    auto after = std::next(inserted);
-    if (after != m_segments.end()
-        && inserted->first + int(inserted->second.rowSlots.size()) == after->first) {
-        Segment &into = inserted->second;
-        into.rowSlots.insert(into.rowSlots.end(), after->second.rowSlots.begin(),
-                             after->second.rowSlots.end());
-        into.orderValues.insert(into.orderValues.end(), after->second.orderValues.begin(),
-                                after->second.orderValues.end());
-        m_segments.erase(after);
-    }
+    const auto joinNext = [this](std::map<int, Segment>::iterator first) {
+        const auto next = std::next(first);
+        if (next == m_segments.end()
+            || first->first + int(first->second.rowSlots.size()) != next->first)
+            return false;
+        Segment &into = first->second;
+        into.rowSlots.insert(into.rowSlots.end(), next->second.rowSlots.begin(),
+                             next->second.rowSlots.end());
+        into.orderValues.insert(into.orderValues.end(),
+                                std::make_move_iterator(next->second.orderValues.begin()),
+                                std::make_move_iterator(next->second.orderValues.end()));
+        m_segments.erase(next);
+        return true;
+    };
+    if (inserted != m_segments.begin() && joinNext(std::prev(inserted)))
+        inserted = std::prev(m_segments.upper_bound(position));
+    joinNext(inserted);
 }
 
 void RecordsetPages::limitMemory(int position)
