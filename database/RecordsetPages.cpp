@@ -24,7 +24,7 @@ RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const Record
     : m_data(data)
     , m_filter(std::move(filter))
 {
-    buildStatements(sortKeys);
+    buildOrder(sortKeys);
     Parameters parameters;
     const QString statement = countStatement(parameters);
     SqliteStatement count(*m_data.database, statement, parameters);
@@ -65,7 +65,7 @@ QString RecordsetPages::countStatement(Parameters &parameters) const
         .arg(tests, where, customers, join.captured(6), join.captured(4));
 }
 
-void RecordsetPages::buildStatements(const std::vector<std::pair<int, bool>> &sortKeys)
+void RecordsetPages::buildOrder(const std::vector<std::pair<int, bool>> &sortKeys)
 {
     using Type = RecordsetField::Type;
     const RecordsetData::Paging &paging = *m_data.paging;
@@ -83,7 +83,8 @@ void RecordsetPages::buildStatements(const std::vector<std::pair<int, bool>> &so
         m_order.push_back({key, turned, false});
 }
 
-QString RecordsetPages::condition(Parameters &parameters) const
+QString RecordsetPages::condition(Parameters &parameters, const QString &extra,
+                                  const Parameters &extraParameters) const
 {
     QStringList terms;
     const RecordsetData::Paging &paging = *m_data.paging;
@@ -106,6 +107,10 @@ QString RecordsetPages::condition(Parameters &parameters) const
         terms << paging.keyColumns.first() + QStringLiteral(" NOT IN (")
                      + appended.join(QStringLiteral(", ")) + u')';
     }
+    if (!extra.isEmpty()) {
+        terms << extra;
+        parameters.insert(parameters.end(), extraParameters.begin(), extraParameters.end());
+    }
     return terms.isEmpty() ? QString()
                            : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
@@ -114,10 +119,7 @@ QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameter
 {
     // Later in the scan: greater where the scan runs up an ascending term, else smaller.
     // SQLite orders null first, so it comes before every value going up.
-    const auto term = [&](int i) {
-        const OrderTerm &t = m_order.at(size_t(i));
-        return t.text ? t.expression + QStringLiteral(" COLLATE NOCASE") : t.expression;
-    };
+    const auto term = [&](int i) { return m_order.at(size_t(i)).compared(); };
     QStringList alternatives;
     Parameters alternativeParameters;
     QString equalSoFar;
@@ -162,12 +164,19 @@ QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameter
     return u'(' + range + u'(' + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))");
 }
 
+QString RecordsetPages::orderBy(bool forward) const
+{
+    QStringList terms;
+    for (const OrderTerm &t : m_order)
+        terms << t.compared()
+                     + (forward != t.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
 int RecordsetPages::countRows(const QString &extra, const Parameters &extraParameters) const
 {
     Parameters parameters;
-    QString where = condition(parameters);
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
-    parameters.insert(parameters.end(), extraParameters.begin(), extraParameters.end());
+    const QString where = condition(parameters, extra, extraParameters);
     SqliteStatement count(*m_data.database,
                           QStringLiteral("SELECT count(*) ") + m_data.paging->from + where,
                           parameters);
@@ -182,31 +191,21 @@ std::vector<std::pair<int, QVariantList>> RecordsetPages::read(const Anchor &anc
     for (int i = 0; i < m_data.fields.size(); ++i)
         columns << (m_data.fields.at(i).lazy ? QStringLiteral("NULL") : paging.fieldSql.at(i));
     columns << paging.keyColumns;
-    QStringList order;
-    for (const OrderTerm &t : m_order) {
+    for (const OrderTerm &t : m_order)
         columns << t.expression;
-        const bool ascending = forward != t.descending;
-        order << (t.text ? t.expression + QStringLiteral(" COLLATE NOCASE") : t.expression)
-                     + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-    }
     const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
                            + paging.from;
-    const QString orderBy = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    const QString order = orderBy(forward);
     const int orderColumn = int(m_data.fields.size() + paging.keyColumns.size());
     std::vector<std::pair<int, QVariantList>> rows;
     const auto run = [&](const QString &extra, const Parameters &extraParameters, int runSkip,
                          int runLimit) {
         Parameters parameters;
-        QString where = condition(parameters);
-        if (!extra.isEmpty()) {
-            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                     + extra;
-            parameters.insert(parameters.end(), extraParameters.begin(), extraParameters.end());
-        }
+        const QString where = condition(parameters, extra, extraParameters);
         parameters.push_back({runLimit, nullptr});
         parameters.push_back({runSkip, nullptr});
         SqliteStatement query(*m_data.database,
-                              select + where + orderBy + QStringLiteral(" LIMIT ? OFFSET ?"),
+                              select + where + order + QStringLiteral(" LIMIT ? OFFSET ?"),
                               parameters);
         while (query.next()) {
             QVariantList values;
@@ -398,16 +397,14 @@ int RecordsetPages::positionOfKey(qint64 key)
     for (const OrderTerm &t : m_order)
         columns << t.expression;
     Parameters parameters;
-    const QString where = condition(parameters);
-    parameters.push_back({key, nullptr});
+    const QString where = condition(parameters, paging.keyColumns.first() + QStringLiteral(" = ?"),
+                                    {{key, nullptr}});
     QVariantList values;
     {
-        SqliteStatement row(
-            *m_data.database,
-            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' ' + paging.from
-                + where + (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                + paging.keyColumns.first() + QStringLiteral(" = ? LIMIT 1"),
-            parameters);
+        SqliteStatement row(*m_data.database,
+                            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
+                                + paging.from + where + QStringLiteral(" LIMIT 1"),
+                            parameters);
         if (!row.next())
             return -1;
         for (int i = 0; i < columns.size(); ++i)
@@ -442,26 +439,21 @@ QList<int> RecordsetPages::positionsOfKeys(const QList<int> &keys)
     constexpr int oneByOne = 8;
     if (missing.size() > oneByOne) {
         const RecordsetData::Paging &paging = *m_data.paging;
-        QStringList order, marks;
-        for (const OrderTerm &t : m_order) {
-            order << (t.text ? t.expression + QStringLiteral(" COLLATE NOCASE") : t.expression)
-                         + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-        }
+        QStringList marks;
         Parameters parameters;
         const QString where = condition(parameters);
         for (int key : std::as_const(missing)) {
             marks << QStringLiteral("?");
             parameters.push_back({key, nullptr});
         }
-        SqliteStatement numbered(*m_data.database,
-                                 QStringLiteral("SELECT number.key, number.position FROM (SELECT ")
-                                     + paging.keyColumns.first()
-                                     + QStringLiteral(" AS key, row_number() OVER (ORDER BY ")
-                                     + order.join(QStringLiteral(", "))
-                                     + QStringLiteral(") - 1 AS position ") + paging.from + where
-                                     + QStringLiteral(") AS number WHERE number.key IN (")
-                                     + marks.join(QStringLiteral(", ")) + u')',
-                                 parameters);
+        SqliteStatement numbered(
+            *m_data.database,
+            QStringLiteral("SELECT number.key, number.position FROM (SELECT ")
+                + paging.keyColumns.first() + QStringLiteral(" AS key, row_number() OVER (")
+                + orderBy(true).trimmed() + QStringLiteral(") - 1 AS position ") + paging.from
+                + where + QStringLiteral(") AS number WHERE number.key IN (")
+                + marks.join(QStringLiteral(", ")) + u')',
+            parameters);
         while (numbered.next()) {
             const int key = int(numbered.integer(0));
             if (!known.contains(key))

@@ -62,7 +62,7 @@ private:
         const QVariantList *values = nullptr; // nothing: the start or the end of the list
     };
 
-    void buildStatements(const std::vector<std::pair<int, bool>> &sortKeys);
+    void buildOrder(const std::vector<std::pair<int, bool>> &sortKeys);
     void fetch(int position);
     std::vector<std::pair<int, QVariantList>> read(const Anchor &anchor, bool forward, int skip,
                                                    int limit);
@@ -73,7 +73,12 @@ private:
     // serves the range; callers ask for those apart.
     QString beyond(const QVariantList &values, bool after,
                    std::vector<RecordsetFilter::SqlParameter> &parameters) const;
-    QString condition(std::vector<RecordsetFilter::SqlParameter> &parameters) const;
+    // " WHERE ..." for the rows the view shows, and extra when given; empty for all rows.
+    QString condition(std::vector<RecordsetFilter::SqlParameter> &parameters,
+                      const QString &extra = {},
+                      const std::vector<RecordsetFilter::SqlParameter> &extraParameters = {}) const;
+    // " ORDER BY ..." of the view's order, or of its reverse.
+    QString orderBy(bool forward) const;
     // The rows the view shows that also meet extra.
     int countRows(const QString &extra,
                   const std::vector<RecordsetFilter::SqlParameter> &extraParameters) const;
@@ -86,6 +91,12 @@ private:
         QString expression;
         bool descending = false;
         bool text = false; // compared ignoring case
+
+        // The expression as the order compares it.
+        QString compared() const
+        {
+            return text ? expression + QStringLiteral(" COLLATE NOCASE") : expression;
+        }
     };
     std::vector<OrderTerm> m_order;
     int m_databaseCount = 0;
