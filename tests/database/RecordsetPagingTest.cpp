@@ -238,6 +238,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RuntimeErrorException, list.setBookmark(marked.first().first));
     }
 
+    // Many marks are found again at once, also those whose rows the list no longer keeps.
+    void manyBookmarksAreFoundAtOnce()
+    {
+        Recordset list(m_db, SqlPruefungenKunden(), LockType::Optimistic);
+        const int remark = fieldIndex(list, ColumnId::Remark);
+        QList<int> bookmarks;
+        QStringList remarks;
+        for (int position = 0; position < list.recordCount(); position += 200) {
+            bookmarks << list.bookmarkAt(position);
+            remarks << list.valueAt(position, remark).toString();
+        }
+        QVERIFY(bookmarks.size() > 8);
+        list.setSort(field(ColumnId::Inspector) + QStringLiteral(" DESC, ")
+                     + field(ColumnId::Remark));
+        const QList<int> positions = list.positionsOf(bookmarks);
+        for (int i = 0; i < bookmarks.size(); ++i)
+            QCOMPARE(list.valueAt(positions.at(i), remark).toString(), remarks.at(i));
+    }
+
     // A row deleted through one list leaves every list that showed it; the positions after
     // it move up, and a requery reads the database again.
     void deletingMovesTheRestUp()

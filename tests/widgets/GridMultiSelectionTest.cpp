@@ -1,17 +1,17 @@
 #include "widgets/GridMultiSelection.h"
 
+#include "database/DbFixture.h"
+
 #include "database/ColumnId.h"
 #include "database/Database.h"
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
 #include "database/RecordsetModel.h"
-#include "database/Schema.h"
 #include "database/SelectLists.h"
 #include "text/StringTable.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -104,10 +104,8 @@ private slots:
         StringTable::setLanguage(QStringLiteral("de"));
         LoadColumnCaptions();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Lumetra4Desktop.db"));
-        Schema::createEmptyDatabase(path);
         Database db;
-        db.open(Database::BuildConnectionString(path));
+        db.open(Database::BuildConnectionString(DbFixture::v3(dir)));
         for (int i = 0; i < 300; ++i) {
             db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_Bemerkung) "
                                       "VALUES (?, ?)"),
