@@ -69,13 +69,17 @@ function(lumetra4_find_sqlite)
     endif()
 endfunction()
 
-# Qt's SQLite driver is a plugin: without it the program cannot open its database at all.
-function(lumetra4_find_qt_sqlite_driver)
+# Qt's database drivers are plugins: without them the program cannot open its database at all.
+function(lumetra4_find_qt_sql_drivers)
     # Debian keeps Qt's plugins in qt6/plugins beside the Qt libraries.
     get_target_property(core Qt6::Core LOCATION)
     get_filename_component(library_folder "${core}" DIRECTORY)
     if(NOT EXISTS "${library_folder}/qt6/plugins/sqldrivers/libqsqlite.so")
         lumetra4_missing("Qt's SQLite driver (qt6/plugins/sqldrivers/libqsqlite.so)"
             libqt6sql6-sqlite)
+    endif()
+    if(NOT EXISTS "${library_folder}/qt6/plugins/sqldrivers/libqsqlpsql.so")
+        lumetra4_missing("Qt's PostgreSQL driver (qt6/plugins/sqldrivers/libqsqlpsql.so)"
+            libqt6sql6-psql)
     endif()
 endfunction()

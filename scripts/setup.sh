@@ -11,6 +11,7 @@ LUMETRA4_PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev
     fonts-dejavu-core poppler-utils qt6-translations-l10n
     libfreexl-dev libzip-dev libshp-dev mdbtools-dev
+    libqt6sql6-psql libpq-dev postgresql
 )
 
 lumetra4_missing_packages() {

@@ -49,6 +49,9 @@ void FileLocations::readPaths(const IniFile &ini)
         throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
     if (!archive.isEmpty())
         archiveFolder = archive;
+    server = ServerAddress::read(ini);
+    if (!ini.lastError().isEmpty())
+        throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
 }
 
 void FileLocations::setDbFolder(const QString &folder)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "settings/ServerAddress.h"
+
 #include <QString>
+
+#include <optional>
 
 class IniFile;
 
@@ -25,12 +29,14 @@ public:
     const QString &homeFolder() const { return m_home; }
     QString iniFile() const;
 
-    // Reads [Pfade] "Datenbank" and "Archiv" as start-up does. A settings file that exists
+    // Reads [Pfade] "Datenbank" and "Archiv" and the database server choice as start-up does. A settings file that exists
     // but cannot be read throws RuntimeErrorException naming it: nothing goes on with defaults.
     void readPaths(const IniFile &ini);
 
     QString dbFolder;
     QString dbFile;
+    // Set when the database is on a server instead of dbFile.
+    std::optional<ServerAddress> server;
     QString archiveFolder; // empty: archives go below the home folder
     QString exportFolder;
 
