@@ -92,7 +92,7 @@ bool Program::Main()
 
 bool Program::ensureDatabaseFile(bool firstStart)
 {
-    if (QFileInfo::exists(m_locations.dbFile))
+    if (m_locations.server || QFileInfo::exists(m_locations.dbFile))
         return true;
     // A configured folder that lost its database is reported, so the user does not go on
     // working in an empty one by mistake.
@@ -117,7 +117,7 @@ bool Program::ensureDatabaseFile(bool firstStart)
 bool Program::openDatabase()
 {
     try {
-        m_session.dbConnection.open(Database::BuildConnectionString(m_locations.dbFile));
+        openDatabaseConnection(m_session.dbConnection, programConnectionString(m_locations));
         return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());

@@ -48,7 +48,7 @@ int runArchiveCommand(const QStringList &arguments)
     }
     try {
         DatabaseSession session;
-        openProgramDatabase(session, where.dbFile);
+        openProgramDatabase(session, programConnectionString(where));
         if (!force && Archive::newTestCount(session) > 0) {
             std::fprintf(stderr, "%s\n%s\n", qPrintable(resString(TextId::ArchiveNewTestsLeft)),
                          qPrintable(resString(TextId::ArchiveAssignNewTestsFirst)));
@@ -89,7 +89,7 @@ int runCompactCommand(const QStringList &arguments)
     const FileLocations where = programLocations();
     try {
         DatabaseSession session;
-        openProgramDatabase(session, where.dbFile);
+        openProgramDatabase(session, programConnectionString(where));
         Archive::RepairCompactDatabase(session, where.dbFile);
     } catch (const RuntimeErrorException &e) {
         return fail(e);

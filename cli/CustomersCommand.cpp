@@ -114,7 +114,7 @@ int runCustomersCommand(const QStringList &arguments)
     DatabaseSession session;
     std::unique_ptr<Recordset> list;
     try {
-        openProgramDatabase(session, programLocations().dbFile);
+        openProgramDatabase(session, programConnectionString(programLocations()));
         list = session.rsKunden->clone();
         list->setSort(RecordsetFilter::field(list->fieldName(0)) + QStringLiteral(" ASC"));
         ApplyMasterListSearch(*list, parser.value(search));

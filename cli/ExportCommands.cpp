@@ -78,7 +78,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         return usageError(QStringLiteral("--test ID is required; see --help"));
     try {
         DatabaseSession session;
-        openProgramDatabase(session, programLocations().dbFile);
+        openProgramDatabase(session, programConnectionString(programLocations()));
         const std::unique_ptr<Recordset> tests = selection.select(session);
         if (protocol && tests->recordCount() == 0) {
             printError(QStringLiteral("there is no test %1").arg(*selection.testId));

@@ -102,7 +102,7 @@ int runImportCustomersCommand(const QStringList &arguments)
             return 0;
         }
         DatabaseSession session;
-        openProgramDatabase(session, programLocations().dbFile);
+        openProgramDatabase(session, programConnectionString(programLocations()));
         const ImportCounts counts =
             CustomerImport(session.dbConnection, mapping,
                            parser.isSet(update) ? UpdateMethod::Update : UpdateMethod::NoUpdate)

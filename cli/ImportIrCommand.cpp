@@ -63,7 +63,7 @@ int runImportIrCommand(const QStringList &arguments)
 
     DatabaseSession session;
     try {
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, programConnectionString(locations));
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
         return 1;

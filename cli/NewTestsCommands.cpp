@@ -31,7 +31,7 @@ namespace {
 bool openSession(DatabaseSession &session)
 {
     try {
-        openProgramDatabase(session, programLocations().dbFile);
+        openProgramDatabase(session, programConnectionString(programLocations()));
         return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());

@@ -103,7 +103,7 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         return usageError(error + QStringLiteral("; see --help"));
     try {
         DatabaseSession session;
-        openProgramDatabase(session, programLocations().dbFile);
+        openProgramDatabase(session, programConnectionString(programLocations()));
         const std::unique_ptr<Recordset> tests = options.selection.select(session);
         if (tests->recordCount() == 0) {
             printError(options.selection.testId

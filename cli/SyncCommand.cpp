@@ -96,7 +96,7 @@ int runSyncCommand(const QStringList &arguments)
 
     DatabaseSession session;
     try {
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, programConnectionString(locations));
         VlmMemLibrary::instance().ensureLoaded();
         const VlmBusFunctions &bus = VlmBusLibrary::instance().functions();
         BusInstrumentParameters parameters(bus);

@@ -1,9 +1,11 @@
 #include "database/Archive.h"
 
+#include "database/DatabaseCopy.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
 #include "database/Schema.h"
 #include "database/SelectLists.h"
+#include "database/ServerSessions.h"
 #include "text/StringTable.h"
 #include "database/UserRoster.h"
 
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +43,15 @@ void reached(Archive::Step step, const QString &file)
 {
     if (stepHook())
         stepHook()(step, file);
+}
+
+// The server keeps its own files sound; it only reclaims the space of deleted rows and renews
+// its planner's figures, which it does outside a transaction.
+void compactOnServer(Database &database)
+{
+    const ServerSessions::ExclusiveUse alone(database);
+    for (const QString &table : Schema::tableNames())
+        database.execute(QStringLiteral("VACUUM (ANALYZE) %1").arg(table));
 }
 
 } // namespace
@@ -80,12 +92,23 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
         QFile::remove(UserRoster::rosterFile(partial));
     };
     discardPartial(); // left over from an interrupted run
+    // On a server the other computers must have ended the program: they would go on working
+    // on lists of tests that are gone.
+    std::optional<ServerSessions::ExclusiveUse> alone;
+    if (working.isServer())
+        alone.emplace(working);
     // The working connection takes the write lock first, so no other program adds or removes
     // tests until they are deleted here; a second connection reads the copy meanwhile.
     Transaction hold(working);
     const int tests = count(working, QStringLiteral("Pruefungen"));
     try {
-        {
+        if (working.isServer()) {
+            // An archive is a file that "open archive" reads on any computer.
+            Schema::createEmptyDatabase(partial);
+            Database archive;
+            archive.open(Database::BuildConnectionString(partial));
+            DatabaseCopy::copyTables(working, archive);
+        } else {
             Database reader;
             reader.open(Database::BuildConnectionString(working.filePath()));
             reader.backupTo(partial);
@@ -138,6 +161,10 @@ QString Archive::compactionTarget(const QString &dbFile)
 
 void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbFile)
 {
+    if (session.dbConnection.isServer()) {
+        compactOnServer(session.dbConnection);
+        return;
+    }
     // Another program working on the file would go on writing into the replaced one.
     if (UserRoster::entries(dbFile).size() > 1)
         fail(resString(TextId::ErrorDatabaseInUse).arg(dbFile));

@@ -29,7 +29,7 @@ struct Result
 };
 
 // Writes every test with its customers into the new file archiveFile and then empties the
-// tests of the working database. The tests are deleted only after the archive has been
+// tests of the working database, which may be a file or, held alone, a server database. The tests are deleted only after the archive has been
 // checked (sound file, every test in it); the working database holds its write lock
 // throughout, so no test that arrives meanwhile is lost. Throws RuntimeErrorException; then
 // the working database is unchanged and no unfinished archive is left.
@@ -40,7 +40,8 @@ QString compactionTarget(const QString &dbFile);
 
 // Rewrites the database file compactly: a checked compact copy takes the file's place in one
 // rename, so there is always a valid database under dbFile. Refuses while another connection
-// holds the database. The session is reopened on the new file. Throws RuntimeErrorException;
+// holds the database. The session is reopened on the new file. A server database is vacuumed
+// and analysed instead, refused while other computers are connected. Throws RuntimeErrorException;
 // before the rename the old file is untouched and the session stays usable.
 void RepairCompactDatabase(DatabaseSession &session, const QString &dbFile);
 

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/RecordsetFilter.h"
+#include "database/ServerCheck.h"
 #include "text/StringTable.h"
 #include "database/SqlDialect.h"
 #include "database/UserRoster.h"
@@ -11,7 +12,10 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSysInfo>
+#include <QUrl>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -22,7 +26,14 @@ namespace {
 
 const QString source = QStringLiteral("Database");
 const QString dataSourceKey = QStringLiteral("Data Source=");
+const QString serverKey = QStringLiteral("Provider=PostgreSQL;Url=");
 constexpr int defaultBusyTimeout = 5000;
+// On a server, transactions that write take turns through this advisory lock, as writers of a
+// file take turns through its write lock: two computers storing the same test then find it
+// stored instead of storing it twice.
+constexpr qint64 writerLockKey = 0x4c34'5752; // "L4WR"
+// Several computers work on a server at once; one of them may write for a while.
+constexpr int serverLockTimeoutMs = 60000;
 constexpr int backupRetryMs = 50;
 
 QString uniqueConnectionName()
@@ -58,6 +69,21 @@ QString Database::BuildConnectionString(const QString &path)
            + QStringLiteral(";Mode=Share Deny None");
 }
 
+QString Database::BuildConnectionString(const ServerAddress &server)
+{
+    QUrl url(server.url());
+    if (!server.password.isEmpty())
+        url.setPassword(server.password);
+    return serverKey + url.toString();
+}
+
+std::optional<ServerAddress> Database::serverOf(const QString &connectionString)
+{
+    if (!connectionString.startsWith(serverKey))
+        return std::nullopt;
+    return ServerAddress::fromUrl(connectionString.mid(serverKey.size()));
+}
+
 QString Database::dataSource(const QString &connectionString)
 {
     const qsizetype start = connectionString.indexOf(dataSourceKey);
@@ -71,7 +97,68 @@ QString Database::dataSource(const QString &connectionString)
 void Database::open(const QString &connectionString)
 {
     close();
-    const QString path = dataSource(connectionString);
+    if (const auto server = serverOf(connectionString)) {
+        openServer(*server);
+    } else if (connectionString.startsWith(serverKey)) {
+        throw DatabaseError::make(
+            DatabaseError::ServerUnavailable, source,
+            resString(TextId::ErrorServerUnreachable).arg(connectionString.mid(serverKey.size())));
+    } else {
+        openFile(dataSource(connectionString));
+    }
+    m_connectionString = connectionString;
+}
+
+void Database::openServer(const ServerAddress &server)
+{
+    const QString name = uniqueConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+        if (!server.password.isEmpty())
+            db.setPassword(server.password);
+        // The application name tells the other computers who works on the database.
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=10;application_name=%1").arg(serverApplicationName()));
+        if (!db.open()) {
+            const QString detail = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            const ServerCheck check = ServerCheck::run(server);
+            throw DatabaseError::make(
+                DatabaseError::ServerUnavailable, source,
+                check.problem() == ServerCheck::Problem::None ? detail : check.message(server));
+        }
+    }
+    m_name = name;
+    m_engine = SqlEngine::Postgres;
+    m_filePath = server.displayName();
+    try {
+        QSqlQuery version = select(QStringLiteral("SHOW server_version_num"));
+        if (version.next() && version.value(0).toInt() < ServerCheck::oldestServerVersion) {
+            const ServerCheck check = ServerCheck::run(server);
+            throw DatabaseError::make(DatabaseError::ServerUnavailable, source,
+                                      check.message(server));
+        }
+        // Statements that find their object already there (IF NOT EXISTS) say so otherwise.
+        execute(QStringLiteral("SET client_min_messages = warning"));
+        execute(QStringLiteral("SET lock_timeout = %1").arg(serverLockTimeoutMs));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+QString Database::serverApplicationName()
+{
+    return QStringLiteral("Lumetra4Desktop@") + QSysInfo::machineHostName();
+}
+
+void Database::openFile(const QString &path)
+{
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) {
         throw DatabaseError::make(DatabaseError::FileNotFound, source,
@@ -139,6 +226,7 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
     m_inTransaction = false;
+    m_engine = SqlEngine::Sqlite;
 }
 
 bool Database::isOpen() const
@@ -157,15 +245,58 @@ QSqlDatabase Database::connection() const
 
 void Database::raise(const QSqlError &error) const
 {
-    throw DatabaseError::fromSql(error, source, m_filePath);
+    if (!isServer())
+        throw DatabaseError::fromSql(error, source, m_filePath);
+    if (connectionLost()) {
+        throw DatabaseError::make(DatabaseError::ConnectionLost, source,
+                                  resString(TextId::ErrorServerLost).arg(m_filePath));
+    }
+    throw DatabaseError::fromServerSql(error, source, m_filePath);
+}
+
+bool Database::connectionLost() const
+{
+    if (!isServer() || !isOpen())
+        return false;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid())
+        return true;
+    PGconn *server = *static_cast<PGconn *const *>(handle.data());
+    return !server || PQstatus(server) == CONNECTION_BAD;
+}
+
+// A server that went away and came back: outside a transaction nothing is half done, so the
+// next statement may simply connect again.
+void Database::reconnectIfLost()
+{
+    if (m_inTransaction || !connectionLost())
+        return;
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open()) {
+        throw DatabaseError::make(DatabaseError::ConnectionLost, source,
+                                  resString(TextId::ErrorServerLost).arg(m_filePath));
+    }
+    QSqlQuery setup(db);
+    setup.exec(QStringLiteral("SET client_min_messages = warning"));
+    setup.exec(QStringLiteral("SET lock_timeout = %1").arg(serverLockTimeoutMs));
 }
 
 QSqlQuery Database::prepared(const QString &statement, const QVariantList &parameters,
                              bool forwardOnly)
 {
+    reconnectIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(forwardOnly);
-    if (!query.prepare(SqlDialect::translate(statement)))
+    // The server's driver prepares a statement as a statement of the server, which takes
+    // neither transaction control nor settings nor VACUUM: those carry no values and run as
+    // they are.
+    if (isServer() && parameters.isEmpty()) {
+        if (!query.exec(SqlDialect::translate(statement, m_engine)))
+            raise(query.lastError());
+        return query;
+    }
+    if (!query.prepare(SqlDialect::translate(statement, m_engine)))
         raise(query.lastError());
     for (const QVariant &parameter : parameters)
         query.addBindValue(SqlDialect::toStorage(parameter));
@@ -192,8 +323,19 @@ void Database::beginTrans()
                                   QStringLiteral("A transaction is already open."));
     }
     // Take the write lock now, so a conflict shows at the start and not half-way through.
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!isServer()) {
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = true;
+        return;
+    }
+    execute(QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    try {
+        execute(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {writerLockKey});
+    } catch (...) {
+        rollbackTrans();
+        throw;
+    }
 }
 
 void Database::commitTrans()
@@ -212,16 +354,70 @@ void Database::rollbackTrans()
         return;
     m_inTransaction = false;
     // SQLite ends the transaction itself after some failures (a full disk, an I/O error); a
-    // ROLLBACK then would only replace the real cause with "no transaction is active".
+    // ROLLBACK then would only replace the real cause with "no transaction is active". A lost
+    // server has rolled it back itself.
     sqlite3 *handle = nativeHandle();
-    if (handle && sqlite3_get_autocommit(handle))
+    if ((handle && sqlite3_get_autocommit(handle)) || connectionLost())
         return;
     execute(QStringLiteral("ROLLBACK"));
 }
 
 void Database::setBusyTimeout(int milliseconds)
 {
-    execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+    execute(isServer() ? QStringLiteral("SET lock_timeout = %1").arg(milliseconds)
+                       : QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+}
+
+bool Database::hasTable(const QString &table)
+{
+    QSqlQuery query = select(
+        isServer() ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                    "table_schema = current_schema() AND table_name = lower(?)")
+                   : QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                    "WHERE type = 'table' AND name = ?"),
+        {table});
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+QHash<QString, QString> Database::declaredTypes(const QString &table)
+{
+    QHash<QString, QString> types;
+    if (!isServer()) {
+        QSqlQuery info = select(QStringLiteral("PRAGMA table_info([%1])").arg(table));
+        while (info.next())
+            types.insert(info.value(1).toString().toLower(), info.value(2).toString());
+        return types;
+    }
+    // The server's tables are made with domains named after the file's types where its own
+    // names differ.
+    static const QHash<QString, QString> fileTypes = {
+        {QStringLiteral("character varying"), QStringLiteral("VARCHAR")},
+        {QStringLiteral("character"), QStringLiteral("CHAR")},
+        {QStringLiteral("double precision"), QStringLiteral("REAL")},
+        {QStringLiteral("real"), QStringLiteral("REAL")},
+        {QStringLiteral("smallint"), QStringLiteral("SMALLINT")},
+        {QStringLiteral("integer"), QStringLiteral("INTEGER")},
+        {QStringLiteral("bigint"), QStringLiteral("INTEGER")},
+        {QStringLiteral("text"), QStringLiteral("TEXT")},
+        {QStringLiteral("yesno"), QStringLiteral("BOOLEAN")},
+        {QStringLiteral("datetime"), QStringLiteral("DATETIME")},
+        {QStringLiteral("tinyint"), QStringLiteral("TINYINT")},
+        {QStringLiteral("longtext"), QStringLiteral("LONGTEXT")},
+    };
+    QSqlQuery info = select(
+        QStringLiteral("SELECT column_name, coalesce(domain_name, data_type), "
+                       "character_maximum_length FROM information_schema.columns WHERE "
+                       "table_schema = current_schema() AND table_name = lower(?)"),
+        {table});
+    while (info.next()) {
+        const QString type = info.value(1).toString();
+        const QString length = info.value(2).isNull()
+                                   ? QString()
+                                   : QStringLiteral("(%1)").arg(info.value(2).toInt());
+        types.insert(info.value(0).toString().toLower(),
+                     fileTypes.value(type, type.toUpper()) + length);
+    }
+    return types;
 }
 
 Transaction::Transaction(Database &database)
@@ -249,7 +445,7 @@ void Transaction::commit()
 
 sqlite3 *Database::nativeHandle() const
 {
-    if (!isOpen())
+    if (!isOpen() || isServer())
         return nullptr;
     const QVariant handle = connection().driver()->handle();
     return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
@@ -257,6 +453,10 @@ sqlite3 *Database::nativeHandle() const
 
 void Database::backupTo(const QString &file)
 {
+    if (isServer()) {
+        throw DatabaseError::make(DatabaseError::General, source,
+                                  QStringLiteral("A server database is copied table by table."));
+    }
     sqlite3 *sourceHandle = nativeHandle();
     if (!sourceHandle) {
         throw DatabaseError::make(DatabaseError::General, source,
@@ -310,6 +510,8 @@ void Database::createEmptyFile(const QString &file)
 
 QString Database::integrityProblems()
 {
+    if (isServer())
+        return {}; // the server checks its pages itself
     QSqlQuery query = select(QStringLiteral("PRAGMA integrity_check"));
     QStringList problems;
     while (query.next()) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "database/SqlDialect.h"
+#include "settings/ServerAddress.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QHash>
 #include <QVariantList>
 
 #include <memory>
@@ -10,13 +14,15 @@
 class UserRoster;
 struct sqlite3;
 
-// One connection to a database file: the program's dbConnection, an archive's connection.
+// One connection to a database: the program's dbConnection, an archive's connection.
 //
-// The file is SQLite, opened in shared mode: several connections and several programs may use
+// A file is SQLite, opened in shared mode: several connections and several programs may use
 // it at once; writers wait up to busyTimeout for each other. Open connections are entered into
-// the file's user roster. Statement texts are written in the program's dialect and pass through
-// SqlDialect; values go in as bound parameters. Failures throw RuntimeErrorException with a
-// description a user can act on (numbers in DatabaseError.h).
+// the file's user roster. A database on a PostgreSQL server is shared by any number of
+// computers; transactions that write take turns there as they do on a file. Statement texts
+// are written in the program's dialect and pass through SqlDialect; values go in as bound
+// parameters. Failures throw RuntimeErrorException with a description a user can act on
+// (numbers in DatabaseError.h).
 class Database
 {
 public:
@@ -27,15 +33,28 @@ public:
 
     // The connection description for a database file: engine, file and sharing mode.
     static QString BuildConnectionString(const QString &path);
+    // The connection description for a database on a server.
+    static QString BuildConnectionString(const ServerAddress &server);
+    // The server of a connection description; nullopt for a file.
+    static std::optional<ServerAddress> serverOf(const QString &connectionString);
     // The file named by a connection description.
     static QString dataSource(const QString &connectionString);
 
-    // Opens the file of the connection description. Refuses a missing, empty, non-SQLite,
-    // damaged or read-only file without writing anything to it.
+    // Opens the file or the server database of the connection description. Refuses a missing,
+    // empty, non-SQLite, damaged or read-only file without writing anything to it, and a server
+    // that cannot be used with a message that says why (ServerCheck).
     void open(const QString &connectionString);
     void close();
     bool isOpen() const;
+    // The file, or for a server "database on host:port": what messages name.
     const QString &filePath() const { return m_filePath; }
+    const QString &connectionString() const { return m_connectionString; }
+    SqlEngine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == SqlEngine::Postgres; }
+    bool hasTable(const QString &table);
+    // The declared type of each column of table by its lower-case name, in SQLite's words
+    // (VARCHAR, REAL, DATETIME, BOOLEAN...), for both engines.
+    QHash<QString, QString> declaredTypes(const QString &table);
 
     // Runs a statement that returns no rows; the number of rows it changed.
     int execute(const QString &statement, const QVariantList &parameters = {});
@@ -65,13 +84,22 @@ public:
     // The engine's check of the whole file; empty when it is sound.
     QString integrityProblems();
     [[noreturn]] void raise(const QSqlError &error) const;
+    // "Lumetra4Desktop@<computer>": how the program's connections show on a server.
+    static QString serverApplicationName();
+    // True when the server has closed the connection (always false for a file).
+    bool connectionLost() const;
 
 private:
     QSqlQuery prepared(const QString &statement, const QVariantList &parameters,
                        bool forwardOnly);
+    void openFile(const QString &path);
+    void openServer(const ServerAddress &server);
+    void reconnectIfLost();
 
     QString m_name;
     QString m_filePath;
+    QString m_connectionString;
+    SqlEngine m_engine = SqlEngine::Sqlite;
     bool m_inTransaction = false;
     std::unique_ptr<UserRoster> m_roster;
 };

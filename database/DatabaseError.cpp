@@ -35,4 +35,22 @@ RuntimeErrorException fromSql(const QSqlError &error, const QString &source,
     }
 }
 
+RuntimeErrorException fromServerSql(const QSqlError &error, const QString &source,
+                                    const QString &server)
+{
+    // The server names its conditions by SQLSTATE.
+    const QString state = error.nativeErrorCode();
+    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
+        || state == QLatin1String("40001"))
+        return make(Locked, source, resString(TextId::ErrorDatabaseLocked).arg(server));
+    if (state == QLatin1String("53100"))
+        return make(DiskFull, source, resString(TextId::ErrorDiskFull).arg(server));
+    if (state == QLatin1String("25006") || state == QLatin1String("42501"))
+        return make(ReadOnly, source, resString(TextId::ErrorDatabaseReadOnly).arg(server));
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return make(ConnectionLost, source, resString(TextId::ErrorServerLost).arg(server));
+    return make(General, source, detail);
+}
+
 } // namespace DatabaseError

@@ -5,6 +5,7 @@
 #include "database/DatabaseSession.h"
 #include "settings/IniFile.h"
 #include "database/Schema.h"
+#include "database/ServerSessions.h"
 #include "text/StringTable.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,30 @@ FileLocations programLocations()
     return locations;
 }
 
+QString programConnectionString(const FileLocations &locations)
+{
+    return locations.server ? Database::BuildConnectionString(*locations.server)
+                            : Database::BuildConnectionString(locations.dbFile);
+}
+
+void openDatabaseConnection(Database &dbConnection, const QString &connectionString)
+{
+    dbConnection.open(connectionString);
+    if (!dbConnection.isServer())
+        return;
+    try {
+        Schema::createOnServer(dbConnection);
+        ServerSessions::join(dbConnection);
+    } catch (...) {
+        dbConnection.close();
+        throw;
+    }
+}
+
 QString otherComputerHolding(Database &connection)
 {
+    if (connection.isServer())
+        return {}; // computers share a server; only work that needs it alone asks
     const auto roster = OpenUserRoster(connection);
     if (!roster || roster->recordCount() == 0)
         return {};
@@ -36,10 +59,11 @@ QString otherComputerMessage(const QString &computer)
            + resString(TextId::ProgramCannotStartTwice);
 }
 
-void openProgramDatabase(DatabaseSession &session, const QString &dbFile)
+void openProgramDatabase(DatabaseSession &session, const QString &connectionString)
 {
     LoadColumnCaptions();
-    session.dbConnection.open(Database::BuildConnectionString(dbFile));
+    session.close();
+    openDatabaseConnection(session.dbConnection, connectionString);
     const QString other = otherComputerHolding(session.dbConnection);
     if (!other.isEmpty()) {
         session.close();

@@ -3,7 +3,7 @@
 #include "database/Database.h"
 #include "database/DatabaseError.h"
 #include "database/SqlDialect.h"
-#include "database/SqliteStatement.h"
+#include "database/ListQuery.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -153,13 +153,8 @@ void RecordsetData::prepare()
 
     QHash<QString, QHash<QString, QString>> declared; // table -> column -> declared type
     auto declaredType = [&](const QString &table, const QString &column) {
-        if (!declared.contains(table)) {
-            QHash<QString, QString> &columns = declared[table];
-            QSqlQuery info = database->select(QStringLiteral("PRAGMA table_info([%1])")
-                                                  .arg(table));
-            while (info.next())
-                columns.insert(info.value(1).toString().toLower(), info.value(2).toString());
-        }
+        if (!declared.contains(table))
+            declared.insert(table, database->declaredTypes(table));
         return declared.value(table).value(column.toLower());
     };
 
@@ -219,6 +214,7 @@ void RecordsetData::preparePaging(const QStringList &fieldSql)
             return;
     }
     Paging result;
+    const SqlEngine engine = database->engine();
     const qsizetype orderAt = findTopLevel(tail, QStringLiteral("ORDER"));
     if (orderAt >= 0) {
         static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\s+"),
@@ -236,20 +232,20 @@ void RecordsetData::preparePaging(const QStringList &fieldSql)
                                     && match.captured(2).compare(QLatin1String("DESC"),
                                                                  Qt::CaseInsensitive)
                                            == 0;
-            result.order.append({SqlDialect::translate(expression.trimmed()), descending});
+            result.order.append({SqlDialect::translate(expression.trimmed(), engine), descending});
         }
         tail = tail.left(orderAt).trimmed();
     }
     const qsizetype whereAt = findTopLevel(tail, QStringLiteral("WHERE"));
     if (whereAt >= 0) {
-        result.where = SqlDialect::translate(tail.mid(whereAt + 5).trimmed());
+        result.where = SqlDialect::translate(tail.mid(whereAt + 5).trimmed(), engine);
         tail = tail.left(whereAt).trimmed();
     }
-    result.from = SqlDialect::translate(tail);
+    result.from = SqlDialect::translate(tail, engine);
     for (const QString &expression : fieldSql)
-        result.fieldSql << SqlDialect::translate(expression);
+        result.fieldSql << SqlDialect::translate(expression, engine);
     for (const QString &table : std::as_const(keyTables))
-        result.keyColumns << table + QStringLiteral(".rowid");
+        result.keyColumns << SqlDialect::rowKey(table, engine);
     paging = std::move(result);
 }
 
@@ -257,7 +253,8 @@ QString RecordsetData::loadStatement() const
 {
     QStringList items = m_expressions;
     for (int slot = 0; slot < keyTables.size(); ++slot)
-        items << keyTables.at(slot) + QStringLiteral(".rowid AS ") + keyAlias(slot);
+        items << SqlDialect::rowKey(keyTables.at(slot), database->engine()) + QStringLiteral(" AS ")
+                     + keyAlias(slot);
     return QStringLiteral("SELECT ") + m_prefix + items.join(QStringLiteral(", ")) + u' '
            + m_tail;
 }
@@ -280,7 +277,7 @@ void RecordsetData::load()
     // The list is read straight through SQLite: Qt SQL's row cache costs as much again.
     sqlite3 *connection = database->nativeHandle();
     if (!connection) {
-        loadThroughQt();
+        loadWithKeysThroughQt();
         return;
     }
     const QByteArray statement = SqlDialect::translate(loadStatement()).toUtf8();
@@ -328,7 +325,7 @@ void RecordsetData::load()
     rows = std::move(loaded);
 }
 
-int RecordsetData::storeRow(const SqliteStatement &query)
+int RecordsetData::storeRow(const ListQuery &query)
 {
     const int fieldTotal = int(fields.size());
     QList<qint64> keys(keyTables.size());
@@ -404,6 +401,31 @@ void RecordsetData::loadThroughQt()
     rows = std::move(loaded);
 }
 
+// A server's list, with each key table's key behind the fields.
+void RecordsetData::loadWithKeysThroughQt()
+{
+    QSqlQuery query = database->select(loadStatement());
+    const int fieldTotal = int(fields.size());
+    const int keyTotal = int(keyTables.size());
+    rows.clear();
+    std::vector<Row> loaded;
+    while (query.next()) {
+        Row row;
+        row.values.resize(fieldTotal);
+        for (int i = 0; i < fieldTotal; ++i) {
+            if (!fields.at(i).lazy)
+                row.values[i] = query.value(i);
+        }
+        row.keys.resize(keyTotal);
+        for (int slot = 0; slot < keyTotal; ++slot)
+            row.keys[slot] = query.value(fieldTotal + slot).toLongLong();
+        loaded.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        database->raise(query.lastError());
+    rows = std::move(loaded);
+}
+
 void RecordsetData::sqliteFailed(sqlite3 *connection) const
 {
     throw DatabaseError::fromSql(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)),
@@ -426,8 +448,9 @@ QVariant RecordsetData::stored(int rowIndex, int field)
     auto it = m_lazyQueries.find(field);
     if (it == m_lazyQueries.end()) {
         QSqlQuery query(database->connection());
-        if (!query.prepare(QStringLiteral("SELECT [%1] FROM [%2] WHERE rowid = ?")
-                               .arg(f.column, f.table)))
+        if (!query.prepare(SqlDialect::translate(
+                QStringLiteral("SELECT [%1] FROM [%2] WHERE rowid = ?").arg(f.column, f.table),
+                database->engine())))
             database->raise(query.lastError());
         it = m_lazyQueries.insert(field, query);
     }

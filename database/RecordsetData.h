@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class SqliteStatement;
+class ListQuery;
 struct sqlite3;
 
 // The rows that a recordset and its clones share, and their way to and from the database.
@@ -44,7 +44,7 @@ public:
     void load();
     // Keeps the row a page statement stands on (fields, then the keys) and returns its slot. A
     // row already kept keeps its pending change.
-    int storeRow(const SqliteStatement &query);
+    int storeRow(const ListQuery &query);
     // Lets go of the rows no view holds, once more are kept than a few screens need.
     void releaseUnused();
     // The current stored value of a field of a row; reads long texts on demand.
@@ -71,6 +71,7 @@ private:
     void prepare();
     void preparePaging(const QStringList &fieldSql);
     void loadThroughQt();
+    void loadWithKeysThroughQt();
     [[noreturn]] void sqliteFailed(sqlite3 *connection) const;
     QString loadStatement() const;
     void writeRow(Row &row);

@@ -168,13 +168,14 @@ public:
         return m_kind == Exact ? std::optional<QString>(m_literal) : std::nullopt;
     }
 
-    // The pattern for SQL's LIKE (ESCAPE '\'), which folds the case of ASCII letters only;
-    // nothing when the pattern holds other characters, whose case SQL would not fold.
-    std::optional<QString> sqlPattern() const
+    // The pattern for SQL's LIKE (ESCAPE '\'). SQLite's LIKE folds the case of ASCII letters
+    // only: nothing then when the pattern holds other characters, whose case it would not
+    // fold. The server's ILIKE folds every letter.
+    std::optional<QString> sqlPattern(bool foldsEveryLetter = false) const
     {
         QString result;
         for (QChar c : m_pattern) {
-            if (c.unicode() > 0x7f)
+            if (c.unicode() > 0x7f && !foldsEveryLetter)
                 return std::nullopt;
             if (c == u'*')
                 result += u'%';
@@ -302,69 +303,76 @@ struct RecordsetFilter::Node
         return false;
     }
 
-    void sql(const QStringList &expressions, RecordsetFilter::SqlCondition &out) const
+    void sql(const QStringList &expressions, SqlEngine engine,
+             RecordsetFilter::SqlCondition &out) const
     {
         if (kind != Compare) {
             out.text += u'(';
-            left->sql(expressions, out);
+            left->sql(expressions, engine, out);
             out.text += kind == And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-            right->sql(expressions, out);
+            right->sql(expressions, engine, out);
             out.text += u')';
             return;
         }
         const QString &e = expressions.at(field);
         using Type = RecordsetField::Type;
         const bool textType = type == Type::Text || type == Type::Memo;
+        const bool server = engine == SqlEngine::Postgres;
         if (literalNull) {
             out.text += u'(' + e
                         + (op == Op::Equal ? QStringLiteral(" IS NULL)")
                                            : QStringLiteral(" IS NOT NULL)"));
             return;
         }
+        // A server's column holds only values of its type; a file's may hold a text that was
+        // no number when stored, which never compares with a number here.
+        const QString numberGuard = server ? QString()
+                                           : QStringLiteral("typeof(") + e
+                                                 + QStringLiteral(") IN ('integer', 'real') AND ");
         const std::optional<QString> likeLiteral = like ? like->literal() : std::nullopt;
         static const QRegularExpression wholeNumber(QStringLiteral("^(0|-?[1-9][0-9]{0,17})$"));
         if (likeLiteral && (type == Type::Integer || type == Type::Real)
             && wholeNumber.match(*likeLiteral).hasMatch()) {
             // A number written as a whole number is the only text that reads as it.
-            out.text += QStringLiteral("(typeof(") + e
-                        + QStringLiteral(") IN ('integer', 'real') AND ") + e
-                        + QStringLiteral(" = ?)");
+            out.text += u'(' + numberGuard + e + QStringLiteral(" = ?)");
             out.parameters.push_back({likeLiteral->toLongLong(), nullptr});
             return;
         }
-        if (likeLiteral && textType && isAscii(*likeLiteral)) {
+        if (likeLiteral && textType && (server || isAscii(*likeLiteral))) {
             // An index that ignores case serves the equality; LIKE could not use it.
-            out.text += u'(' + e + QStringLiteral(" COLLATE NOCASE = ?)");
+            out.text += u'(' + SqlDialect::caseless(e, engine) + QStringLiteral(" = ")
+                        + SqlDialect::caselessValue(engine) + u')';
             out.parameters.push_back({*likeLiteral, nullptr});
             return;
         }
-        if (like && textType) {
-            if (const std::optional<QString> pattern = like->sqlPattern()) {
-                out.text += u'(' + e + QStringLiteral(" LIKE ? ESCAPE '\\')");
+        if (like && (textType || server)) {
+            if (const std::optional<QString> pattern = like->sqlPattern(server)) {
+                out.text += u'('
+                            + (server ? QStringLiteral("CAST(%1 AS TEXT) ILIKE").arg(e)
+                                      : e + QStringLiteral(" LIKE"))
+                            + QStringLiteral(" ? ESCAPE '\\')");
                 out.parameters.push_back({*pattern, nullptr});
                 return;
             }
         }
         if (!like && numeric && isNumberType(type)) {
-            // Such a column holds numbers, or a text that was no number when stored, which
-            // never compares here; SQL would order that text after every number.
-            const QString guard = QStringLiteral("(typeof(") + e
-                                  + QStringLiteral(") IN ('integer', 'real') AND ");
             if (type == Type::Bool && op == Op::NotEqual && number == 0) {
                 // Yes is stored as 1 (the schema makes other numbers 1). A list's yes/no column
-                // marks the exception, the few tests not yet filed: told so, the planner reads
-                // them through an index instead of scanning for them.
-                out.text += QStringLiteral("likelihood(") + e + QStringLiteral(" = 1, 0.01)");
+                // marks the exception, the few tests not yet filed: told so, SQLite's planner
+                // reads them through an index instead of scanning for them.
+                out.text += server
+                                ? u'(' + e + QStringLiteral(" = 1)")
+                                : QStringLiteral("likelihood(") + e + QStringLiteral(" = 1, 0.01)");
                 return;
             }
             if (op == Op::NotEqual) {
-                out.text += guard + u'(' + e + QStringLiteral(" < ? OR ") + e
+                out.text += u'(' + numberGuard + u'(' + e + QStringLiteral(" < ? OR ") + e
                             + QStringLiteral(" > ?))");
                 out.parameters.push_back({number, nullptr});
             } else if (op == Op::Equal) {
                 out.text += u'(' + e + QStringLiteral(" = ?)"); // a text never equals a number
             } else {
-                out.text += guard + e + u' ' + sqlOperator() + QStringLiteral(" ?)");
+                out.text += u'(' + numberGuard + e + u' ' + sqlOperator() + QStringLiteral(" ?)");
             }
             out.parameters.push_back({number, nullptr});
             return;
@@ -375,10 +383,14 @@ struct RecordsetFilter::Node
             out.parameters.push_back({text, nullptr});
             return;
         }
-        if (!like && !numeric && textType && isAscii(text)) {
-            out.text += u'(' + e + QStringLiteral(" COLLATE NOCASE ") + sqlOperator()
-                        + QStringLiteral(" ?)");
+        if (!like && !numeric && textType && (server || isAscii(text))) {
+            out.text += u'(' + SqlDialect::caseless(e, engine) + u' ' + sqlOperator() + u' '
+                        + SqlDialect::caselessValue(engine) + u')';
             out.parameters.push_back({text, nullptr});
+            return;
+        }
+        if (server) {
+            serverTerm(e, out);
             return;
         }
         // A text that begins with plain ASCII letters can only match values that begin so too,
@@ -401,6 +413,26 @@ struct RecordsetFilter::Node
         out.text += QLatin1String(RecordsetFilter::termFunction) + QStringLiteral("(?, ") + e
                     + QStringLiteral(") = 1)");
         out.parameters.push_back({QVariant(), this});
+    }
+
+    // The terms a file hands back to the program, on a server that cannot call back: the
+    // value as text, read as a number where it is one, or compared ignoring case.
+    void serverTerm(const QString &e, RecordsetFilter::SqlCondition &out) const
+    {
+        const QString asText = QStringLiteral("CAST(%1 AS TEXT)").arg(e);
+        if (numeric) {
+            // Written without '?', which the driver would take for a value's mark.
+            out.text += QStringLiteral(
+                            "(CASE WHEN %1 ~ '^\\s*[-+]{0,1}([0-9]+\\.{0,1}[0-9]*|\\.[0-9]+)"
+                            "([eE][-+]{0,1}[0-9]+){0,1}\\s*$' THEN CAST(%1 AS "
+                            "DOUBLE PRECISION) END %2 ?)")
+                            .arg(asText, sqlOperator());
+            out.parameters.push_back({number, nullptr});
+            return;
+        }
+        out.text += u'(' + SqlDialect::caseless(asText, SqlEngine::Postgres) + u' ' + sqlOperator()
+                    + u' ' + SqlDialect::caselessValue(SqlEngine::Postgres) + u')';
+        out.parameters.push_back({text, nullptr});
     }
 
     QString sqlOperator() const
@@ -643,10 +675,11 @@ bool RecordsetFilter::matches(const Row &row) const
     return m_root->evaluate(row);
 }
 
-RecordsetFilter::SqlCondition RecordsetFilter::sql(const QStringList &fieldExpressions) const
+RecordsetFilter::SqlCondition RecordsetFilter::sql(const QStringList &fieldExpressions,
+                                                   SqlEngine engine) const
 {
     SqlCondition condition;
-    m_root->sql(fieldExpressions, condition);
+    m_root->sql(fieldExpressions, engine, condition);
     return condition;
 }
 

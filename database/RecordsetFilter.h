@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/RecordsetField.h"
+#include "database/SqlDialect.h"
 
 #include <QList>
 #include <QLocale>
@@ -57,9 +58,12 @@ public:
     // The filter as a condition the database evaluates, given each field's SQL expression.
     // Comparisons that SQL states with the same meaning go in as SQL, so that indexes serve
     // them; the others (case-insensitive texts beyond ASCII, LIKE on numbers, fields of no
-    // declared type) call termFunction, which evaluates the term here, exactly as matches().
-    // The filter must outlive every statement that holds the condition.
-    SqlCondition sql(const QStringList &fieldExpressions) const;
+    // declared type) call termFunction on a file, which evaluates the term here, exactly as
+    // matches(); a server, which cannot call back, states them with its own functions, which
+    // fold the case of every letter. The filter must outlive every statement that holds the
+    // condition.
+    SqlCondition sql(const QStringList &fieldExpressions,
+                     SqlEngine engine = SqlEngine::Sqlite) const;
     static constexpr const char *termFunction = "l4_filter_term";
     static constexpr const char *termPointerType = "RecordsetFilter::Node";
     // Makes termFunction known to a connection; Database::open does it.

@@ -1,7 +1,8 @@
 #include "database/RecordsetPages.h"
 
 #include "database/RecordsetData.h"
-#include "database/SqliteStatement.h"
+#include "database/Database.h"
+#include "database/ListQuery.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const Record
     buildOrder(sortKeys);
     Parameters parameters;
     const QString statement = countStatement(parameters);
-    SqliteStatement count(*m_data.database, statement, parameters);
+    ListQuery count(*m_data.database, statement, parameters);
     m_databaseCount = count.next() ? int(count.integer(0)) : 0;
 }
 
@@ -59,7 +60,7 @@ QString RecordsetPages::countStatement(Parameters &parameters) const
     parameters.insert(parameters.end(), once.begin(), once.end());
     const QString tests = join.captured(1);
     const QString customers = join.captured(2);
-    return QStringLiteral("SELECT (SELECT count(*) FROM %1%2) + (SELECT ifnull(sum(d.extra), 0) "
+    return QStringLiteral("SELECT (SELECT count(*) FROM %1%2) + (SELECT coalesce(sum(d.extra), 0) "
                           "FROM (SELECT %3.%4 AS number, count(*) - 1 AS extra FROM %3 GROUP BY "
                           "%3.%4 HAVING count(*) > 1) AS d JOIN %1 ON %1.%5 = d.number%2)")
         .arg(tests, where, customers, join.captured(6), join.captured(4));
@@ -69,18 +70,20 @@ void RecordsetPages::buildOrder(const std::vector<std::pair<int, bool>> &sortKey
 {
     using Type = RecordsetField::Type;
     const RecordsetData::Paging &paging = *m_data.paging;
+    const SqlEngine engine = m_data.database->engine();
     for (const auto &[field, descending] : sortKeys) {
         const Type type = m_data.fields.at(field).type;
         m_order.push_back({paging.fieldSql.at(field), descending,
-                           type == Type::Text || type == Type::Memo || type == Type::Variant});
+                           type == Type::Text || type == Type::Memo || type == Type::Variant,
+                           engine});
     }
     // Rows of equal sort values keep the list's own order, turned round under a descending
     // sort, so that one index scan in either direction gives the whole order.
     const bool turned = !sortKeys.empty() && sortKeys.front().second;
     for (const auto &[expression, descending] : paging.order)
-        m_order.push_back({expression, descending != turned, false});
+        m_order.push_back({expression, descending != turned, false, engine});
     for (const QString &key : paging.keyColumns)
-        m_order.push_back({key, turned, false});
+        m_order.push_back({key, turned, false, engine});
 }
 
 QString RecordsetPages::condition(Parameters &parameters, const QString &extra,
@@ -91,7 +94,8 @@ QString RecordsetPages::condition(Parameters &parameters, const QString &extra,
     if (!paging.where.isEmpty())
         terms << u'(' + paging.where + u')';
     if (m_filter) {
-        RecordsetFilter::SqlCondition filter = m_filter->sql(paging.fieldSql);
+        RecordsetFilter::SqlCondition filter = m_filter->sql(paging.fieldSql,
+                                                             m_data.database->engine());
         terms << filter.text;
         parameters.insert(parameters.end(), filter.parameters.begin(), filter.parameters.end());
     }
@@ -120,6 +124,7 @@ QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameter
     // Later in the scan: greater where the scan runs up an ascending term, else smaller.
     // SQLite orders null first, so it comes before every value going up.
     const auto term = [&](int i) { return m_order.at(size_t(i)).compared(); };
+    const auto mark = [&](int i) { return m_order.at(size_t(i)).valueMark(); };
     QStringList alternatives;
     Parameters alternativeParameters;
     QString equalSoFar;
@@ -131,12 +136,12 @@ QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameter
         if (value.isNull())
             step = up ? t.expression + QStringLiteral(" IS NOT NULL") : QString();
         else if (up)
-            step = term(i) + QStringLiteral(" > ?");
+            step = term(i) + QStringLiteral(" > ") + mark(i);
         else if (i == 0)
-            step = term(i) + QStringLiteral(" < ?"); // read() asks for the nulls apart
+            step = term(i) + QStringLiteral(" < ") + mark(i); // read() asks for the nulls apart
         else
-            step = u'(' + term(i) + QStringLiteral(" < ? OR ") + t.expression
-                   + QStringLiteral(" IS NULL)");
+            step = u'(' + term(i) + QStringLiteral(" < ") + mark(i) + QStringLiteral(" OR ")
+                   + t.expression + QStringLiteral(" IS NULL)");
         if (!step.isEmpty()) {
             alternatives << u'(' + equalSoFar + step + u')';
             for (int j = 0; j < i; ++j) {
@@ -146,18 +151,19 @@ QString RecordsetPages::beyond(const QVariantList &values, bool after, Parameter
             if (!value.isNull())
                 alternativeParameters.push_back({value, nullptr});
         }
-        equalSoFar += value.isNull() ? t.expression + QStringLiteral(" IS NULL AND ")
-                                     : term(i) + QStringLiteral(" = ? AND ");
+        equalSoFar += value.isNull()
+                          ? t.expression + QStringLiteral(" IS NULL AND ")
+                          : term(i) + QStringLiteral(" = ") + mark(i) + QStringLiteral(" AND ");
     }
     if (alternatives.isEmpty())
-        return QStringLiteral("0");
+        return SqlDialect::never();
     // The first term also bounds the scan as a range, so that an index on it serves it.
     QString range;
     if (!values.front().isNull() && after != m_order.front().descending) {
-        range = term(0) + QStringLiteral(" >= ? AND ");
+        range = term(0) + QStringLiteral(" >= ") + mark(0) + QStringLiteral(" AND ");
         parameters.push_back({values.front(), nullptr});
     } else if (!values.front().isNull()) {
-        range = term(0) + QStringLiteral(" <= ? AND ");
+        range = term(0) + QStringLiteral(" <= ") + mark(0) + QStringLiteral(" AND ");
         parameters.push_back({values.front(), nullptr});
     }
     parameters.insert(parameters.end(), alternativeParameters.begin(), alternativeParameters.end());
@@ -168,8 +174,7 @@ QString RecordsetPages::orderBy(bool forward) const
 {
     QStringList terms;
     for (const OrderTerm &t : m_order)
-        terms << t.compared()
-                     + (forward != t.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        terms << t.compared() + SqlDialect::direction(forward != t.descending, t.engine);
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
@@ -177,9 +182,8 @@ int RecordsetPages::countRows(const QString &extra, const Parameters &extraParam
 {
     Parameters parameters;
     const QString where = condition(parameters, extra, extraParameters);
-    SqliteStatement count(*m_data.database,
-                          QStringLiteral("SELECT count(*) ") + m_data.paging->from + where,
-                          parameters);
+    ListQuery count(*m_data.database,
+                    QStringLiteral("SELECT count(*) ") + m_data.paging->from + where, parameters);
     return count.next() ? int(count.integer(0)) : 0;
 }
 
@@ -204,9 +208,8 @@ std::vector<std::pair<int, QVariantList>> RecordsetPages::read(const Anchor &anc
         const QString where = condition(parameters, extra, extraParameters);
         parameters.push_back({runLimit, nullptr});
         parameters.push_back({runSkip, nullptr});
-        SqliteStatement query(*m_data.database,
-                              select + where + order + QStringLiteral(" LIMIT ? OFFSET ?"),
-                              parameters);
+        ListQuery query(*m_data.database,
+                        select + where + order + QStringLiteral(" LIMIT ? OFFSET ?"), parameters);
         while (query.next()) {
             QVariantList values;
             for (int i = 0; i < int(m_order.size()); ++i)
@@ -401,10 +404,10 @@ int RecordsetPages::positionOfKey(qint64 key)
                                     {{key, nullptr}});
     QVariantList values;
     {
-        SqliteStatement row(*m_data.database,
-                            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
-                                + paging.from + where + QStringLiteral(" LIMIT 1"),
-                            parameters);
+        ListQuery row(*m_data.database,
+                      QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
+                          + paging.from + where + QStringLiteral(" LIMIT 1"),
+                      parameters);
         if (!row.next())
             return -1;
         for (int i = 0; i < columns.size(); ++i)
@@ -446,7 +449,7 @@ QList<int> RecordsetPages::positionsOfKeys(const QList<int> &keys)
             marks << QStringLiteral("?");
             parameters.push_back({key, nullptr});
         }
-        SqliteStatement numbered(
+        ListQuery numbered(
             *m_data.database,
             QStringLiteral("SELECT number.key, number.position FROM (SELECT ")
                 + paging.keyColumns.first() + QStringLiteral(" AS key, row_number() OVER (")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/RecordsetFilter.h"
+#include "database/SqlDialect.h"
 
 #include <QList>
 #include <QVariant>
@@ -91,11 +92,16 @@ private:
         QString expression;
         bool descending = false;
         bool text = false; // compared ignoring case
+        SqlEngine engine = SqlEngine::Sqlite;
 
-        // The expression as the order compares it.
+        // The expression as the order compares it, and the mark of a value compared with it.
         QString compared() const
         {
-            return text ? expression + QStringLiteral(" COLLATE NOCASE") : expression;
+            return text ? SqlDialect::caseless(expression, engine) : expression;
+        }
+        QString valueMark() const
+        {
+            return text ? SqlDialect::caselessValue(engine) : QStringLiteral("?");
         }
     };
     std::vector<OrderTerm> m_order;

@@ -59,64 +59,109 @@ const char *const createStatements[] = {
     "CREATE TABLE DatenbankINI (DBI_ID INTEGER PRIMARY KEY, Datenbankversion VARCHAR(255))",
 };
 
+// The same tables on a server. Domains carry the file's type names, so that lists type their
+// columns alike on both engines; every table has a key column, which a file calls rowid. A
+// server pads CHAR to its length, so the meter numbers and text measurements are VARCHAR.
+const char *const serverCreateStatements[] = {
+    "CREATE DOMAIN datetime AS TEXT",
+    "CREATE DOMAIN tinyint AS SMALLINT",
+    "CREATE DOMAIN longtext AS TEXT",
+    "CREATE DOMAIN yesno AS SMALLINT",
+    "CREATE TABLE Pruefungen ("
+    "PFG_ID BIGSERIAL PRIMARY KEY, PFG_KundenNr VARCHAR(255), PFG_Pruefart tinyint, "
+    "PFG_Druck DOUBLE PRECISION, PFG_EndDruck DOUBLE PRECISION, PFG_Fluss DOUBLE PRECISION, "
+    "PFG_Gasart VARCHAR(255), PFG_Befund tinyint, PFG_Datum datetime, PFG_Pruefer VARCHAR(255), "
+    "PFG_Druckkurve longtext, PFG_Flusskurve longtext, PFG_Auftraggeber VARCHAR(255), "
+    "PFG_FabNr VARCHAR(255), PFG_Dauer SMALLINT, PFG_Bemerkung VARCHAR(255), "
+    "PFG_NeuePruefung yesno NOT NULL DEFAULT 0, PFG_Fliessdruck DOUBLE PRECISION, "
+    "PFG_Ruhedruck DOUBLE PRECISION, PFG_SAVDruck DOUBLE PRECISION, "
+    "PFG_Befund_Nullabschluss tinyint, PFG_Befund_GMSicherung tinyint, "
+    "PFG_ZaehlerNr VARCHAR(50) NOT NULL DEFAULT '00000000', PFG_LeitungsVol VARCHAR(50) NULL, "
+    "PFG_Messzeit VARCHAR(50) NULL, PFG_RefDruck VARCHAR(50) NULL, PFG_Leckrate VARCHAR(50) NULL)",
+    "CREATE INDEX Pruefungen_KundenNr ON Pruefungen (PFG_KundenNr)",
+    "CREATE INDEX Pruefungen_NeuePruefung ON Pruefungen (PFG_NeuePruefung)",
+    "CREATE TABLE Kunden ("
+    "ADS_ID BIGSERIAL PRIMARY KEY, ADS_KundenNr VARCHAR(255), ADS_Name1 VARCHAR(255), "
+    "ADS_Name2 VARCHAR(255), ADS_Strasse VARCHAR(255), ADS_PLZ VARCHAR(255), "
+    "ADS_Ort VARCHAR(255), ADS_Telefon VARCHAR(255), ADS_Fax VARCHAR(255), "
+    "ADS_ZaehlerNr VARCHAR(255), ADS_ZaehlerNrAlt VARCHAR(255))",
+    "CREATE INDEX Kunden_KundenNr ON Kunden (ADS_KundenNr)",
+    "CREATE TABLE Auftraggeber (AUF_ID BIGSERIAL PRIMARY KEY, Auftraggeber VARCHAR(255))",
+    "CREATE TABLE Pruefer (PFU_ID BIGSERIAL PRIMARY KEY, PFU_Name VARCHAR(255))",
+    "CREATE TABLE Pruefarten (PRF_Pruefart INTEGER PRIMARY KEY, "
+    "PRF_Pruefbezeichnung VARCHAR(255))",
+    "CREATE TABLE DatenbankINI (DBI_ID BIGSERIAL PRIMARY KEY, Datenbankversion VARCHAR(255))",
+    // A file counts the steps below in its user_version; a server in this table.
+    "CREATE TABLE schema_steps (steps INTEGER NOT NULL)",
+    "INSERT INTO schema_steps VALUES (0)",
+};
+
 // Indexes for the lists, which the database filters, orders and reads a page at a time. Every
 // list of tests chooses new or filed tests first, so the test indexes lead with that column;
 // texts are ordered and compared ignoring case. The steps are numbered in the file's
 // user_version, apart from the version text, so that a file stays readable for every copy of
 // the program that knows its tables.
-const QList<QStringList> &indexSteps()
+QList<QStringList> indexSteps(SqlEngine engine)
 {
     // Each test index ends with the customer number, the list's own order, so that it also
     // gives the order of rows with equal values.
-    const auto testIndex = [](const char *name, const char *column) {
+    const auto testIndex = [engine](const char *name, const char *column, bool text = false) {
+        const QString key = QLatin1String(column);
         return QStringLiteral(
                    "CREATE INDEX IF NOT EXISTS Pruefungen_Neu_%1 ON Pruefungen (PFG_NeuePruefung, "
                    "%2, PFG_KundenNr)")
-            .arg(QLatin1String(name), QLatin1String(column));
+            .arg(QLatin1String(name), text ? SqlDialect::caseless(key, engine) : key);
     };
-    static const QList<QStringList> steps = {
+    const auto customerIndex = [engine](const char *name, const char *column) {
+        return QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_%1 ON Kunden (%2)")
+            .arg(QLatin1String(name), SqlDialect::caseless(QLatin1String(column), engine));
+    };
+    return {
         // The lists ask for yes as 1; any other yes a foreign program wrote becomes 1.
         {QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = 1 WHERE PFG_NeuePruefung NOT "
                         "IN (0, 1)")},
         {QStringLiteral(
              "CREATE INDEX IF NOT EXISTS Pruefungen_Neu_KundenNr ON Pruefungen (PFG_NeuePruefung, "
              "PFG_KundenNr)"),
-         testIndex("KundenNr_Text", "PFG_KundenNr COLLATE NOCASE"), testIndex("Datum", "PFG_Datum"),
+         testIndex("KundenNr_Text", "PFG_KundenNr", true), testIndex("Datum", "PFG_Datum"),
          testIndex("Pruefart", "PFG_Pruefart"), testIndex("Befund", "PFG_Befund"),
-         testIndex("Fluss", "PFG_Fluss"), testIndex("Pruefer", "PFG_Pruefer COLLATE NOCASE"),
-         testIndex("Auftraggeber", "PFG_Auftraggeber COLLATE NOCASE"),
-         testIndex("FabNr", "PFG_FabNr COLLATE NOCASE"),
-         testIndex("Leckrate", "PFG_Leckrate COLLATE NOCASE"),
-         QStringLiteral(
-             "CREATE INDEX IF NOT EXISTS Kunden_KundenNr_Text ON Kunden (ADS_KundenNr COLLATE "
-             "NOCASE)"),
-         QStringLiteral(
-             "CREATE INDEX IF NOT EXISTS Kunden_Name1 ON Kunden (ADS_Name1 COLLATE NOCASE)"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_PLZ ON Kunden (ADS_PLZ COLLATE NOCASE)"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_Ort ON Kunden (ADS_Ort COLLATE NOCASE)"),
+         testIndex("Fluss", "PFG_Fluss"), testIndex("Pruefer", "PFG_Pruefer", true),
+         testIndex("Auftraggeber", "PFG_Auftraggeber", true), testIndex("FabNr", "PFG_FabNr", true),
+         testIndex("Leckrate", "PFG_Leckrate", true),
+         customerIndex("KundenNr_Text", "ADS_KundenNr"), customerIndex("Name1", "ADS_Name1"),
+         customerIndex("PLZ", "ADS_PLZ"), customerIndex("Ort", "ADS_Ort"),
          QStringLiteral("ANALYZE")},
     };
-    return steps;
+}
+
+QString stepsStatement(SqlEngine engine, int steps)
+{
+    return engine == SqlEngine::Postgres
+               ? QStringLiteral("UPDATE schema_steps SET steps = %1").arg(steps)
+               : QStringLiteral("PRAGMA user_version = %1").arg(steps);
 }
 
 int indexStepsTaken(Database &database)
 {
-    QSqlQuery query = database.select(QStringLiteral("PRAGMA user_version"));
+    QSqlQuery query = database.select(database.isServer()
+                                          ? QStringLiteral("SELECT steps FROM schema_steps")
+                                          : QStringLiteral("PRAGMA user_version"));
     return query.next() ? query.value(0).toInt() : 0;
 }
 
 // One transaction per step, as for the version steps.
 void takeIndexSteps(Database &database)
 {
-    const int total = int(indexSteps().size());
+    const QList<QStringList> steps = indexSteps(database.engine());
+    const int total = int(steps.size());
     while (indexStepsTaken(database) < total) {
         Transaction transaction(database);
         // Read again under the write lock: another program may have taken the step meanwhile.
         const int step = indexStepsTaken(database);
         if (step < total) {
-            for (const QString &statement : indexSteps().at(step))
+            for (const QString &statement : steps.at(step))
                 database.execute(statement);
-            database.execute(QStringLiteral("PRAGMA user_version = %1").arg(step + 1));
+            database.execute(stepsStatement(database.engine(), step + 1));
         }
         transaction.commit();
     }
@@ -126,6 +171,8 @@ void takeIndexSteps(Database &database)
 // sampling a bounded number of rows per index.
 void refreshPlannerStatistics(Database &database)
 {
+    if (database.isServer())
+        return; // the server's autovacuum keeps its own figures
     QSqlQuery stat = database.select(QStringLiteral(
         "SELECT stat FROM sqlite_stat1 WHERE tbl = 'Pruefungen' AND idx IS NOT NULL LIMIT 1"));
     const qint64 analysed = stat.next() ? stat.value(0).toString().section(u' ', 0, 0).toLongLong()
@@ -180,9 +227,7 @@ qint64 versionNumber(const QString &version)
 
 void requireVersionTable(Database &database)
 {
-    QSqlQuery query = database.select(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'DatenbankINI'"));
-    if (!query.next() || query.value(0).toInt() == 0) {
+    if (!database.hasTable(QStringLiteral("DatenbankINI"))) {
         throw DatabaseError::make(DatabaseError::NotADatabase, source,
                                   resString(TextId::ErrorNotADatabase).arg(database.filePath()));
     }
@@ -238,9 +283,10 @@ void fillEmptyDatabase(const QString &file)
             QStringList statements{QStringLiteral("BEGIN")};
             for (const char *statement : createStatements)
                 statements << QLatin1String(statement);
-            for (const QStringList &step : indexSteps())
+            const QList<QStringList> steps = indexSteps(SqlEngine::Sqlite);
+            for (const QStringList &step : steps)
                 statements << step;
-            statements << QStringLiteral("PRAGMA user_version = %1").arg(indexSteps().size());
+            statements << stepsStatement(SqlEngine::Sqlite, int(steps.size()));
             bool ok = true;
             for (const QString &statement : std::as_const(statements))
                 ok = ok && query.exec(statement);
@@ -308,6 +354,39 @@ void Schema::createEmptyDatabase(const QString &path)
         createFailed(path, QString::fromLocal8Bit(std::strerror(linkError)));
 }
 
+bool Schema::createOnServer(Database &database)
+{
+    if (database.hasTable(QStringLiteral("DatenbankINI")))
+        return false;
+    Transaction transaction(database);
+    // Two computers starting on an empty database at once: the second finds the tables made.
+    if (database.hasTable(QStringLiteral("DatenbankINI")))
+        return false;
+    QSqlQuery tables = database.select(QStringLiteral(
+        "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"));
+    if (tables.next() && tables.value(0).toInt() > 0) {
+        throw DatabaseError::make(DatabaseError::NotADatabase, source,
+                                  resString(TextId::ErrorNotADatabase).arg(database.filePath()));
+    }
+    for (const char *statement : serverCreateStatements)
+        database.execute(QLatin1String(statement));
+    const QList<QStringList> steps = indexSteps(SqlEngine::Postgres);
+    for (const QStringList &step : steps) {
+        for (const QString &statement : step)
+            database.execute(statement);
+    }
+    database.execute(stepsStatement(SqlEngine::Postgres, int(steps.size())));
+    for (int kind = 0; kind < 4; ++kind) {
+        database.execute(QStringLiteral("INSERT INTO Pruefarten (PRF_Pruefart, "
+                                        "PRF_Pruefbezeichnung) VALUES (?, ?)"),
+                         {kind, testKindText(kind)});
+    }
+    database.execute(QStringLiteral("INSERT INTO DatenbankINI (Datenbankversion) VALUES (?)"),
+                     {Schema::currentVersion});
+    transaction.commit();
+    return true;
+}
+
 QString Schema::storedVersion(Database &database)
 {
     requireVersionTable(database);
@@ -352,7 +431,7 @@ std::unique_ptr<Recordset> Schema::upgrade(Database &database)
             transaction.commit();
         }
         versions.reset();
-        database.open(Database::BuildConnectionString(database.filePath()));
+        database.open(database.connectionString());
     }
 }
 

@@ -34,6 +34,10 @@ void createEmptyDatabase(const QString &path);
 // the version table is refused as no database of this program (3343).
 std::unique_ptr<Recordset> upgrade(Database &database);
 
+// Creates the tables of the current version in an empty server database, in one transaction.
+// False when they are there already; refuses a database that holds other tables (3343).
+bool createOnServer(Database &database);
+
 // The version text stored in the database.
 QString storedVersion(Database &database);
 

@@ -2,6 +2,7 @@
 
 #include "text/Localisation.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -41,8 +42,42 @@ QString translateDateLiteral(const QString &literal)
     return u'\'' + SqlDialect::dateTimeToStorage(value) + u'\'';
 }
 
-QString translateTokens(const QString &text)
+// The key columns the server's tables are made with; SQLite calls the same column rowid.
+QString serverKeyColumn(QStringView table)
 {
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("pruefungen"), QStringLiteral("PFG_ID")},
+        {QStringLiteral("kunden"), QStringLiteral("ADS_ID")},
+        {QStringLiteral("auftraggeber"), QStringLiteral("AUF_ID")},
+        {QStringLiteral("pruefer"), QStringLiteral("PFU_ID")},
+        {QStringLiteral("pruefarten"), QStringLiteral("PRF_Pruefart")},
+        {QStringLiteral("datenbankini"), QStringLiteral("DBI_ID")},
+    };
+    return keys.value(table.toString().toLower(), QStringLiteral("rowid"));
+}
+
+// A bracketed name on the server: a plain identifier stays unquoted, so that it folds to the
+// lower case the tables were made in; anything else is quoted.
+QString serverName(QStringView name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (plain.match(name).hasMatch())
+        return name.toString();
+    return u'"' + name.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The table a bare rowid of a statement belongs to: the first one it reads or writes.
+QString mainTable(const QString &text)
+{
+    static const QRegularExpression table(QStringLiteral("\\b(?:FROM|UPDATE|INTO)\\s+\\[?(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto match = table.match(text);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString translateTokens(const QString &text, SqlEngine engine)
+{
+    const bool server = engine == SqlEngine::Postgres;
     QString out;
     out.reserve(text.size() + 16);
     QString lastWord;
@@ -68,7 +103,10 @@ QString translateTokens(const QString &text)
         } else if (c == u'[') {
             const qsizetype end = text.indexOf(u']', i);
             const qsizetype stop = end < 0 ? text.size() : end + 1;
-            out += QStringView(text).mid(i, stop - i);
+            if (server && end > i)
+                out += serverName(QStringView(text).mid(i + 1, end - i - 1));
+            else
+                out += QStringView(text).mid(i, stop - i);
             i = stop;
             lastWord.clear();
         } else if (c == u'#') {
@@ -98,6 +136,18 @@ QString translateTokens(const QString &text)
                 out += u'0';
             else if (!qualified && upper == QLatin1String("FIRST") && followedByParen)
                 out += QLatin1String("MIN"); // grouped by the same column: any value is the first
+            else if (server && upper == QLatin1String("ROWID")) {
+                const bool afterDot = i > 0 && text.at(i - 1) == u'.';
+                qsizetype start = i - 1;
+                while (afterDot && start > 0 && isWordChar(text.at(start - 1)))
+                    --start;
+                out += serverKeyColumn(afterDot ? QStringView(text).mid(start, i - 1 - start)
+                                                : QStringView(mainTable(text)));
+            } else if (server && !qualified && upper == QLatin1String("LAST_INSERT_ROWID")
+                       && followedByParen)
+                out += QLatin1String("lastval");
+            else if (server && !qualified && upper == QLatin1String("LIKE"))
+                out += QLatin1String("ILIKE"); // SQLite's LIKE ignores the case of letters
             else
                 out += word;
             lastWord = upper;
@@ -114,9 +164,18 @@ QString translateTokens(const QString &text)
 
 } // namespace
 
-QString SqlDialect::translate(const QString &statement)
+QString SqlDialect::translate(const QString &statement, SqlEngine engine)
 {
-    QString text = translateTokens(statement);
+    QString text = translateTokens(statement, engine);
+    if (engine == SqlEngine::Postgres) {
+        // SQLite's IS and IS NOT compare with a value as the server's IS [NOT] DISTINCT FROM.
+        static const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+\\?"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression is(QStringLiteral("\\bIS\\s+\\?"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        text.replace(isNot, QStringLiteral("IS DISTINCT FROM ?"));
+        text.replace(is, QStringLiteral("IS NOT DISTINCT FROM ?"));
+    }
 
     static const QRegularExpression deleteAll(
         QStringLiteral("^\\s*DELETE\\s+\\*\\s+FROM\\s+"),
@@ -165,6 +224,36 @@ QString SqlDialect::translate(const QString &statement)
         text += QStringLiteral(" LIMIT ") + limit;
     }
     return text;
+}
+
+QString SqlDialect::rowKey(const QString &table, SqlEngine engine)
+{
+    return table + u'.'
+           + (engine == SqlEngine::Postgres ? serverKeyColumn(table) : QStringLiteral("rowid"));
+}
+
+QString SqlDialect::lastInsertedKey(SqlEngine engine)
+{
+    return engine == SqlEngine::Postgres ? QStringLiteral("SELECT lastval()")
+                                         : QStringLiteral("SELECT last_insert_rowid()");
+}
+
+QString SqlDialect::caseless(const QString &expression, SqlEngine engine)
+{
+    return engine == SqlEngine::Postgres ? QStringLiteral("lower(%1) COLLATE \"C\"").arg(expression)
+                                         : expression + QStringLiteral(" COLLATE NOCASE");
+}
+
+QString SqlDialect::caselessValue(SqlEngine engine)
+{
+    return engine == SqlEngine::Postgres ? QStringLiteral("lower(?)") : QStringLiteral("?");
+}
+
+QString SqlDialect::direction(bool ascending, SqlEngine engine)
+{
+    if (engine == SqlEngine::Postgres)
+        return ascending ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
+    return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
 }
 
 QVariant SqlDialect::toStorage(const QVariant &value)

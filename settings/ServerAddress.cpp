@@ -44,7 +44,7 @@ QString ServerAddress::url() const
 
 QString ServerAddress::displayName() const
 {
-    return QStringLiteral("%1 on %2:%3").arg(database, host).arg(port);
+    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
 std::optional<ServerAddress> ServerAddress::read(const IniFile &ini)

@@ -23,7 +23,7 @@ struct ServerAddress
     static std::optional<ServerAddress> fromUrl(const QString &url);
     // The address as a URL without the password.
     QString url() const;
-    // "database on host:port", for messages.
+    // "host:port/database", for messages.
     QString displayName() const;
 
     // [Datenbankserver]: "Aktiv" = 1 selects the server; nullopt when the file is chosen.

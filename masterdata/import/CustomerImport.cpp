@@ -32,7 +32,7 @@ public:
     Statement(Database &database, const QString &text) : m_database(database),
         m_query(database.connection())
     {
-        if (!m_query.prepare(text))
+        if (!m_query.prepare(SqlDialect::translate(text, database.engine())))
             m_database.raise(m_query.lastError());
     }
 
@@ -44,7 +44,14 @@ public:
             m_database.raise(m_query.lastError());
     }
 
-    QVariant lastInsertId() const { return m_query.lastInsertId(); }
+    QVariant lastInsertId() const
+    {
+        // The server's driver knows no id of the last insert; the server does.
+        if (!m_database.isServer())
+            return m_query.lastInsertId();
+        QSqlQuery key = m_database.select(SqlDialect::lastInsertedKey(SqlEngine::Postgres));
+        return key.next() ? key.value(0) : QVariant();
+    }
 
 private:
     Database &m_database;
@@ -64,10 +71,10 @@ QHash<QString, int> CustomerImport::columnSizes(Database &database)
 {
     static const QRegularExpression sizePattern(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
     QHash<QString, int> sizes;
-    QSqlQuery query = database.select(QStringLiteral("PRAGMA table_info(Kunden)"));
-    while (query.next()) {
-        const QRegularExpressionMatch match = sizePattern.match(query.value(2).toString());
-        sizes.insert(query.value(1).toString(), match.hasMatch() ? match.captured(1).toInt() : 0);
+    const QHash<QString, QString> types = database.declaredTypes(QStringLiteral("Kunden"));
+    for (auto it = types.cbegin(); it != types.cend(); ++it) {
+        const QRegularExpressionMatch match = sizePattern.match(it.value());
+        sizes.insert(it.key(), match.hasMatch() ? match.captured(1).toInt() : 0);
     }
     return sizes;
 }
@@ -82,11 +89,11 @@ ImportCounts CustomerImport::run(const ImportTable &table, const std::function<b
         if (entry.source.isEmpty())
             continue;
         const int source = table.fieldIndex(entry.source);
-        mapped.append({entry.column, source, sizes.value(entry.column)});
+        mapped.append({entry.column, source, sizes.value(entry.column.toLower())});
         if (i == ImportMapping::keyEntry)
             keySource = source;
     }
-    const int keySize = sizes.value(QStringLiteral("ADS_KundenNr"));
+    const int keySize = sizes.value(QStringLiteral("ads_kundennr"));
 
     // The first customer of each number, as a forward search from the first record finds it.
     QHash<QString, qint64> customers;

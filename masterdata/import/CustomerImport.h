@@ -37,7 +37,7 @@ public:
     // afterRow runs after each row; returning false stops the import after that row.
     ImportCounts run(const ImportTable &table, const std::function<bool()> &afterRow = {});
 
-    // The declared size of each Kunden column (0: no size declared).
+    // The declared size of each Kunden column by lower-case name (0: no size declared).
     static QHash<QString, int> columnSizes(Database &database);
 
 private:

@@ -142,7 +142,7 @@ private slots:
         DatabaseSession session;
         int raised = 0;
         try {
-            openProgramDatabase(session, path);
+            openProgramDatabase(session, Database::BuildConnectionString(path));
         } catch (const RuntimeErrorException &error) {
             raised = error.error().number;
             QVERIFY2(error.error().description.contains(path),

@@ -264,9 +264,7 @@ private slots:
         db.addCustomer({"000042", "Alpha"});
         db.addTest({.kundenNr = "000042", .neu = false});
         db.reload();
-        db.session.dbConnection.execute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON Kunden "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        db.refuse(QStringLiteral("BEFORE UPDATE"), QStringLiteral("Kunden"));
         auto list = db.session.rsKunden->clone();
         list->moveFirst();
         MasterDataEntry entry(db.session, *list, MasterListKind::Customers, false);
@@ -370,9 +368,8 @@ private slots:
         db.addTest({.kundenNr = "000002", .neu = false});
         db.reload();
         // Deleting the second customer's test fails in the database.
-        db.session.dbConnection.execute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE DELETE ON Pruefungen WHEN OLD.PFG_KundenNr = '000002' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        db.refuse(QStringLiteral("BEFORE DELETE"), QStringLiteral("Pruefungen"),
+                  QStringLiteral("OLD.PFG_KundenNr = '000002'"));
         auto list = db.session.rsKunden->clone();
         auto tests = db.session.rsPruefungen->clone();
         QList<int> bookmarks;

@@ -268,7 +268,7 @@ private slots:
         db.addTest({.kundenNr = "M5", .zaehlerNr = "00000000"});
         db.reload();
         DatabaseSession other;
-        other.dbConnection.open(Database::BuildConnectionString(db.path));
+        openDatabaseConnection(other.dbConnection, db.connectionString);
         CheckDatabaseVersion(other);
         auto otherList = OpenNewTestsList(*other.rsPruefungen);
         auto otherCustomers = other.rsKunden->clone();

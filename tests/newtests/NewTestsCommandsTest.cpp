@@ -98,7 +98,9 @@ private slots:
         QVERIFY(run(db, {"tests", "--new", "--customer", "12*"}, 0)
                     .contains(u'1' + QStringLiteral(" test(s)")));
 
-        // An archive is read with the same criteria.
+        // An archive is read with the same criteria. On a server the archive needs the
+        // database alone: this test's own connection must end first.
+        db.session.close();
         const QString archive = db.dir.filePath(QStringLiteral("archiv.db"));
         run(db, {"archive", "--force-with-new-tests", "--to", archive}, 0);
         QVERIFY(run(db, {"tests", "--filed"}, 0).contains(QStringLiteral("0 test(s)")));

@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(w.window->adoPruef().recordCount(), 1);
 
         DatabaseSession other;
-        other.dbConnection.open(Database::BuildConnectionString(db.path));
+        openDatabaseConnection(other.dbConnection, db.connectionString);
         CheckDatabaseVersion(other);
         auto otherTests = other.rsPruefungen->clone();
         otherTests->setFilter(QStringLiteral("[%1] = TRUE").arg(columnCaption(ColumnId::NewTest)));

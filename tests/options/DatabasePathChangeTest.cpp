@@ -156,7 +156,7 @@ private slots:
         }
 
         DatabaseSession session;
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, Database::BuildConnectionString(locations.dbFile));
         ScriptedQuestions questions;
         questions.answers = answers;
         DatabasePathChange change(session, locations, ini, questions);
@@ -220,7 +220,7 @@ private slots:
                                        QStringLiteral("there"));
         IniFile ini(root.filePath(QStringLiteral("Lumetra4Desktop.ini")));
         DatabaseSession session;
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, Database::BuildConnectionString(locations.dbFile));
         ScriptedQuestions questions;
         questions.answers = {true, false};
         DatabasePathChange(session, locations, ini, questions).run(newFolder);

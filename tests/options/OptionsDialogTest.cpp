@@ -37,7 +37,7 @@ struct OptionsWorld : WindowTestSetup
         : WindowTestSetup(settings)
     {
         OptionsFixture::createDatabase(locations.dbFile, QStringLiteral("old"));
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, Database::BuildConnectionString(locations.dbFile));
     }
     // The dialog offering COM1 and COM3, or the ports found on the device tree when asked.
     std::unique_ptr<OptionsDialog> open(bool machinePorts = false)

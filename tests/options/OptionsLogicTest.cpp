@@ -189,7 +189,7 @@ private slots:
         IniFile ini(locations.iniFile());
         ini.write(QStringLiteral("Pfade"), QStringLiteral("Archiv"), home.path());
         DatabaseSession session;
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, Database::BuildConnectionString(locations.dbFile));
         ScriptedQuestions questions;
         CompanyLogo logo(locations.logoFolder());
         OptionsApplier applier(session, locations, ini, logo, questions, [] {
@@ -269,7 +269,7 @@ private slots:
         QDir().mkpath(elsewhere);
         IniFile ini(locations.iniFile());
         DatabaseSession session;
-        openProgramDatabase(session, locations.dbFile);
+        openProgramDatabase(session, Database::BuildConnectionString(locations.dbFile));
         ScriptedQuestions questions;
         questions.mayChangeDatabase = false;
         questions.answers = {true};

@@ -376,6 +376,8 @@ private slots:
     // nothing in the protocol's named values; never a 0.
     void numberTextThatIsNoNumber()
     {
+        if (TestServer::wanted())
+            QSKIP("a server's number columns hold numbers only");
         StringTable::setLanguage(QStringLiteral("de"));
         LoadColumnCaptions();
         Home home;

@@ -99,7 +99,7 @@ public:
     void reload() { session.RequeryRecordsets(); }
 
     // One value per test that matches where (plain SQL on the file).
-    QVariantList column(const QString &column, const QString &where = QStringLiteral("1"))
+    QVariantList column(const QString &column, const QString &where = QStringLiteral("1 = 1"))
     {
         QVariantList values;
         QSqlQuery query = session.dbConnection.select(

@@ -48,9 +48,8 @@ private slots:
     {
         FixtureDb db;
         db.addCustomer({"1002", "Alt"});
-        db.session.dbConnection.execute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON Kunden WHEN NEW.ADS_KundenNr = '3' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        db.refuse(QStringLiteral("BEFORE INSERT"), QStringLiteral("Kunden"),
+                  QStringLiteral("NEW.ADS_KundenNr = '3'"));
         const ImportTable table{{"K", "N"}, {{"1", "a"}, {"1002", "b"}, {"3", "c"}}};
         QVERIFY_THROWS_EXCEPTION(RuntimeErrorException,
                                  CustomerImport(db.session.dbConnection, numberAndName(),
@@ -63,6 +62,8 @@ private slots:
     // table stays as it was.
     void fullDiskIsReportedAsSuch()
     {
+        if (TestServer::wanted())
+            QSKIP("a server's disk is the server's: it reports a full disk by its own code");
         FixtureDb db;
         db.addCustomer({"1002", "Alt"});
         Database &connection = db.session.dbConnection;

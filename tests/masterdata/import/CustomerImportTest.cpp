@@ -114,11 +114,14 @@ private slots:
     {
         FixtureDb db;
         db.session.dbConnection.execute(QStringLiteral("DROP TABLE Kunden"));
-        db.session.dbConnection.execute(QStringLiteral(
-            "CREATE TABLE Kunden (ADS_ID INTEGER PRIMARY KEY, ADS_KundenNr VARCHAR(6), "
-            "ADS_Name1 VARCHAR(4), ADS_Name2 VARCHAR(50), ADS_Strasse VARCHAR(50), ADS_PLZ "
-            "VARCHAR(50), ADS_Ort VARCHAR(50), ADS_Telefon VARCHAR(50), ADS_Fax VARCHAR(50), "
-            "ADS_ZaehlerNr VARCHAR(50), ADS_ZaehlerNrAlt VARCHAR(50))"));
+        db.session.dbConnection.execute(
+            QStringLiteral("CREATE TABLE Kunden (ADS_ID %1 PRIMARY KEY, ADS_KundenNr VARCHAR(6), ")
+                .arg(db.session.dbConnection.isServer() ? QStringLiteral("BIGSERIAL")
+                                                        : QStringLiteral("INTEGER"))
+            + QStringLiteral(
+                "ADS_Name1 VARCHAR(4), ADS_Name2 VARCHAR(50), ADS_Strasse VARCHAR(50), ADS_PLZ "
+                "VARCHAR(50), ADS_Ort VARCHAR(50), ADS_Telefon VARCHAR(50), ADS_Fax VARCHAR(50), "
+                "ADS_ZaehlerNr VARCHAR(50), ADS_ZaehlerNrAlt VARCHAR(50))"));
         db.addCustomer({"123456", "Alt", {}, "Weg 1", {}, {}, "1"});
         db.addCustomer({"AB1", "Alt2", {}, "Weg 2"});
         ImportMapping mapping;

@@ -1,4 +1,4 @@
-#include "database/SqliteStatement.h"
+#include "database/ListQuery.h"
 
 #include "database/Database.h"
 #include "database/DatabaseError.h"
@@ -7,10 +7,17 @@
 
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(Database &database, const QString &text,
-                                 const std::vector<RecordsetFilter::SqlParameter> &parameters)
+ListQuery::ListQuery(Database &database, const QString &text,
+                     const std::vector<RecordsetFilter::SqlParameter> &parameters)
     : m_database(database)
 {
+    if (database.isServer()) {
+        QVariantList values;
+        for (const RecordsetFilter::SqlParameter &parameter : parameters)
+            values << parameter.value; // a server's conditions hand no term back
+        m_serverQuery = database.select(text, values);
+        return;
+    }
     sqlite3 *connection = database.nativeHandle();
     if (!connection) {
         throw DatabaseError::make(DatabaseError::General, QStringLiteral("Recordset"),
@@ -46,13 +53,20 @@ SqliteStatement::SqliteStatement(Database &database, const QString &text,
     }
 }
 
-SqliteStatement::~SqliteStatement()
+ListQuery::~ListQuery()
 {
     sqlite3_finalize(m_statement);
 }
 
-bool SqliteStatement::next()
+bool ListQuery::next()
 {
+    if (m_serverQuery) {
+        if (m_serverQuery->next())
+            return true;
+        if (m_serverQuery->lastError().isValid())
+            m_database.raise(m_serverQuery->lastError());
+        return false;
+    }
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
         return true;
@@ -61,8 +75,18 @@ bool SqliteStatement::next()
     return false;
 }
 
-QVariant SqliteStatement::value(int column) const
+QVariant ListQuery::value(int column) const
 {
+    if (m_serverQuery) {
+        // Whole numbers as a file gives them, so that values of both engines compare alike.
+        const QVariant value = m_serverQuery->value(column);
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UInt: return value.isNull() ? QVariant() : QVariant(value.toLongLong());
+        default: return value.isNull() ? QVariant() : value;
+        }
+    }
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_statement, column));
     case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
@@ -75,12 +99,14 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
-qint64 SqliteStatement::integer(int column) const
+qint64 ListQuery::integer(int column) const
 {
+    if (m_serverQuery)
+        return m_serverQuery->value(column).toLongLong();
     return sqlite3_column_int64(m_statement, column);
 }
 
-void SqliteStatement::failed() const
+void ListQuery::failed() const
 {
     sqlite3 *connection = m_database.nativeHandle();
     throw DatabaseError::fromSql(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)),
