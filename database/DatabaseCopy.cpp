@@ -112,11 +112,13 @@ void copyTable(Database &source, Database &target, const QString &table, qint64 
     }
     flush();
     if (target.isServer() && keyColumn(table) != QLatin1String("PRF_Pruefart")) {
-        // The server's key counter goes on after the keys copied in.
-        target.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
-                                      "coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
-                           .arg(keyColumn(table), table),
-                       {table.toLower(), keyColumn(table).toLower()});
+        // The server's key counter goes on after the keys copied in (1 = 0 is false, written so
+        // because the dialect takes the word false for a yes/no column's 0).
+        target.execute(
+            QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(?, ?) AS regclass), "
+                           "coalesce((SELECT max(%1) FROM %2), 0) + 1, 1 = 0)")
+                .arg(keyColumn(table), table),
+            {table.toLower(), keyColumn(table).toLower()});
     }
 }
 

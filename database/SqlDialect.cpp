@@ -162,6 +162,76 @@ QString translateTokens(const QString &text, SqlEngine engine)
     return out;
 }
 
+// The end of the ORDER BY list that starts at from: a closing parenthesis of the level it is
+// on, LIMIT, OFFSET, a semicolon or the end of the text.
+qsizetype orderListEnd(const QString &text, qsizetype from)
+{
+    static const QRegularExpression stop(QStringLiteral("^\\s(LIMIT|OFFSET)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == u'(')
+            ++depth;
+        else if (c == u')' && depth-- == 0)
+            return i;
+        else if (depth == 0
+                 && (c == u';' || (c.isSpace() && stop.match(QStringView(text).mid(i)).hasMatch())))
+            return i;
+    }
+    return text.size();
+}
+
+// SQLite orders nulls before every value going up; the server after. Every ORDER BY term that
+// does not say gets SQLite's place for them, so lists read alike on both engines.
+QString placeNullsAsSqlite(const QString &text)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression descending(QStringLiteral("\\sDESC\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    auto match = orderBy.match(text);
+    while (match.hasMatch()) {
+        const qsizetype start = match.capturedEnd();
+        const qsizetype end = orderListEnd(text, start);
+        out += text.mid(done, start - done);
+        QStringList terms;
+        int depth = 0;
+        qsizetype termStart = start;
+        for (qsizetype i = start; i <= end; ++i) {
+            const QChar c = i < end ? text.at(i) : QChar(u',');
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            else if (c == u',' && depth == 0) {
+                QString term = text.mid(termStart, i - termStart);
+                const QString trimmed = term.trimmed();
+                if (!trimmed.contains(QLatin1String("NULLS"), Qt::CaseInsensitive)) {
+                    const qsizetype trailing = term.size()
+                                               - (term.lastIndexOf(trimmed) + trimmed.size());
+                    term.insert(term.size() - trailing, descending.match(trimmed).hasMatch()
+                                                            ? QStringLiteral(" NULLS LAST")
+                                                            : QStringLiteral(" NULLS FIRST"));
+                }
+                terms << term;
+                termStart = i + 1;
+            }
+        }
+        out += terms.join(u',');
+        done = end;
+        match = orderBy.match(text, end);
+    }
+    return out + text.mid(done);
+}
+
 } // namespace
 
 QString SqlDialect::translate(const QString &statement, SqlEngine engine)
@@ -175,6 +245,7 @@ QString SqlDialect::translate(const QString &statement, SqlEngine engine)
                                            QRegularExpression::CaseInsensitiveOption);
         text.replace(isNot, QStringLiteral("IS DISTINCT FROM ?"));
         text.replace(is, QStringLiteral("IS NOT DISTINCT FROM ?"));
+        text = placeNullsAsSqlite(text);
     }
 
     static const QRegularExpression deleteAll(

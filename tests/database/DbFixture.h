@@ -1,7 +1,9 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/ProgramDatabase.h"
 #include "database/Schema.h"
+#include "support/TestServer.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -19,6 +21,18 @@ inline QString v3(const QTemporaryDir &dir)
     const QString path = dir.filePath(QStringLiteral("Lumetra4Desktop.db"));
     Schema::createEmptyDatabase(path);
     return path;
+}
+
+// The connection description of a new current-version database: a file in dir, or in a test's
+// server variant a new database on the test server with the program's tables.
+inline QString fresh(const QTemporaryDir &dir)
+{
+    if (!TestServer::wanted())
+        return Database::BuildConnectionString(v3(dir));
+    const QString connection = Database::BuildConnectionString(TestServer::freshDatabase());
+    Database tables;
+    openDatabaseConnection(tables, connection);
+    return connection;
 }
 
 // Runs plain SQLite statements on a file outside the program's connection.

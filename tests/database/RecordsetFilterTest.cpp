@@ -34,7 +34,7 @@ private slots:
         StringTable::setLanguage(QStringLiteral("de"));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         LoadColumnCaptions();
-        m_db.open(Database::BuildConnectionString(DbFixture::v3(m_dir)));
+        m_db.open(DbFixture::fresh(m_dir));
         TestData::fill(m_db);
         m_tests = std::make_unique<Recordset>(m_db, SqlPruefungenKunden(), LockType::Optimistic);
         m_customers = std::make_unique<Recordset>(m_db, SqlKunden(), LockType::Optimistic);

@@ -119,7 +119,7 @@ private slots:
         StringTable::setLanguage(QStringLiteral("de"));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         LoadColumnCaptions();
-        m_db.open(Database::BuildConnectionString(DbFixture::v3(m_dir)));
+        m_db.open(DbFixture::fresh(m_dir));
         fill();
     }
 
@@ -287,7 +287,7 @@ private slots:
     {
         QTemporaryDir dir;
         Database db;
-        db.open(Database::BuildConnectionString(DbFixture::v3(dir)));
+        db.open(DbFixture::fresh(dir));
         for (int i = 0; i < 1000; ++i) {
             db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_Bemerkung) VALUES (?)"),
                        {QStringLiteral("t%1").arg(i)});

@@ -37,7 +37,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_session = std::make_unique<DatabaseSession>();
-        m_session->dbConnection.open(Database::BuildConnectionString(DbFixture::v3(*m_dir)));
+        m_session->dbConnection.open(DbFixture::fresh(*m_dir));
         TestData::fill(m_session->dbConnection);
         CheckDatabaseVersion(*m_session);
     }

@@ -1,4 +1,5 @@
 #include "support/CapturingPresenter.h"
+#include "support/TestDatabase.h"
 #include "support/InfraredFiles.h"
 
 #include "database/Database.h"
@@ -45,9 +46,9 @@ private slots:
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
         m_path = m_work->filePath(QStringLiteral("Lumetra4Desktop.db"));
-        Schema::createEmptyDatabase(m_path);
+        m_connection = freshDatabaseAt(m_path);
         m_db = std::make_unique<Database>();
-        m_db->open(Database::BuildConnectionString(m_path));
+        openDatabaseConnection(*m_db, m_connection);
         m_folder = m_work->filePath(QStringLiteral("infrared"));
         QVERIFY(QDir().mkpath(m_folder));
         m_errors = std::make_unique<CapturingPresenter>();
@@ -142,7 +143,7 @@ private slots:
             if (stage != InfraredImport::Stage::Deleting)
                 return;
             Database other;
-            other.open(Database::BuildConnectionString(m_path));
+            other.open(m_connection);
             seenByOthers = count(other);
             filesWhenDeleting = filesOf(m_folder);
         };
@@ -173,11 +174,9 @@ private slots:
     void failedStoreDeletesNothing()
     {
         copyFixture(QStringLiteral("demo"));
-        QSqlQuery trigger(m_db->connection());
-        QVERIFY(trigger.exec(QStringLiteral(
-            "CREATE TRIGGER diskFull AFTER INSERT ON Pruefungen "
-            "WHEN (SELECT count(*) FROM Pruefungen) >= 3 "
-            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+        refuseRows(*m_db, QStringLiteral("AFTER INSERT"), QStringLiteral("Pruefungen"),
+                   QStringLiteral("(SELECT count(*) FROM Pruefungen) >= 3"),
+                   QStringLiteral("database or disk is full"));
         const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
         QCOMPARE(int(result.status), int(InfraredImport::Status::Failed));
         QVERIFY(!result.succeeded());
@@ -515,6 +514,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_path;
+    QString m_connection;
     QString m_folder;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<CapturingPresenter> m_errors;

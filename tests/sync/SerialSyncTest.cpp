@@ -8,6 +8,7 @@
 #include "tools/simulator/PseudoTerminalLine.h"
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
+#include "support/TestDatabase.h"
 #include "support/RecordingMessageBoxes.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
@@ -136,10 +137,7 @@ private slots:
     void init()
     {
         session.close();
-        const QString file = dir.filePath(QStringLiteral("Lumetra4Desktop.db"));
-        QFile::remove(file);
-        Schema::createEmptyDatabase(file);
-        session.dbConnection.open(Database::BuildConnectionString(file));
+        openDatabaseConnection(session.dbConnection, freshProgramDatabase(dir.path()));
         CheckDatabaseVersion(session);
     }
 

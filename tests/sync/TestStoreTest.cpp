@@ -1,10 +1,12 @@
 #include "SyncFixtures.h"
 
 #include "support/CapturingPresenter.h"
+#include "support/TestDatabase.h"
 
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "sync/TestStore.h"
+#include "text/StringTable.h"
 #include "model/NotMeasured.h"
 
 #include <QSqlQuery>
@@ -33,9 +35,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("store%1.db").arg(++m_number));
-        Schema::createEmptyDatabase(m_path);
         m_db = std::make_unique<Database>();
-        m_db->open(Database::BuildConnectionString(m_path));
+        openDatabaseConnection(*m_db, freshDatabaseAt(m_path));
     }
 
     void cleanup()
@@ -158,12 +159,37 @@ private slots:
         QCOMPARE(count(*m_db), 1);
     }
 
+    // The server going away half-way: the transaction is rolled back, the message says the server
+    // was lost, and nothing is stored, so the synchronisation deletes nothing on the instrument.
+    void serverLostHalfWayStoresNothing()
+    {
+        if (!m_db->isServer())
+            QSKIP("a file does not go away");
+        Database admin;
+        admin.open(m_db->connectionString());
+        QSqlQuery backend = m_db->select(QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(backend.next());
+        const int pid = backend.value(0).toInt();
+        TestDescription second = tightnessTest(2);
+        second.date.minute = 30;
+        const Decoded decoded = decode(imageOf({tightnessTest(1), second}));
+        CapturingPresenter presenter;
+        bool cut = false;
+        QVERIFY(!StoreTests(*m_db, decoded.records, nullptr, [&] {
+            if (!std::exchange(cut, true))
+                admin.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        }));
+        QCOMPARE(presenter.messages.size(), 1);
+        QVERIFY(presenter.messages.front().contains(
+            resString(TextId::ErrorServerLost).arg(m_db->filePath())));
+        QCOMPARE(count(*m_db), 0); // the next statement connects again
+    }
+
     void failureInTheMiddleStoresNothing()
     {
         // A trigger makes the second insert fail, as a full disk or a broken file would.
-        m_db->execute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON Pruefungen WHEN NEW.PFG_KundenNr = '004712' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        refuseRows(*m_db, QStringLiteral("BEFORE INSERT"), QStringLiteral("Pruefungen"),
+                   QStringLiteral("NEW.PFG_KundenNr = '004712'"), QStringLiteral("disk full"));
         TestDescription second = tightnessTest(2);
         second.date.minute = 30;
         TestDescription third = tightnessTest(3);
