@@ -11,6 +11,7 @@
 #include "text/StringTable.h"
 #include "options/OptionsDialog.h"
 #include "support/CapturingPresenter.h"
+#include "support/ClosedPort.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SerialAdapters.h"
@@ -54,6 +55,18 @@ struct OptionsWorld : WindowTestSetup
     {
         return ini.read(QLatin1String(section), QLatin1String(name), QStringLiteral("<none>"));
     }
+    QByteArray iniContent() const
+    {
+        QFile file(ini.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool onTheOldFile()
+    {
+        return !locations.server && !ServerAddress::read(ini) && session.rsKunden
+               && QFileInfo(session.dbConnection.filePath()).canonicalFilePath()
+                      == QFileInfo(locations.dbFile).canonicalFilePath()
+               && OptionsFixture::markerOf(session.dbConnection) == QLatin1String("old");
+    }
 
     DatabaseSession session;
 };
@@ -79,15 +92,32 @@ void type(QWidget *dialog, const char *field, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// Chooses the database server on the database tab and fills in its fields.
+void chooseServer(QWidget *dialog, const QString &host, int port, const QString &password)
+{
+    control<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(5);
+    control<QRadioButton>(dialog, "optDatabaseServer")->click();
+    type(dialog, "txtServerHost", host);
+    type(dialog, "txtServerPort", QString::number(port));
+    type(dialog, "txtServerDatabase", QStringLiteral("lumetra4"));
+    type(dialog, "txtServerUser", QStringLiteral("pruefer"));
+    type(dialog, "txtServerPassword", password);
+}
+
 class OptionsDialogTest : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_passwords;
+    QString passwordFile() const { return m_passwords.filePath(QStringLiteral("pgpass")); }
 
 private slots:
     void initTestCase()
     {
         StringTable::setLanguage(QStringLiteral("de"));
         LoadColumnCaptions();
+        // Never the password file of the user running the tests.
+        qputenv("PGPASSFILE", QFile::encodeName(passwordFile()));
     }
 
     void opensWithTheSettings()
@@ -336,6 +366,111 @@ private slots:
         QCOMPARE(errors.messages.size(), 1);
         QVERIFY(
             errors.messages.first().contains(resString(TextId::ErrorFolderMissing).arg(missing)));
+    }
+
+    // The user tries a server that does not answer, and applies it all the same.
+    void unreachableServerIsNamedAndNotTaken()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const int port = closedLoopbackPort();
+        const QString unreachable = resString(TextId::ErrorServerUnreachable)
+                                        .arg(QStringLiteral("127.0.0.1:%1").arg(port));
+        auto dialog = world.open();
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+        QVERIFY(!control<QLineEdit>(dialog.get(), "txtServerHost")->isEnabled());
+        chooseServer(dialog.get(), QStringLiteral("127.0.0.1"), port, QStringLiteral("Geheim"));
+        QVERIFY(!control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerPassword")->echoMode(),
+                 QLineEdit::Password);
+
+        click(dialog.get(), "cmdTestConnection");
+        auto *result = control<QLabel>(dialog.get(), "lblConnectionResult");
+        QCOMPARE(result->text(), unreachable);
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(errors.messages.isEmpty());
+        // The answer was about the server as it was typed.
+        type(dialog.get(), "txtServerUser", QStringLiteral("chef"));
+        QVERIFY(result->text().isEmpty());
+
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY(errors.messages.first().contains(unreachable));
+        QVERIFY(world.onTheOldFile());
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QVERIFY(!QFile::exists(passwordFile()));
+        // The dialog shows the file in use again.
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtServerPassword")->text().isEmpty());
+        QVERIFY(!control<QPushButton>(dialog.get(), "cmdÜbernehmen")->isEnabled());
+    }
+
+    // Without a password the settings choose the server before it is opened, and the file
+    // again when it cannot be.
+    void serverThatCannotBeOpenedLeavesTheSettingsOnTheFile()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const int port = closedLoopbackPort();
+        auto dialog = world.open();
+        chooseServer(dialog.get(), QStringLiteral("127.0.0.1"), port, QString());
+        click(dialog.get(), "cmdOK");
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY(errors.messages.first().contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(world.onTheOldFile());
+        QCOMPARE(world.key("Datenbankserver", "Aktiv"), QStringLiteral("0"));
+    }
+
+    void serverFieldsAreCheckedOnApply()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        auto dialog = world.open();
+        chooseServer(dialog.get(), QString(), 5432, QStringLiteral("Geheim"));
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorServerHostMissing)});
+        QVERIFY(errors.messages.isEmpty());
+        QVERIFY(world.onTheOldFile());
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+    }
+
+    // The program is on a server that has gone down; the user goes back to the file.
+    void backToTheFileFromTheServerInUse()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        ServerAddress server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = closedLoopbackPort();
+        server.database = QStringLiteral("lumetra4");
+        server.user = QStringLiteral("pruefer");
+        QVERIFY(ServerAddress::write(world.ini, server));
+        world.locations.server = server;
+        world.session.close();
+        auto dialog = world.open();
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseServer")->isChecked());
+        QVERIFY(!control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerHost")->text(), server.host);
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerPort")->text(),
+                 QString::number(server.port));
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerDatabase")->text(), server.database);
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerUser")->text(), server.user);
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtServerPassword")->text().isEmpty());
+
+        control<QRadioButton>(dialog.get(), "optDatabaseFile")->click();
+        click(dialog.get(), "cmdÜbernehmen");
+        QVERIFY(errors.messages.isEmpty());
+        QCOMPARE(boxes.texts(),
+                 QStringList{resString(TextId::DatabaseFileChosen).arg(world.locations.dbFile)});
+        QVERIFY(world.onTheOldFile());
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
     }
 
     void screenshot()
