@@ -3,12 +3,14 @@
 
 #include "database/DatabaseSession.h"
 #include "database/ProgramDatabase.h"
+#include "database/ServerCheck.h"
 #include "options/DatabaseChoice.h"
 #include "options/OptionsChoices.h"
 #include "options/ServerFields.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
 #include "support/ClosedPort.h"
+#include "support/TestServer.h"
 #include "text/StringTable.h"
 
 #include <QDir>
@@ -280,6 +282,45 @@ private slots:
         QCOMPARE(world.locations.server, std::optional<ServerAddress>(server));
         QVERIFY(choices.useServer);
         QCOMPARE(choices.server, unreachableServer());
+    }
+
+    // A switch to the server, then its password typed: kept, and the session stays.
+    void passwordForTheServerInUseIsOnlyKept()
+    {
+        if (!TestServer::wanted())
+            QSKIP("needs the test server: DatabaseChoiceTest.server");
+        const ServerAddress server = TestServer::freshDatabase();
+        ChoiceWorld world;
+        OptionsChoices choices = serverChosen(ServerFields::from(server));
+        QVERIFY(world.choice.apply(choices));
+        QCOMPARE(world.questions.failures.size(), 0);
+        const QString hostAndPort = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+        QCOMPARE(
+            world.questions.informed,
+            QStringList{resString(TextId::DatabaseServerChosen).arg(server.database, hostAndPort)});
+        QCOMPARE(ServerAddress::read(world.ini), std::optional<ServerAddress>(server));
+        QCOMPARE(world.locations.server, std::optional<ServerAddress>(server));
+        QCOMPARE(OptionsFixture::customerSeenOnServer(world.session, server, QStringLiteral("S-1")),
+                 1);
+        QVERIFY(!QFile::exists(passwordFile()));
+        QVERIFY(choices.useServer);
+        QCOMPARE(choices.server, ServerFields::from(server));
+
+        choices.server.password = QStringLiteral("Geheim");
+        QVERIFY(!world.choice.apply(choices));
+        QCOMPARE(world.questions.failures.size(), 0);
+        QCOMPARE(
+            world.questions.informed.last(),
+            resString(TextId::ServerConnectionWorks).arg(ServerCheck::run(server).serverVersion())
+                + u'\n' + resString(TextId::ServerPasswordStored).arg(passwordFile()));
+        QFile passwords(passwordFile());
+        QVERIFY(passwords.open(QIODevice::ReadOnly));
+        QCOMPARE(passwords.readAll(), (hostAndPort + u':' + server.database + u':' + server.user
+                                       + QStringLiteral(":Geheim\n"))
+                                          .toUtf8());
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QCOMPARE(OptionsFixture::customerSeenOnServer(world.session, server, QStringLiteral("S-2")),
+                 1);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "bus/ports/DeviceTreeBuilder.h"
 #include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
+#include "database/ServerCheck.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
 #include "database/ProgramDatabase.h"
@@ -15,6 +16,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SerialAdapters.h"
+#include "support/TestServer.h"
 #include "support/WindowTestSetup.h"
 
 #include <QCheckBox>
@@ -92,16 +94,27 @@ void type(QWidget *dialog, const char *field, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+ServerAddress loopbackServer(int port, const QString &password = {})
+{
+    ServerAddress server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = port;
+    server.database = QStringLiteral("lumetra4");
+    server.user = QStringLiteral("pruefer");
+    server.password = password;
+    return server;
+}
+
 // Chooses the database server on the database tab and fills in its fields.
-void chooseServer(QWidget *dialog, const QString &host, int port, const QString &password)
+void chooseServer(QWidget *dialog, const ServerAddress &server)
 {
     control<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(5);
     control<QRadioButton>(dialog, "optDatabaseServer")->click();
-    type(dialog, "txtServerHost", host);
-    type(dialog, "txtServerPort", QString::number(port));
-    type(dialog, "txtServerDatabase", QStringLiteral("lumetra4"));
-    type(dialog, "txtServerUser", QStringLiteral("pruefer"));
-    type(dialog, "txtServerPassword", password);
+    type(dialog, "txtServerHost", server.host);
+    type(dialog, "txtServerPort", QString::number(server.port));
+    type(dialog, "txtServerDatabase", server.database);
+    type(dialog, "txtServerUser", server.user);
+    type(dialog, "txtServerPassword", server.password);
 }
 
 class OptionsDialogTest : public QObject
@@ -380,7 +393,7 @@ private slots:
         auto dialog = world.open();
         QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
         QVERIFY(!control<QLineEdit>(dialog.get(), "txtServerHost")->isEnabled());
-        chooseServer(dialog.get(), QStringLiteral("127.0.0.1"), port, QStringLiteral("Geheim"));
+        chooseServer(dialog.get(), loopbackServer(port, QStringLiteral("Geheim")));
         QVERIFY(!control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
         QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerPassword")->echoMode(),
                  QLineEdit::Password);
@@ -416,7 +429,7 @@ private slots:
         CapturingPresenter errors;
         const int port = closedLoopbackPort();
         auto dialog = world.open();
-        chooseServer(dialog.get(), QStringLiteral("127.0.0.1"), port, QString());
+        chooseServer(dialog.get(), loopbackServer(port));
         click(dialog.get(), "cmdOK");
         QCOMPARE(errors.messages.size(), 1);
         QVERIFY(errors.messages.first().contains(QStringLiteral("127.0.0.1:%1").arg(port)));
@@ -431,7 +444,9 @@ private slots:
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
         auto dialog = world.open();
-        chooseServer(dialog.get(), QString(), 5432, QStringLiteral("Geheim"));
+        ServerAddress noHost = loopbackServer(5432, QStringLiteral("Geheim"));
+        noHost.host.clear();
+        chooseServer(dialog.get(), noHost);
         click(dialog.get(), "cmdÜbernehmen");
         QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorServerHostMissing)});
         QVERIFY(errors.messages.isEmpty());
@@ -446,11 +461,7 @@ private slots:
         OptionsWorld world;
         RecordingMessageBoxes boxes;
         CapturingPresenter errors;
-        ServerAddress server;
-        server.host = QStringLiteral("127.0.0.1");
-        server.port = closedLoopbackPort();
-        server.database = QStringLiteral("lumetra4");
-        server.user = QStringLiteral("pruefer");
+        const ServerAddress server = loopbackServer(closedLoopbackPort());
         QVERIFY(ServerAddress::write(world.ini, server));
         world.locations.server = server;
         world.session.close();
@@ -471,6 +482,53 @@ private slots:
                  QStringList{resString(TextId::DatabaseFileChosen).arg(world.locations.dbFile)});
         QVERIFY(world.onTheOldFile());
         QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+    }
+
+    // The user moves the program onto a fresh database of a server, with a password, and back.
+    void switchesToAServerAndBack()
+    {
+        if (!TestServer::wanted())
+            QSKIP("needs the test server: OptionsDialogTest.server");
+        ServerAddress server = TestServer::freshDatabase();
+        server.password = QStringLiteral("Geheim");
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        auto dialog = world.open();
+        chooseServer(dialog.get(), server);
+        click(dialog.get(), "cmdTestConnection");
+        QCOMPARE(
+            control<QLabel>(dialog.get(), "lblConnectionResult")->text(),
+            resString(TextId::ServerConnectionWorks).arg(ServerCheck::run(server).serverVersion())
+                + u'\n' + resString(TextId::ServerPasswordStored).arg(passwordFile()));
+
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(errors.messages, QStringList());
+        const QString hostAndPort = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+        QCOMPARE(
+            boxes.texts(),
+            QStringList{resString(TextId::DatabaseServerChosen).arg(server.database, hostAndPort)});
+        ServerAddress stored = server;
+        stored.password.clear();
+        QCOMPARE(ServerAddress::read(world.ini), std::optional<ServerAddress>(stored));
+        QCOMPARE(world.locations.server, std::optional<ServerAddress>(stored));
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QFile passwords(passwordFile());
+        QVERIFY(passwords.open(QIODevice::ReadOnly));
+        QCOMPARE(passwords.readAll(), (hostAndPort + u':' + server.database + u':' + server.user
+                                       + QStringLiteral(":Geheim\n"))
+                                          .toUtf8());
+        QCOMPARE(OptionsFixture::customerSeenOnServer(world.session, server, QStringLiteral("S-1")),
+                 1);
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseServer")->isChecked());
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtServerPassword")->text().isEmpty());
+
+        control<QRadioButton>(dialog.get(), "optDatabaseFile")->click();
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(boxes.texts().last(),
+                 resString(TextId::DatabaseFileChosen).arg(world.locations.dbFile));
+        QVERIFY(world.onTheOldFile());
     }
 
     void screenshot()
