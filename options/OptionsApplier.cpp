@@ -30,6 +30,7 @@ OptionsApplier::OptionsApplier(DatabaseSession &session, FileLocations &location
     , m_logo(logo)
     , m_questions(questions)
     , m_availablePorts(std::move(availablePorts))
+    , m_databaseChoice(session, locations, ini, questions)
     , m_pathChange(session, locations, ini, questions)
 {}
 
@@ -47,7 +48,7 @@ DatabasePathChange::Outcome OptionsApplier::apply(OptionsChoices &choices, Setti
     write(settingsSection, QStringLiteral("GrafikmodusSchnell"),
           iniBool(settings.grafikmodusSchnell));
     applyInfrared(choices, settings);
-    const DatabasePathChange::Outcome outcome = applyDatabaseFolder(choices);
+    const DatabasePathChange::Outcome outcome = applyDatabase(choices);
     applyArchive(choices);
     applyPort(choices, settings);
     settings.timeOut = TimeOutText::parse(choices.timeOutText);
@@ -88,11 +89,18 @@ void OptionsApplier::applyInfrared(OptionsChoices &choices, Settings &settings)
     write(settingsSection, QStringLiteral("InfrarotPath"), settings.infrarotPath);
 }
 
-DatabasePathChange::Outcome OptionsApplier::applyDatabaseFolder(OptionsChoices &choices)
+DatabasePathChange::Outcome OptionsApplier::applyDatabase(OptionsChoices &choices)
 {
-    auto outcome = DatabasePathChange::Outcome::NotChanged;
-    if (choices.dbFolderText != m_locations.dbFolder && m_questions.onlyMainAndOptionsOpen())
-        outcome = m_pathChange.run(choices.dbFolderText);
+    using Outcome = DatabasePathChange::Outcome;
+    const bool fileChosen = !choices.useServer;
+    Outcome outcome = m_databaseChoice.apply(choices) ? Outcome::Changed : Outcome::NotChanged;
+    // Back from a server, the file may move to another folder too.
+    if (fileChosen && !m_locations.server && choices.dbFolderText != m_locations.dbFolder
+        && m_questions.onlyMainAndOptionsOpen()) {
+        const Outcome moved = m_pathChange.run(choices.dbFolderText);
+        if (moved != Outcome::NotChanged)
+            outcome = moved;
+    }
     choices.dbFolderText = m_locations.dbFolder;
     return outcome;
 }

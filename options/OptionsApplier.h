@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Settings.h"
+#include "options/DatabaseChoice.h"
 #include "options/DatabasePathChange.h"
 #include "options/PortList.h"
 
@@ -14,8 +15,8 @@ class OptionsQuestions;
 struct OptionsChoices;
 
 // Applies the options dialog's choices to the program's settings and the INI file, in the
-// order the dialog has always used: logo, graphics mode, infrared folder, database folder,
-// archive folder, synchronisation and port, time-out.
+// order the dialog has always used: logo, graphics mode, infrared folder, database file or
+// server and the file's folder, archive folder, synchronisation and port, time-out.
 //
 // A choice that cannot be carried out (a folder that is missing or not writable, a port that
 // is gone, a logo that cannot be copied) is reported and leaves that setting as it was; the
@@ -39,7 +40,7 @@ public:
 private:
     void applyLogo(OptionsChoices &choices);
     void applyInfrared(OptionsChoices &choices, Settings &settings);
-    DatabasePathChange::Outcome applyDatabaseFolder(OptionsChoices &choices);
+    DatabasePathChange::Outcome applyDatabase(OptionsChoices &choices);
     void applyArchive(OptionsChoices &choices);
     void applyPort(OptionsChoices &choices, Settings &settings);
     void write(const QString &section, const QString &key, const QString &value);
@@ -49,5 +50,6 @@ private:
     CompanyLogo &m_logo;
     OptionsQuestions &m_questions;
     AvailablePorts m_availablePorts;
+    DatabaseChoice m_databaseChoice;
     DatabasePathChange m_pathChange;
 };

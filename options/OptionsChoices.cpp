@@ -13,5 +13,7 @@ OptionsChoices OptionsChoices::from(const Settings &settings, const FileLocation
     choices.timeOutText = QString::number(settings.timeOut);
     choices.dbFolderText = locations.dbFolder;
     choices.archiveInDbFolder = !locations.archiveFolder.isEmpty();
+    choices.useServer = locations.server.has_value();
+    choices.server = ServerFields::from(locations.server);
     return choices;
 }

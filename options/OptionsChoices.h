@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/ServerFields.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ struct OptionsChoices
     QString timeOutText;
     QString dbFolderText;
     bool archiveInDbFolder = false;
+    bool useServer = false;
+    ServerFields server;
     bool logoDeleted = false;
     bool logoChosen = false;
 

@@ -10,15 +10,19 @@
 #include "core/ErrorReport.h"
 #include "settings/FileLocations.h"
 #include "text/StringTable.h"
+#include "options/ConnectionTest.h"
 #include "options/PortList.h"
 #include "options/TimeOutText.h"
+#include "settings/PasswordFile.h"
 #include "settings/WindowSections.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -287,6 +291,26 @@ QWidget *OptionsDialog::createDatabaseTab()
 {
     auto *DataBaseFrame = named(new QGroupBox(resString(TextId::OptionsDatabase)),
                                 QStringLiteral("DataBaseFrame"));
+    optDatabaseFile = named(new QRadioButton(resString(TextId::DatabaseOnThisComputer)),
+                            QStringLiteral("optDatabaseFile"));
+    optDatabaseServer = named(new QRadioButton(resString(TextId::DatabaseOnServer)),
+                              QStringLiteral("optDatabaseServer"));
+    CheckArchivLocation = named(new QCheckBox(resString(TextId::OptionsArchiveInDatabaseFolder)),
+                                QStringLiteral("CheckArchivLocation"));
+    auto *frameLayout = new QVBoxLayout(DataBaseFrame);
+    frameLayout->addWidget(optDatabaseFile);
+    frameLayout->addWidget(createDatabaseFileChoice());
+    frameLayout->addWidget(optDatabaseServer);
+    frameLayout->addWidget(createDatabaseServerChoice());
+    frameLayout->addWidget(CheckArchivLocation);
+    frameLayout->addStretch();
+    auto *tab = new QWidget;
+    (new QVBoxLayout(tab))->addWidget(DataBaseFrame);
+    return tab;
+}
+
+QWidget *OptionsDialog::createDatabaseFileChoice()
+{
     txtDATABASE = named(new QLineEdit, QStringLiteral("txtDATABASE"));
     auto *browseButton = named(new QPushButton(resString(TextId::OptionsBrowse)),
                                QStringLiteral("cmdDATABASEChange"));
@@ -294,20 +318,51 @@ QWidget *OptionsDialog::createDatabaseTab()
         if (m_main.OnlyMainAndOptionsOpen())
             browse(txtDATABASE);
     });
-    CheckArchivLocation = named(new QCheckBox(resString(TextId::OptionsArchiveInDatabaseFolder)),
-                                QStringLiteral("CheckArchivLocation"));
     auto *row = new QHBoxLayout;
     row->addWidget(txtDATABASE, 1);
     row->addWidget(browseButton);
-    auto *frameLayout = new QVBoxLayout(DataBaseFrame);
-    frameLayout->addWidget(
+    fileChoice = new QWidget;
+    auto *layout = new QVBoxLayout(fileChoice);
+    layout->addWidget(
         wrappedLabel(TextId::OptionsChooseDatabaseFolder, QStringLiteral("LabelDatabase")));
-    frameLayout->addLayout(row);
-    frameLayout->addWidget(CheckArchivLocation);
-    frameLayout->addStretch();
-    auto *tab = new QWidget;
-    (new QVBoxLayout(tab))->addWidget(DataBaseFrame);
-    return tab;
+    layout->addLayout(row);
+    return fileChoice;
+}
+
+QWidget *OptionsDialog::createDatabaseServerChoice()
+{
+    txtServerHost = named(new QLineEdit, QStringLiteral("txtServerHost"));
+    txtServerPort = named(new QLineEdit, QStringLiteral("txtServerPort"));
+    txtServerPort->setMaximumWidth(txtServerPort->fontMetrics().horizontalAdvance(u'0') * 10);
+    txtServerDatabase = named(new QLineEdit, QStringLiteral("txtServerDatabase"));
+    txtServerUser = named(new QLineEdit, QStringLiteral("txtServerUser"));
+    txtServerPassword = named(new QLineEdit, QStringLiteral("txtServerPassword"));
+    txtServerPassword->setEchoMode(QLineEdit::Password);
+    auto *passwordPlace = wrappedLabel(TextId::ServerPasswordExplained,
+                                       QStringLiteral("lblPasswordPlace"));
+    passwordPlace->setText(
+        passwordPlace->text().arg(QDir::toNativeSeparators(PasswordFile::defaultPath())));
+    auto *test = named(new QPushButton(resString(TextId::ServerTestConnection)),
+                       QStringLiteral("cmdTestConnection"));
+    connect(test, &QPushButton::clicked, this, &OptionsDialog::testConnection);
+    lblConnectionResult = named(new QLabel, QStringLiteral("lblConnectionResult"));
+    lblConnectionResult->setWordWrap(true);
+    lblConnectionResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    serverChoice = new QWidget;
+    auto *fields = new QFormLayout(serverChoice);
+    fields->addRow(resString(TextId::ServerHost), txtServerHost);
+    fields->addRow(resString(TextId::ServerPort), txtServerPort);
+    fields->addRow(resString(TextId::ServerDatabaseName), txtServerDatabase);
+    fields->addRow(resString(TextId::ServerUser), txtServerUser);
+    fields->addRow(resString(TextId::ServerPassword), txtServerPassword);
+    fields->addRow(passwordPlace);
+    auto *testRow = new QHBoxLayout;
+    testRow->addWidget(test);
+    testRow->addStretch();
+    fields->addRow(testRow);
+    fields->addRow(lblConnectionResult);
+    return serverChoice;
 }
 
 void OptionsDialog::connectChanges()
@@ -343,10 +398,44 @@ void OptionsDialog::connectChanges()
         m_choices.dbFolderText = text;
         changed();
     });
+    connect(optDatabaseServer, &QRadioButton::toggled, this, [this](bool server) {
+        m_choices.useServer = server;
+        enableDatabaseChoice();
+        changed();
+    });
+    const std::pair<QLineEdit *, QString ServerFields::*> serverFields[]{
+        {txtServerHost, &ServerFields::host},
+        {txtServerPort, &ServerFields::port},
+        {txtServerDatabase, &ServerFields::database},
+        {txtServerUser, &ServerFields::user},
+        {txtServerPassword, &ServerFields::password}};
+    for (const auto &[edit, field] : serverFields) {
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, field](const QString &text) { editServerField(field, text); });
+    }
     connect(CheckArchivLocation, &QCheckBox::toggled, this, [this](bool checked) {
         m_choices.archiveInDbFolder = checked;
         changed();
     });
+}
+
+void OptionsDialog::enableDatabaseChoice()
+{
+    fileChoice->setEnabled(!m_choices.useServer);
+    serverChoice->setEnabled(m_choices.useServer);
+}
+
+void OptionsDialog::editServerField(QString ServerFields::*field, const QString &text)
+{
+    m_choices.server.*field = text;
+    lblConnectionResult->clear(); // it told about the server as it was
+    changed();
+}
+
+void OptionsDialog::testConnection()
+{
+    BusyCursor busy;
+    lblConnectionResult->setText(ConnectionTest::run(m_choices.server).message());
 }
 
 void OptionsDialog::changed()
@@ -366,7 +455,14 @@ void OptionsDialog::showChoices()
     fillPortList();
     cbbPort->setEnabled(!m_choices.portAuto);
     txtTimeOut->setText(m_choices.timeOutText);
+    (m_choices.useServer ? optDatabaseServer : optDatabaseFile)->setChecked(true);
     txtDATABASE->setText(m_choices.dbFolderText);
+    txtServerHost->setText(m_choices.server.host);
+    txtServerPort->setText(m_choices.server.port);
+    txtServerDatabase->setText(m_choices.server.database);
+    txtServerUser->setText(m_choices.server.user);
+    txtServerPassword->setText(m_choices.server.password);
+    enableDatabaseChoice();
     CheckArchivLocation->setChecked(m_choices.archiveInDbFolder);
     m_loading = wasLoading;
 }

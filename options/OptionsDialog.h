@@ -20,8 +20,9 @@ class QTabWidget;
 class MainFrame;
 
 // The options dialog: company logo, graphics mode, infrared folder, deletion after a
-// synchronisation, serial port and time-out, database and archive folders. Choices are kept
-// until the user applies them (Übernehmen, or OK while there are unapplied changes).
+// synchronisation, serial port and time-out, the database file's folder or a database server,
+// the archive folder. Choices are kept until the user applies them (Übernehmen, or OK while
+// there are unapplied changes).
 class OptionsDialog : public QDialog, private OptionsQuestions
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ private:
     QWidget *createSynchronisationTab();
     QWidget *createPortTab();
     QWidget *createDatabaseTab();
+    QWidget *createDatabaseFileChoice();
+    QWidget *createDatabaseServerChoice();
     void connectChanges();
     void showChoices();
     void fillPortList();
@@ -60,6 +63,9 @@ private:
     void deleteLogo();
     void browse(QLineEdit *folderText);
     void stepTimeOut(int step);
+    void enableDatabaseChoice();
+    void editServerField(QString ServerFields::*field, const QString &text);
+    void testConnection();
     void apply();
     void ok();
 
@@ -83,7 +89,17 @@ private:
     QLabel *lblPortAdvice;
     QCheckBox *CheckAutoCommPort;
     QLineEdit *txtTimeOut;
+    QRadioButton *optDatabaseFile;
+    QRadioButton *optDatabaseServer;
+    QWidget *fileChoice;
     QLineEdit *txtDATABASE;
+    QWidget *serverChoice;
+    QLineEdit *txtServerHost;
+    QLineEdit *txtServerPort;
+    QLineEdit *txtServerDatabase;
+    QLineEdit *txtServerUser;
+    QLineEdit *txtServerPassword;
+    QLabel *lblConnectionResult;
     QCheckBox *CheckArchivLocation;
     QPushButton *cmdUebernehmen;
 };

@@ -5,15 +5,18 @@
 #include "bus/ports/DeviceTreeBuilder.h"
 #include "database/ColumnId.h"
 #include "database/DatabaseSession.h"
+#include "database/ServerCheck.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
 #include "database/ProgramDatabase.h"
 #include "text/StringTable.h"
 #include "options/OptionsDialog.h"
 #include "support/CapturingPresenter.h"
+#include "support/ClosedPort.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/SerialAdapters.h"
+#include "support/TestServer.h"
 #include "support/WindowTestSetup.h"
 
 #include <QCheckBox>
@@ -54,6 +57,18 @@ struct OptionsWorld : WindowTestSetup
     {
         return ini.read(QLatin1String(section), QLatin1String(name), QStringLiteral("<none>"));
     }
+    QByteArray iniContent() const
+    {
+        QFile file(ini.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool onTheOldFile()
+    {
+        return !locations.server && !ServerAddress::read(ini) && session.rsKunden
+               && QFileInfo(session.dbConnection.filePath()).canonicalFilePath()
+                      == QFileInfo(locations.dbFile).canonicalFilePath()
+               && OptionsFixture::markerOf(session.dbConnection) == QLatin1String("old");
+    }
 
     DatabaseSession session;
 };
@@ -79,15 +94,43 @@ void type(QWidget *dialog, const char *field, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+ServerAddress loopbackServer(int port, const QString &password = {})
+{
+    ServerAddress server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = port;
+    server.database = QStringLiteral("lumetra4");
+    server.user = QStringLiteral("pruefer");
+    server.password = password;
+    return server;
+}
+
+// Chooses the database server on the database tab and fills in its fields.
+void chooseServer(QWidget *dialog, const ServerAddress &server)
+{
+    control<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(5);
+    control<QRadioButton>(dialog, "optDatabaseServer")->click();
+    type(dialog, "txtServerHost", server.host);
+    type(dialog, "txtServerPort", QString::number(server.port));
+    type(dialog, "txtServerDatabase", server.database);
+    type(dialog, "txtServerUser", server.user);
+    type(dialog, "txtServerPassword", server.password);
+}
+
 class OptionsDialogTest : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_passwords;
+    QString passwordFile() const { return m_passwords.filePath(QStringLiteral("pgpass")); }
 
 private slots:
     void initTestCase()
     {
         StringTable::setLanguage(QStringLiteral("de"));
         LoadColumnCaptions();
+        // Never the password file of the user running the tests.
+        qputenv("PGPASSFILE", QFile::encodeName(passwordFile()));
     }
 
     void opensWithTheSettings()
@@ -336,6 +379,156 @@ private slots:
         QCOMPARE(errors.messages.size(), 1);
         QVERIFY(
             errors.messages.first().contains(resString(TextId::ErrorFolderMissing).arg(missing)));
+    }
+
+    // The user tries a server that does not answer, and applies it all the same.
+    void unreachableServerIsNamedAndNotTaken()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const int port = closedLoopbackPort();
+        const QString unreachable = resString(TextId::ErrorServerUnreachable)
+                                        .arg(QStringLiteral("127.0.0.1:%1").arg(port));
+        auto dialog = world.open();
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+        QVERIFY(!control<QLineEdit>(dialog.get(), "txtServerHost")->isEnabled());
+        chooseServer(dialog.get(), loopbackServer(port, QStringLiteral("Geheim")));
+        QVERIFY(!control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerPassword")->echoMode(),
+                 QLineEdit::Password);
+
+        click(dialog.get(), "cmdTestConnection");
+        auto *result = control<QLabel>(dialog.get(), "lblConnectionResult");
+        QCOMPARE(result->text(), unreachable);
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(errors.messages.isEmpty());
+        // The answer was about the server as it was typed.
+        type(dialog.get(), "txtServerUser", QStringLiteral("chef"));
+        QVERIFY(result->text().isEmpty());
+
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY(errors.messages.first().contains(unreachable));
+        QVERIFY(world.onTheOldFile());
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QVERIFY(!QFile::exists(passwordFile()));
+        // The dialog shows the file in use again.
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtServerPassword")->text().isEmpty());
+        QVERIFY(!control<QPushButton>(dialog.get(), "cmdÜbernehmen")->isEnabled());
+    }
+
+    // Without a password the settings choose the server before it is opened, and the file
+    // again when it cannot be.
+    void serverThatCannotBeOpenedLeavesTheSettingsOnTheFile()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const int port = closedLoopbackPort();
+        auto dialog = world.open();
+        chooseServer(dialog.get(), loopbackServer(port));
+        click(dialog.get(), "cmdOK");
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY(errors.messages.first().contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(world.onTheOldFile());
+        QCOMPARE(world.key("Datenbankserver", "Aktiv"), QStringLiteral("0"));
+    }
+
+    void serverFieldsAreCheckedOnApply()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        auto dialog = world.open();
+        ServerAddress noHost = loopbackServer(5432, QStringLiteral("Geheim"));
+        noHost.host.clear();
+        chooseServer(dialog.get(), noHost);
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ErrorServerHostMissing)});
+        QVERIFY(errors.messages.isEmpty());
+        QVERIFY(world.onTheOldFile());
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+    }
+
+    // The program is on a server that has gone down; the user goes back to the file.
+    void backToTheFileFromTheServerInUse()
+    {
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        const ServerAddress server = loopbackServer(closedLoopbackPort());
+        QVERIFY(ServerAddress::write(world.ini, server));
+        world.locations.server = server;
+        world.session.close();
+        auto dialog = world.open();
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseServer")->isChecked());
+        QVERIFY(!control<QLineEdit>(dialog.get(), "txtDATABASE")->isEnabled());
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerHost")->text(), server.host);
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerPort")->text(),
+                 QString::number(server.port));
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerDatabase")->text(), server.database);
+        QCOMPARE(control<QLineEdit>(dialog.get(), "txtServerUser")->text(), server.user);
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtServerPassword")->text().isEmpty());
+
+        control<QRadioButton>(dialog.get(), "optDatabaseFile")->click();
+        click(dialog.get(), "cmdÜbernehmen");
+        QVERIFY(errors.messages.isEmpty());
+        QCOMPARE(boxes.texts(),
+                 QStringList{resString(TextId::DatabaseFileChosen).arg(world.locations.dbFile)});
+        QVERIFY(world.onTheOldFile());
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseFile")->isChecked());
+    }
+
+    // The user moves the program onto a fresh database of a server, with a password, and back.
+    void switchesToAServerAndBack()
+    {
+        if (!TestServer::wanted())
+            QSKIP("needs the test server: OptionsDialogTest.server");
+        ServerAddress server = TestServer::freshDatabase();
+        server.password = QStringLiteral("Geheim");
+        OptionsWorld world;
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        auto dialog = world.open();
+        chooseServer(dialog.get(), server);
+        click(dialog.get(), "cmdTestConnection");
+        QCOMPARE(
+            control<QLabel>(dialog.get(), "lblConnectionResult")->text(),
+            resString(TextId::ServerConnectionWorks).arg(ServerCheck::run(server).serverVersion())
+                + u'\n' + resString(TextId::ServerPasswordStored).arg(passwordFile()));
+
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(errors.messages, QStringList());
+        const QString hostAndPort = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+        QCOMPARE(
+            boxes.texts(),
+            QStringList{resString(TextId::DatabaseServerChosen).arg(server.database, hostAndPort)});
+        ServerAddress stored = server;
+        stored.password.clear();
+        QCOMPARE(ServerAddress::read(world.ini), std::optional<ServerAddress>(stored));
+        QCOMPARE(world.locations.server, std::optional<ServerAddress>(stored));
+        QVERIFY(!world.iniContent().contains("Geheim"));
+        QFile passwords(passwordFile());
+        QVERIFY(passwords.open(QIODevice::ReadOnly));
+        QCOMPARE(passwords.readAll(), (hostAndPort + u':' + server.database + u':' + server.user
+                                       + QStringLiteral(":Geheim\n"))
+                                          .toUtf8());
+        QCOMPARE(OptionsFixture::customerSeenOnServer(world.session, server, QStringLiteral("S-1")),
+                 1);
+        QVERIFY(control<QRadioButton>(dialog.get(), "optDatabaseServer")->isChecked());
+        QVERIFY(control<QLineEdit>(dialog.get(), "txtServerPassword")->text().isEmpty());
+
+        control<QRadioButton>(dialog.get(), "optDatabaseFile")->click();
+        click(dialog.get(), "cmdÜbernehmen");
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(boxes.texts().last(),
+                 resString(TextId::DatabaseFileChosen).arg(world.locations.dbFile));
+        QVERIFY(world.onTheOldFile());
     }
 
     void screenshot()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "database/ColumnId.h"
 #include "database/Database.h"
+#include "database/DatabaseSession.h"
 #include "core/RuntimeError.h"
 #include "database/Schema.h"
 #include "database/UserRoster.h"
+#include "settings/ServerAddress.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
@@ -80,6 +84,39 @@ inline QString writePng(const QString &file)
     image.fill(Qt::darkCyan);
     image.save(file, "PNG");
     return file;
+}
+
+} // namespace OptionsFixture
+
+namespace OptionsFixture {
+
+// Adds a customer through the session's shared customer list and counts it in a connection of
+// the test's own to the server database: 1 when the session works on that database.
+inline int customerSeenOnServer(DatabaseSession &session, const ServerAddress &server,
+                                const QString &number)
+{
+    Recordset &customers = *session.rsKunden;
+    customers.addNew();
+    customers.setValue(columnCaption(ColumnId::CustomerNumber), number);
+    customers.update();
+    const QString name = QStringLiteral("OptionsFixture_") + server.database;
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT count(*) FROM Kunden WHERE ADS_KundenNr = ?"));
+            query.addBindValue(number);
+            if (query.exec() && query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
 }
 
 } // namespace OptionsFixture
