@@ -35,6 +35,7 @@ class SerialSyncTest : public QObject
     QTemporaryDir dir;
     std::unique_ptr<PseudoTerminalLine> line;
     DatabaseSession session;
+    QString connection;
     const VlmBusFunctions *bus = nullptr;
 
     void startLine(const QByteArray &json)
@@ -97,6 +98,26 @@ class SerialSyncTest : public QObject
     };
 
     // lumetra4 sync on port 1 with a short time-out, on the test's home folder.
+    // A command of lumetra4 on the test's home folder, started and left running.
+    std::unique_ptr<QProcess> startCommand(const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMETRA4_HOME"), dir.path());
+        env.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
+        env.insert(QStringLiteral("VLM_BUS_COM1"), QString::fromStdString(line->path()));
+        env.insert(QStringLiteral("LUMETRA4_VLM_BUS"), QStringLiteral(VLM_BUS_FILE));
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(LUMETRA4_CLI), arguments);
+        return process;
+    }
+
+    qint64 count(const QString &statement)
+    {
+        QSqlQuery query = session.dbConnection.select(statement);
+        return query.next() ? query.value(0).toLongLong() : -1;
+    }
+
     CliResult runSync(const QStringList &options)
     {
         QProcess process;
@@ -137,7 +158,8 @@ private slots:
     void init()
     {
         session.close();
-        openDatabaseConnection(session.dbConnection, freshProgramDatabase(dir.path()));
+        connection = freshProgramDatabase(dir.path());
+        openDatabaseConnection(session.dbConnection, connection);
         CheckDatabaseVersion(session);
     }
 
@@ -341,8 +363,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(),
                  QStringLiteral("2 tests stored, 0 already present, 0 invalid"));
-        session.dbConnection.open(Database::BuildConnectionString(
-            dir.filePath(QStringLiteral("Lumetra4Desktop.db"))));
+        openDatabaseConnection(session.dbConnection, connection);
         CheckDatabaseVersion(session);
         QCOMPARE(storedTests(), 2);
         const Run after = synchronise(); // the instrument deleted both
@@ -417,6 +438,64 @@ private slots:
     }
 
     // The command line run, with the communication log that support asks for.
+    // Three computers on one server at once: one synchronises its instruments, one imports
+    // customers, one files new tests. Nothing is lost or stored twice, and every count is right.
+    void threeProgramsOnOneServerAtOnce()
+    {
+        if (!session.dbConnection.isServer())
+            QSKIP("a file is used by one computer at a time");
+        constexpr int waiting = 30; // new tests whose customers the import brings
+        constexpr int imported = 200;
+        for (int i = 1; i <= waiting; ++i) {
+            session.dbConnection.execute(
+                QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_Datum, PFG_FabNr, "
+                               "PFG_ZaehlerNr, PFG_NeuePruefung) VALUES (?, ?, 'IR 1', "
+                               "'00000000', 1)"),
+                {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                 QStringLiteral("2024-01-01 10:%1:00").arg(i, 2, 10, QLatin1Char('0'))});
+        }
+        QString customers = QStringLiteral("KNR;NAME\n");
+        for (int i = 1; i <= imported; ++i)
+            customers += QStringLiteral("%1;Kunde %1\n").arg(i, 6, 10, QLatin1Char('0'));
+        const QString customerFile = dir.filePath(QStringLiteral("Kunden.csv"));
+        QFile file(customerFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(customers.toLatin1());
+        file.close();
+        startLine(demo());
+        session.close(); // this test's connection is no computer of the firm
+
+        std::vector<std::unique_ptr<QProcess>> programs;
+        programs.push_back(startCommand({QStringLiteral("sync"), QStringLiteral("--port"),
+                                         QStringLiteral("1"), QStringLiteral("--timeout"),
+                                         QStringLiteral("500")}));
+        programs.push_back(startCommand({QStringLiteral("import-customers"), customerFile,
+                                         QStringLiteral("--map"),
+                                         QStringLiteral("ADS_KundenNr=KNR,ADS_Name1=NAME")}));
+        programs.push_back(startCommand({QStringLiteral("file"), QStringLiteral("--auto")}));
+        for (auto &program : programs) {
+            QVERIFY(program->waitForFinished(120000));
+            QVERIFY2(program->exitCode() == 0,
+                     qPrintable(program->readAllStandardError() + program->readAllStandardOutput()));
+        }
+        // Tests that arrived before their customers are filed by the next run.
+        const auto last = startCommand({QStringLiteral("file"), QStringLiteral("--auto")});
+        QVERIFY(last->waitForFinished(60000));
+        QCOMPARE(last->exitCode(), 0);
+
+        openDatabaseConnection(session.dbConnection, connection);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen")), waiting + 40);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT PFG_Datum, PFG_FabNr "
+                                      "FROM Pruefungen) AS d")),
+                 waiting + 40);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Kunden")), imported);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen WHERE PFG_NeuePruefung = 0")),
+                 waiting);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen WHERE PFG_NeuePruefung <> "
+                                      "0 AND PFG_FabNr <> 'IR 1'")),
+                 40);
+    }
+
     void commandLine()
     {
         startLine(demo());
