@@ -2,6 +2,7 @@
 
 #include "cli/Command.h"
 #include "settings/IniFile.h"
+#include "settings/ServerAddress.h"
 #include "database/ProgramDatabase.h"
 #include "settings/Settings.h"
 #include "options/TimeOutText.h"
@@ -13,6 +14,8 @@
 #include <functional>
 
 namespace {
+
+const QString serverKey = QStringLiteral("Datenbankserver");
 
 // A setting: where it lives and how a typed value becomes the stored text (empty: refused).
 struct ConfigKey
@@ -74,6 +77,11 @@ QString usageText()
         "Prints every setting, prints one, or sets one with the checks of the options dialog.\n"
         "The database folder is moved with the options dialog, which copies the database.\n"
         "Keys:\n");
+    text += QStringLiteral("  %1  %2\n")
+                .arg(serverKey, -20)
+                .arg(QLatin1String("the database server, postgresql://user@host:port/database "
+                                   "(empty: the file on this computer); the password goes into "
+                                   "~/.pgpass"));
     for (const ConfigKey &key : keys())
         text += QStringLiteral("  %1  %2\n")
                     .arg(QLatin1String(key.key), -20)
@@ -100,6 +108,29 @@ QString currentValue(const IniFile &ini, const QString &name)
     return ini.read(QStringLiteral("Pfade"), name, QString());
 }
 
+QString serverText(const IniFile &ini)
+{
+    const std::optional<ServerAddress> server = ServerAddress::read(ini);
+    return server ? server->url() : QString();
+}
+
+// Chooses the server, or the file again for an empty value. A password in the URL is refused:
+// the settings file never holds one.
+int setServer(IniFile &ini, const QString &value)
+{
+    std::optional<ServerAddress> server;
+    if (!value.isEmpty()) {
+        server = ServerAddress::fromUrl(value);
+        if (!server || !server->password.isEmpty())
+            return usageError(QStringLiteral("%1: '%2' is no server URL without a password")
+                                  .arg(serverKey, value));
+    }
+    if (!ServerAddress::write(ini, server))
+        return usageError(ini.lastError());
+    printLine(QStringLiteral("%1=%2").arg(serverKey, serverText(ini)));
+    return 0;
+}
+
 } // namespace
 
 int runConfigCommand(const QStringList &arguments)
@@ -110,6 +141,12 @@ int runConfigCommand(const QStringList &arguments)
     }
     const FileLocations locations = programLocations();
     IniFile ini(locations.iniFile());
+    if (!arguments.isEmpty() && arguments[0].compare(serverKey, Qt::CaseInsensitive) == 0) {
+        if (arguments.size() == 2)
+            return setServer(ini, arguments[1].trimmed());
+        printLine(QStringLiteral("%1=%2").arg(serverKey, serverText(ini)));
+        return 0;
+    }
     for (const ConfigKey &key : keys()) {
         const QString name = QLatin1String(key.key);
         if (!arguments.isEmpty() && name.compare(arguments[0], Qt::CaseInsensitive) != 0)
@@ -130,5 +167,6 @@ int runConfigCommand(const QStringList &arguments)
         return usageError(QStringLiteral("unknown setting '%1'; see lumetra4 config --help")
                               .arg(arguments[0]));
     printLine(QStringLiteral("Datenbank=%1").arg(locations.dbFolder));
+    printLine(QStringLiteral("%1=%2").arg(serverKey, serverText(ini)));
     return 0;
 }

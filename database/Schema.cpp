@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
 #include "database/SelectLists.h"
+#include "database/ServerSessions.h"
 #include "text/StringTable.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <unistd.h>
 
@@ -417,6 +419,10 @@ std::unique_ptr<Recordset> Schema::upgrade(Database &database)
         }
         versions.reset();
         {
+            // Other computers on a server would go on working with the old tables.
+            std::optional<ServerSessions::ExclusiveUse> alone;
+            if (database.isServer())
+                alone.emplace(database);
             // Read again under the write lock: another program starting on the same file may
             // have taken this step meanwhile, and its columns must not be added twice.
             Transaction transaction(database);
@@ -431,7 +437,8 @@ std::unique_ptr<Recordset> Schema::upgrade(Database &database)
             transaction.commit();
         }
         versions.reset();
-        database.open(database.connectionString());
+        if (!database.isServer())
+            database.open(database.connectionString());
     }
 }
 
