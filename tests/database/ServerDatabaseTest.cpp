@@ -71,6 +71,33 @@ private slots:
                  4);
     }
 
+    // An older server database is brought up to date only while no other computer works on it.
+    void upgradeWaitsForTheOtherComputers()
+    {
+        QTemporaryDir dir;
+        const QString connection = freshDatabaseAt(dir.filePath(QStringLiteral("unused.db")));
+        DatabaseSession other;
+        openProgramDatabase(other, connection);
+        other.dbConnection.execute(QStringLiteral(
+            "ALTER TABLE Pruefungen DROP PFG_LeitungsVol, DROP PFG_Messzeit, DROP PFG_RefDruck, "
+            "DROP PFG_Leckrate"));
+        other.dbConnection.execute(
+            QStringLiteral("UPDATE DatenbankINI SET Datenbankversion = 'V2.00.00'"));
+        DatabaseSession session;
+        try {
+            openProgramDatabase(session, connection);
+            QFAIL("upgraded under another computer's feet");
+        } catch (const RuntimeErrorException &e) {
+            QCOMPARE(e.error().number, qint32(DatabaseError::Locked));
+        }
+        QCOMPARE(Schema::storedVersion(other.dbConnection), QStringLiteral("V2.00.00"));
+        other.close();
+        openProgramDatabase(session, connection);
+        QCOMPARE(Schema::storedVersion(session.dbConnection), Schema::currentVersion);
+        QVERIFY(session.dbConnection.declaredTypes(QStringLiteral("Pruefungen"))
+                    .contains(QStringLiteral("pfg_leckrate")));
+    }
+
     // Two programs work at once; archive and compaction need the database alone and name the
     // other computer until it has gone.
     void workThatNeedsTheDatabaseAloneWaitsForTheOthers()
