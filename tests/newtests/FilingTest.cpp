@@ -10,6 +10,7 @@
 #include "newtests/NewTestsList.h"
 #include "newtests/TestEditing.h"
 #include "support/CapturingPresenter.h"
+#include "text/StringTable.h"
 
 #include <QTest>
 
@@ -252,6 +253,37 @@ private slots:
 
     // Two copies of the program on one database: the second, with a list read before the
     // first filed the test, must not file it again elsewhere. It says so and changes nothing.
+    // The server going away in the middle of a filing: rolled back, reported as lost, the test
+    // still new.
+    void serverLostWhileFilingFilesNothing()
+    {
+        FixtureDb db;
+        if (!db.session.dbConnection.isServer())
+            QSKIP("a file does not go away");
+        CapturingPresenter errors;
+        db.addCustomer({"000101", "Erste"});
+        db.addTest({.kundenNr = "M5", .zaehlerNr = "00000000"});
+        db.reload();
+        // The server ends the connection when the filing writes the test.
+        db.session.dbConnection.execute(QStringLiteral(
+            "CREATE FUNCTION lose() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+            "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END$$"));
+        db.session.dbConnection.execute(QStringLiteral(
+            "CREATE TRIGGER lose BEFORE UPDATE ON Pruefungen FOR EACH ROW EXECUTE FUNCTION lose()"));
+        auto list = OpenNewTestsList(*db.session.rsPruefungen);
+        auto customers = db.session.rsKunden->clone();
+        customers->moveFirst();
+        const auto yes = [](const QString &) { return true; };
+        QVERIFY(!FileTestUnderCustomer(db.session.dbConnection, *list, *customers,
+                                       FilingVariant::FilingWindow, yes));
+        QVERIFY2(errors.messages.join(u'\n').contains(resString(TextId::ErrorServerLost)
+                                                            .arg(db.session.dbConnection.filePath())),
+                 qPrintable(errors.messages.join(u'\n')));
+        db.session.dbConnection.execute(QStringLiteral("DROP TRIGGER lose ON Pruefungen"));
+        QCOMPARE(db.column("PFG_NeuePruefung"), QVariantList{1});
+        QCOMPARE(db.column("PFG_KundenNr"), QVariantList{"M5"});
+    }
+
     void secondCopyCannotRefileATest_data()
     {
         QTest::addColumn<bool>("newCustomer");
