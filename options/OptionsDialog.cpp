@@ -348,6 +348,8 @@ QWidget *OptionsDialog::createDatabaseServerChoice()
     lblConnectionResult = named(new QLabel, QStringLiteral("lblConnectionResult"));
     lblConnectionResult->setWordWrap(true);
     lblConnectionResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the longest message, why a server cannot be used, without cutting it off.
+    lblConnectionResult->setMinimumHeight(lblConnectionResult->fontMetrics().lineSpacing() * 3);
 
     serverChoice = new QWidget;
     auto *fields = new QFormLayout(serverChoice);
