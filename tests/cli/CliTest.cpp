@@ -1,6 +1,8 @@
 #include "support/CliRun.h"
 #include "support/Fixtures.h"
+#include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,6 +72,35 @@ private slots:
         const CliResult printed = runCli(home.path(), {"print-protocol", "--new", "--pdf", pdf});
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
         QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
+    // The tests of the home's database, a file or the chosen server, into protocols, a printed
+    // list and an export.
+    void printsAndExportsWhereverTheDatabaseIs()
+    {
+        QTemporaryDir home;
+        freshProgramDatabase(home.path());
+        const CliResult imported = runCli(
+            home.path(), {"import-ir", "--folder", fixturePath(QStringLiteral("infrared/demo"))});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        const CliResult info = runCli(home.path(), {"db-info"});
+        QVERIFY(info.out.contains(TestServer::wanted() ? QStringLiteral("other computers connected")
+                                                       : QStringLiteral("roster")));
+        const QString protocols = home.filePath(QStringLiteral("protocols.pdf"));
+        const QString list = home.filePath(QStringLiteral("list.pdf"));
+        const QString csv = home.filePath(QStringLiteral("list.csv"));
+        for (const QStringList &arguments :
+             {QStringList{"print-protocol", "--new", "--pdf", protocols},
+              QStringList{"print-list", "--new", "--pdf", list},
+              QStringList{"export-list", csv, "--new"}}) {
+            const CliResult result = runCli(home.path(), arguments);
+            QVERIFY2(result.exitCode == 0, qPrintable(arguments.join(u' ') + u' ' + result.err));
+        }
+        QVERIFY(QFileInfo(protocols).size() > 1000);
+        QVERIFY(QFileInfo(list).size() > 1000);
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QVERIFY(exported.readAll().count('\n') > 3);
     }
 
     // Run from cron or ssh (no display, no session runtime folder), a command that succeeds
