@@ -125,7 +125,9 @@ void DatabaseCommands::repairCompact()
 {
     MainWindow *window = m_program.mainWindow();
     const QString dbFile = m_program.locations().dbFile;
-    if (!askYesNo(window, resString(TextId::AskCompactDatabase) + QStringLiteral("\n\"") + dbFile
+    // The file, or the server database, that the program works on.
+    const QString database = m_program.session().dbConnection.filePath();
+    if (!askYesNo(window, resString(TextId::AskCompactDatabase) + QStringLiteral("\n\"") + database
                               + QStringLiteral("\"\n") + resString(TextId::AskCompactDatabaseNow),
                   false))
         return;
