@@ -83,7 +83,7 @@ void RecordsetPages::buildOrder(const std::vector<std::pair<int, bool>> &sortKey
     for (const auto &[expression, descending] : paging.order)
         m_order.push_back({expression, descending != turned, false, engine});
     for (const QString &key : paging.keyColumns)
-        m_order.push_back({key, turned, false, engine});
+        m_order.push_back({key, turned, false, engine, false});
 }
 
 QString RecordsetPages::condition(Parameters &parameters, const QString &extra,
@@ -174,7 +174,8 @@ QString RecordsetPages::orderBy(bool forward) const
 {
     QStringList terms;
     for (const OrderTerm &t : m_order)
-        terms << t.compared() + SqlDialect::direction(forward != t.descending, t.engine);
+        terms << t.compared()
+                     + SqlDialect::direction(forward != t.descending, t.engine, t.mayBeNull);
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 

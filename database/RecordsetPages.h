@@ -93,6 +93,7 @@ private:
         bool descending = false;
         bool text = false; // compared ignoring case
         SqlEngine engine = SqlEngine::Sqlite;
+        bool mayBeNull = true; // a key is never null
 
         // The expression as the order compares it, and the mark of a value compared with it.
         QString compared() const

@@ -100,31 +100,33 @@ const char *const serverCreateStatements[] = {
 
 // Indexes for the lists, which the database filters, orders and reads a page at a time. Every
 // list of tests chooses new or filed tests first, so the test indexes lead with that column;
-// texts are ordered and compared ignoring case. The steps are numbered in the file's
+// texts are ordered and compared ignoring case, nulls first as the lists place them. The steps are numbered in the file's
 // user_version, apart from the version text, so that a file stays readable for every copy of
 // the program that knows its tables.
 QList<QStringList> indexSteps(SqlEngine engine)
 {
     // Each test index ends with the customer number, the list's own order, so that it also
     // gives the order of rows with equal values.
-    const auto testIndex = [engine](const char *name, const char *column, bool text = false) {
-        const QString key = QLatin1String(column);
-        return QStringLiteral(
-                   "CREATE INDEX IF NOT EXISTS Pruefungen_Neu_%1 ON Pruefungen (PFG_NeuePruefung, "
-                   "%2, PFG_KundenNr)")
-            .arg(QLatin1String(name), text ? SqlDialect::caseless(key, engine) : key);
+    const auto column = [engine](const QString &expression) {
+        return SqlDialect::indexColumn(expression, engine);
     };
-    const auto customerIndex = [engine](const char *name, const char *column) {
+    const auto testIndex = [engine, column](const char *name, const char *key, bool text = false) {
+        const QString sorted = QLatin1String(key);
+        return QStringLiteral("CREATE INDEX IF NOT EXISTS Pruefungen_Neu_%1 ON Pruefungen (%2, %3, %4)")
+            .arg(QLatin1String(name), column(QStringLiteral("PFG_NeuePruefung")),
+                 column(text ? SqlDialect::caseless(sorted, engine) : sorted),
+                 column(QStringLiteral("PFG_KundenNr")));
+    };
+    const auto customerIndex = [engine, column](const char *name, const char *key) {
         return QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_%1 ON Kunden (%2)")
-            .arg(QLatin1String(name), SqlDialect::caseless(QLatin1String(column), engine));
+            .arg(QLatin1String(name), column(SqlDialect::caseless(QLatin1String(key), engine)));
     };
     return {
         // The lists ask for yes as 1; any other yes a foreign program wrote becomes 1.
         {QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = 1 WHERE PFG_NeuePruefung NOT "
                         "IN (0, 1)")},
-        {QStringLiteral(
-             "CREATE INDEX IF NOT EXISTS Pruefungen_Neu_KundenNr ON Pruefungen (PFG_NeuePruefung, "
-             "PFG_KundenNr)"),
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS Pruefungen_Neu_KundenNr ON Pruefungen (%1, %2)")
+             .arg(column(QStringLiteral("PFG_NeuePruefung")), column(QStringLiteral("PFG_KundenNr"))),
          testIndex("KundenNr_Text", "PFG_KundenNr", true), testIndex("Datum", "PFG_Datum"),
          testIndex("Pruefart", "PFG_Pruefart"), testIndex("Befund", "PFG_Befund"),
          testIndex("Fluss", "PFG_Fluss"), testIndex("Pruefer", "PFG_Pruefer", true),

@@ -320,11 +320,19 @@ QString SqlDialect::caselessValue(SqlEngine engine)
     return engine == SqlEngine::Postgres ? QStringLiteral("lower(?)") : QStringLiteral("?");
 }
 
-QString SqlDialect::direction(bool ascending, SqlEngine engine)
+QString SqlDialect::direction(bool ascending, SqlEngine engine, bool mayBeNull)
 {
+    // The server's own place for nulls, said outright, is the order of its plain key index.
+    if (engine == SqlEngine::Postgres && !mayBeNull)
+        return ascending ? QStringLiteral(" ASC NULLS LAST") : QStringLiteral(" DESC NULLS FIRST");
     if (engine == SqlEngine::Postgres)
         return ascending ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
     return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+}
+
+QString SqlDialect::indexColumn(const QString &expression, SqlEngine engine)
+{
+    return engine == SqlEngine::Postgres ? expression + QStringLiteral(" NULLS FIRST") : expression;
 }
 
 QVariant SqlDialect::toStorage(const QVariant &value)

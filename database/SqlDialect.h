@@ -31,8 +31,11 @@ public:
     // caselessValue().
     static QString caseless(const QString &expression, SqlEngine engine);
     static QString caselessValue(SqlEngine engine);
-    // " ASC" or " DESC", with nulls before every value going up as SQLite places them.
-    static QString direction(bool ascending, SqlEngine engine);
+    // " ASC" or " DESC", with nulls before every value going up as SQLite places them; for a term
+    // that is never null (a key) the server's own place, so that its key index serves it.
+    static QString direction(bool ascending, SqlEngine engine, bool mayBeNull = true);
+    // expression as a column of an index that serves such an order.
+    static QString indexColumn(const QString &expression, SqlEngine engine);
     // A condition that holds for no row.
     static QString never() { return QStringLiteral("1 = 0"); }
 
