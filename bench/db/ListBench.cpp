@@ -1,14 +1,22 @@
 // The list windows on a database that was never archived: the statistics list (tests joined
 // with their customers), its filters and sorts, the new-tests list and the customer list, from
-// 100,000 to 1,000,000 tests. Each figure is set against SQLite itself running the statements
-// the list ran (traced from the program's connection), on the same file, in the same run.
+// 100,000 to 1,000,000 tests. On a file, each figure is set against SQLite itself running the
+// statements the list ran (traced from the program's connection), on the same file, in the
+// same run.
 //
-//   ListBench [tests ...]        default: 100000 200000 500000 1000000
+//   ListBench [tests ...]               default: 100000 200000 500000 1000000
+//   ListBench --server URL tests        the same lists on a PostgreSQL server database
 //
 // Builds each fixture once, as QDir::tempPath()/l4-list-<tests>.db, with one customer for
-// every 20 tests and curves as the instrument stores them.
+// every 20 tests and curves as the instrument stores them. An empty server database is filled
+// from the file of the same size as the program moves a database to a server; one that holds
+// data must hold that fixture.
+#include "core/RuntimeError.h"
 #include "database/ColumnId.h"
 #include "database/Database.h"
+#include "database/DatabaseCopy.h"
+#include "database/DatabaseMove.h"
+#include "database/ProgramDatabase.h"
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
@@ -17,6 +25,7 @@
 #include "database/SqlDialect.h"
 #include "query/AllColumnsLikeFilter.h"
 #include "query/TestQuery.h"
+#include "settings/ServerAddress.h"
 #include "text/StringTable.h"
 
 #include <QCoreApplication>
@@ -32,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -209,6 +219,55 @@ TestQuery filedTests()
     return query;
 }
 
+// Fills an empty server database from the fixture file as the program moves a database to a
+// server, timing the move. A database that holds data must hold the fixture's tests.
+void fillServer(const QString &file, const ServerAddress &server, int tests)
+{
+    {
+        Database existing;
+        existing.open(Database::BuildConnectionString(server));
+        if (!DatabaseCopy::isEmpty(existing)) {
+            QSqlQuery count = existing.select(QStringLiteral("SELECT count(*) FROM Pruefungen"));
+            if (count.next() && count.value(0).toInt() == tests)
+                return;
+            throw RuntimeErrorException(
+                1, QStringLiteral("ListBench"),
+                QStringLiteral("%1 holds other data than %2 tests").arg(server.url()).arg(tests));
+        }
+    } // the move refuses a database that another connection uses
+    QElapsedTimer timer;
+    timer.start();
+    DatabaseMove::fileToServer(file, server);
+    std::printf("fixture: %s moved to the server in %.1f s\n",
+                qPrintable(QFileInfo(file).fileName()), elapsedMs(timer) / 1000);
+}
+
+// Opens the fixture of tests: the file, or the server database filled from it.
+void openFixture(Database &db, const QString &file, const std::optional<ServerAddress> &server,
+                 int tests)
+{
+    if (!server) {
+        db.open(Database::BuildConnectionString(file));
+        Schema::upgrade(db); // a fixture of an earlier build gets the list indexes
+        return;
+    }
+    fillServer(file, *server, tests);
+    openDatabaseConnection(db, Database::BuildConnectionString(*server));
+    // Autovacuum gathers the planner's statistics within a minute of a bulk load; the figures
+    // are those of a database in use, not of its first minute.
+    db.execute(QStringLiteral("ANALYZE"));
+}
+
+QString engineName(Database &db)
+{
+    if (!db.isServer())
+        return QStringLiteral("SQLite");
+    QSqlQuery version = db.select(QStringLiteral("SHOW server_version"));
+    return QStringLiteral("PostgreSQL %1 on %2")
+        .arg(version.next() ? version.value(0).toString().section(u' ', 0, 0) : QString(),
+             db.filePath());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -218,8 +277,23 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     LoadColumnCaptions();
     QList<int> sizes;
-    for (const QString &argument : app.arguments().mid(1))
-        sizes << argument.toInt();
+    std::optional<ServerAddress> server;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--server") && i + 1 < arguments.size()) {
+            server = ServerAddress::fromUrl(arguments.at(++i));
+            if (!server) {
+                std::fprintf(stderr, "not a server URL: %s\n", qPrintable(arguments.at(i)));
+                return 2;
+            }
+        } else {
+            sizes << arguments.at(i).toInt();
+        }
+    }
+    if (server && sizes.size() != 1) {
+        std::fprintf(stderr, "--server URL takes the number of tests of its fixture\n");
+        return 2;
+    }
     if (sizes.isEmpty())
         sizes = {100000, 200000, 500000, 1000000};
 
@@ -236,32 +310,44 @@ int main(int argc, char *argv[])
                         elapsedMs(timer) / 1000);
         }
         Database db;
-        db.open(Database::BuildConnectionString(path));
-        Schema::upgrade(db); // a fixture of an earlier build gets the list indexes
+        try {
+            openFixture(db, path, server, tests);
+        } catch (const RuntimeErrorException &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        if (tests == sizes.first())
+            std::printf("engine: %s\n", qPrintable(engineName(db)));
         // Warm the file cache, so both sides read from memory.
         db.select(QStringLiteral("SELECT count(*), sum(length(PFG_Druckkurve)) FROM Pruefungen"))
             .next();
         db.select(QStringLiteral("SELECT count(*), sum(length(ADS_Name1)) FROM Kunden")).next();
-        StatementTrace trace(db.nativeHandle());
+        // SQLite's own figures come from the file's statements; a server has no such reference.
+        std::optional<StatementTrace> trace;
+        if (!db.isServer())
+            trace.emplace(db.nativeHandle());
         const long rssStart = memoryKiB("VmRSS:");
 
         std::vector<Figure> figures;
         const auto measure = [&](const QString &what, double goalMs,
                                  const std::function<void()> &work) {
-            trace.clear();
+            if (trace)
+                trace->clear();
             QElapsedTimer t;
             t.start();
             work();
             Figure figure{what, goalMs, elapsedMs(t), 0};
-            figure.sqliteMs = replayMs(path, trace.statements());
-            // SQLite alone cannot call back into the program's filter terms.
-            for (const QByteArray &statement : trace.statements()) {
-                if (statement.contains(RecordsetFilter::termFunction))
-                    figure.sqliteMs = -1;
-            }
-            if (qEnvironmentVariableIsSet("LISTBENCH_SQL")) {
-                for (const QByteArray &statement : trace.statements())
-                    std::printf("-- %s\n%s;\n", qPrintable(what), statement.constData());
+            if (trace) {
+                figure.sqliteMs = replayMs(path, trace->statements());
+                // SQLite alone cannot call back into the program's filter terms.
+                for (const QByteArray &statement : trace->statements()) {
+                    if (statement.contains(RecordsetFilter::termFunction))
+                        figure.sqliteMs = -1;
+                }
+                if (qEnvironmentVariableIsSet("LISTBENCH_SQL")) {
+                    for (const QByteArray &statement : trace->statements())
+                        std::printf("-- %s\n%s;\n", qPrintable(what), statement.constData());
+                }
             }
             figures.push_back(figure);
         };
@@ -367,16 +453,24 @@ int main(int argc, char *argv[])
         const long rssEnd = memoryKiB("VmRSS:");
 
         std::printf("\n%d tests, %d customers: %s\n", tests, tests / 20,
-                    qPrintable(QFileInfo(path).fileName()));
-        std::printf("  %-48s %9s %9s %6s %6s\n", "", "ms", "sqlite3", "ratio", "goal");
+                    qPrintable(trace ? QFileInfo(path).fileName() : db.filePath()));
+        if (trace)
+            std::printf("  %-48s %9s %9s %6s %6s\n", "", "ms", "sqlite3", "ratio", "goal");
+        else
+            std::printf("  %-48s %9s %6s\n", "", "ms", "goal");
         for (const Figure &f : figures) {
+            const QString goal = f.goalMs > 0 ? QStringLiteral("<%1").arg(f.goalMs) : QString();
+            if (!trace) {
+                std::printf("  %-48s %9.1f %6s\n", qPrintable(f.what), f.ms, qPrintable(goal));
+                curves[f.what].push_back(f.ms);
+                continue;
+            }
             const QString sqlite = f.sqliteMs < 0 ? QStringLiteral("-")
                                                   : QString::number(f.sqliteMs, 'f', 1);
             const QString ratio = f.sqliteMs < 0.05 ? QStringLiteral("-")
                                                     : QString::number(f.ms / f.sqliteMs, 'f', 2);
             std::printf("  %-48s %9.1f %9s %6s %6s\n", qPrintable(f.what), f.ms, qPrintable(sqlite),
-                        qPrintable(ratio),
-                        f.goalMs > 0 ? qPrintable(QStringLiteral("<%1").arg(f.goalMs)) : "");
+                        qPrintable(ratio), qPrintable(goal));
             curves[f.what].push_back(f.ms);
         }
         std::printf("  memory: %.1f MiB after the statistics list's work, %.1f MiB at the end "

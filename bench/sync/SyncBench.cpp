@@ -1,11 +1,18 @@
 // Decoding and storing one large instrument memory into databases of growing size.
 //
-// Usage: SyncBench [tests in memory (5000)] [existing tests, comma-separated
+// Usage: SyncBench [--server URL] [tests in memory (5000)] [existing tests, comma-separated
 // (0,50000,100000,200000)]. Prints, for each table size, the time to decode the memory image
 // and build the test records, and the time of StoreTests with its duplicate check: first into
-// the table as it is (all new), then the same records again (all duplicates).
+// the table as it is (all new), with the tests stored per second, then the same records again
+// (all duplicates).
+//
+// The databases are new files, or with --server the PostgreSQL database of URL, which must be
+// empty: it is filled for each size and emptied again.
 
+#include "core/RuntimeError.h"
 #include "database/Database.h"
+#include "database/DatabaseCopy.h"
+#include "database/ProgramDatabase.h"
 #include "database/Schema.h"
 #include "sync/ImageMemory.h"
 #include "sync/MemoryDecoder.h"
@@ -19,7 +26,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -38,7 +47,7 @@ MemoryImage largeImage(int count)
         TestDescription test;
         test.kind = 2;
         const QDateTime date = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(600LL * i);
-        test.date = {date.date().year(), date.date().month(), date.date().day(),
+        test.date = {date.date().year(), date.date().month(),  date.date().day(),
                      date.time().hour(), date.time().minute(), date.time().second()};
         test.startPressure = 0.021f;
         test.endPressure = 0.02f;
@@ -76,30 +85,66 @@ void fill(Database &db, int count)
     transaction.commit();
 }
 
+// A new file, or the server database, empty but for what a new database holds.
+void openEmpty(Database &db, const std::optional<ServerAddress> &server, const QString &file)
+{
+    if (!server) {
+        Schema::createEmptyDatabase(file);
+        db.open(Database::BuildConnectionString(file));
+        return;
+    }
+    openDatabaseConnection(db, Database::BuildConnectionString(*server));
+    if (!DatabaseCopy::isEmpty(db)) {
+        throw RuntimeErrorException(
+            1, QStringLiteral("SyncBench"),
+            QStringLiteral("%1 holds data; the benchmark empties its database").arg(server->url()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int testCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
+    QStringList arguments = app.arguments().mid(1);
+    std::optional<ServerAddress> server;
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--server")) {
+        server = ServerAddress::fromUrl(arguments.at(1));
+        if (!server) {
+            std::fprintf(stderr, "not a server URL: %s\n", qPrintable(arguments.at(1)));
+            return 2;
+        }
+        arguments = arguments.mid(2);
+    }
+    const int testCount = !arguments.isEmpty() ? arguments.first().toInt() : 5000;
     QList<int> sizes = {0, 50000, 100000, 200000};
-    if (argc > 2) {
+    if (arguments.size() > 1) {
         sizes.clear();
-        for (const QString &size : QString::fromLocal8Bit(argv[2]).split(u','))
+        for (const QString &size : arguments.at(1).split(u','))
             sizes << size.toInt();
     }
 
     const MemoryImage image = largeImage(testCount);
+    std::printf("engine: %s\n",
+                server ? qPrintable(QStringLiteral("PostgreSQL on ") + server->displayName())
+                       : "SQLite");
     std::printf("memory image: %d tests, %zu bytes\n", testCount, image.memory.size());
-    std::printf("%10s %12s %12s %14s %12s\n", "existing", "decode ms", "store ms", "decode+store",
-                "again ms");
+    std::printf("%10s %12s %12s %14s %12s %12s\n", "existing", "decode ms", "store ms",
+                "decode+store", "again ms", "stored/s");
     QTemporaryDir dir;
     for (int size : sizes) {
-        const QString path = dir.filePath(QStringLiteral("bench%1.db").arg(size));
-        Schema::createEmptyDatabase(path);
         Database db;
-        db.open(Database::BuildConnectionString(path));
+        try {
+            openEmpty(db, server, dir.filePath(QStringLiteral("bench%1.db").arg(size)));
+        } catch (const RuntimeErrorException &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
         fill(db, size);
+        // Autovacuum gathers the planner's statistics within a minute of a bulk load; the
+        // figures are those of a database in use, not of its first minute.
+        if (server)
+            db.execute(QStringLiteral("ANALYZE"));
 
         QElapsedTimer timer;
         timer.start();
@@ -117,8 +162,12 @@ int main(int argc, char *argv[])
         if (!StoreTests(db, records, &counts) || counts.skipped != testCount)
             return 1;
         const qint64 againMs = timer.elapsed();
-        std::printf("%10d %12lld %12lld %14lld %12lld\n", size, decodeMs, storeMs,
-                    decodeMs + storeMs, againMs);
+        std::printf("%10d %12lld %12lld %14lld %12lld %12.0f\n", size, decodeMs, storeMs,
+                    decodeMs + storeMs, againMs,
+                    testCount * 1000.0 / double(std::max<qint64>(storeMs, 1)));
+        // Emptied without dead rows left behind for the next size.
+        if (server)
+            db.execute(QStringLiteral("TRUNCATE Pruefungen"));
     }
     return 0;
 }
