@@ -80,14 +80,15 @@ const char *const serverCreateStatements[] = {
     "PFG_Befund_Nullabschluss tinyint, PFG_Befund_GMSicherung tinyint, "
     "PFG_ZaehlerNr VARCHAR(50) NOT NULL DEFAULT '00000000', PFG_LeitungsVol VARCHAR(50) NULL, "
     "PFG_Messzeit VARCHAR(50) NULL, PFG_RefDruck VARCHAR(50) NULL, PFG_Leckrate VARCHAR(50) NULL)",
-    "CREATE INDEX Pruefungen_KundenNr ON Pruefungen (PFG_KundenNr)",
+    // Nulls first, as the lists order them, so that the plain lists read a page off the index.
+    "CREATE INDEX Pruefungen_KundenNr ON Pruefungen (PFG_KundenNr NULLS FIRST)",
     "CREATE INDEX Pruefungen_NeuePruefung ON Pruefungen (PFG_NeuePruefung)",
     "CREATE TABLE Kunden ("
     "ADS_ID BIGSERIAL PRIMARY KEY, ADS_KundenNr VARCHAR(255), ADS_Name1 VARCHAR(255), "
     "ADS_Name2 VARCHAR(255), ADS_Strasse VARCHAR(255), ADS_PLZ VARCHAR(255), "
     "ADS_Ort VARCHAR(255), ADS_Telefon VARCHAR(255), ADS_Fax VARCHAR(255), "
     "ADS_ZaehlerNr VARCHAR(255), ADS_ZaehlerNrAlt VARCHAR(255))",
-    "CREATE INDEX Kunden_KundenNr ON Kunden (ADS_KundenNr)",
+    "CREATE INDEX Kunden_KundenNr ON Kunden (ADS_KundenNr NULLS FIRST)",
     "CREATE TABLE Auftraggeber (AUF_ID BIGSERIAL PRIMARY KEY, Auftraggeber VARCHAR(255))",
     "CREATE TABLE Pruefer (PFU_ID BIGSERIAL PRIMARY KEY, PFU_Name VARCHAR(255))",
     "CREATE TABLE Pruefarten (PRF_Pruefart INTEGER PRIMARY KEY, "
