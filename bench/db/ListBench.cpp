@@ -253,9 +253,10 @@ void openFixture(Database &db, const QString &file, const std::optional<ServerAd
     }
     fillServer(file, *server, tests);
     openDatabaseConnection(db, Database::BuildConnectionString(*server));
-    // Autovacuum gathers the planner's statistics within a minute of a bulk load; the figures
-    // are those of a database in use, not of its first minute.
-    db.execute(QStringLiteral("ANALYZE"));
+    // Within minutes of a bulk load autovacuum gathers the planner's statistics and marks the
+    // pages all-visible, which lets counts read indexes alone; the figures are those of a
+    // database in use, not of its first minutes.
+    db.execute(QStringLiteral("VACUUM ANALYZE"));
 }
 
 QString engineName(Database &db)

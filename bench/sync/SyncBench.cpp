@@ -141,10 +141,11 @@ int main(int argc, char *argv[])
             return 1;
         }
         fill(db, size);
-        // Autovacuum gathers the planner's statistics within a minute of a bulk load; the
-        // figures are those of a database in use, not of its first minute.
+        // Within minutes of a bulk load autovacuum gathers the planner's statistics and marks
+        // the pages all-visible; the figures are those of a database in use, not of its first
+        // minutes.
         if (server)
-            db.execute(QStringLiteral("ANALYZE"));
+            db.execute(QStringLiteral("VACUUM ANALYZE"));
 
         QElapsedTimer timer;
         timer.start();
