@@ -48,11 +48,12 @@ QString keyExpression(Database &database, const QString &table)
 QString selectRows(Database &database, const QString &table, const QStringList &columns)
 {
     const QString key = keyExpression(database, table);
-    return QStringLiteral("SELECT %1%2 FROM %3 ORDER BY %1")
+    // The key's order as the engine's key index gives it, so that neither engine sorts the table.
+    return QStringLiteral("SELECT %1%2 FROM %3 ORDER BY %1%4")
         .arg(key,
              columns.isEmpty() ? QString()
                                : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-             table);
+             table, SqlDialect::direction(true, database.engine(), false));
 }
 
 // One written form for a value, whichever engine read it: whole numbers without a point,

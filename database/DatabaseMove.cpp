@@ -39,7 +39,12 @@ QList<DatabaseCopy::TableSummary> DatabaseMove::fileToServer(const QString &file
     openDatabaseConnection(to, Database::BuildConnectionString(server));
     const ServerSessions::ExclusiveUse alone(to);
     requireEmpty(to);
-    return DatabaseCopy::copyTables(from.dbConnection, to, progress);
+    const auto summary = DatabaseCopy::copyTables(from.dbConnection, to, progress);
+    // The server plans its first lists with figures of the tables as they are now, and counts
+    // from indexes alone once it knows every row is visible, without waiting for autovacuum.
+    for (const QString &table : Schema::tableNames())
+        to.execute(QStringLiteral("VACUUM (ANALYZE) %1").arg(table));
+    return summary;
 }
 
 QList<DatabaseCopy::TableSummary> DatabaseMove::serverToFile(const ServerAddress &server,

@@ -9,8 +9,10 @@
 #include <functional>
 
 // Moves the program's database between a file and a server, for a firm that starts to share
-// its database or stops. The source stays as it was; the target must hold nothing yet, and is
-// written only when the copy compares equal to the source table by table.
+// its database or stops. The source's tests, customers, clients and inspectors stay as they were
+// (it is opened as every start opens it: brought to the current version, the test kinds named in
+// the running language); the target must hold nothing yet, and is written only when the copy
+// compares equal to the source table by table.
 namespace DatabaseMove {
 
 using Progress = std::function<void(qint64 rows)>;
