@@ -6,11 +6,14 @@
 #include "text/StringTable.h"
 
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
 const QString source = QStringLiteral("Database");
 constexpr qint64 workingLockKey = 0x4c34'5553; // "L4US"
+constexpr int endingConnectionMs = 2000;
+constexpr int pollMs = 100;
 
 QString prefix()
 {
@@ -56,8 +59,14 @@ ServerSessions::ExclusiveUse::ExclusiveUse(Database &database)
     QSqlQuery taken = database.select(QStringLiteral("SELECT pg_try_advisory_lock(?)"),
                                       {workingLockKey});
     if (taken.next() && taken.value(0).toBool()) {
-        // A program still starting has not joined yet; its connection shows all the same.
-        const QStringList others = otherComputers(database);
+        // A program still starting has not joined yet; its connection shows all the same. So
+        // does one that has just ended, for the moment its server process takes to go.
+        QStringList others = otherComputers(database);
+        for (int waited = 0; !others.isEmpty() && waited < endingConnectionMs;
+             waited += pollMs) {
+            QThread::msleep(pollMs);
+            others = otherComputers(database);
+        }
         if (others.isEmpty())
             return;
         database.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {workingLockKey});
