@@ -5,18 +5,15 @@
 #include "database/Recordset.h"
 #include "database/RecordsetColumns.h"
 #include "database/RecordsetFilter.h"
+#include "database/RowWrites.h"
+#include "database/SqlDialect.h"
 #include "core/RuntimeError.h"
 
 namespace {
 
-void writeBack(Recordset &recordset)
-{
-    if (recordset.lockType() == LockType::BatchOptimistic)
-        recordset.updateBatch();
-}
+const QString customerTable = QStringLiteral("Kunden");
 
-// Rows removed in memory while the database rolled back must show again.
-void rereadAfterRollback(Recordset &customers, Recordset &tests)
+void reread(Recordset &customers, Recordset &tests)
 {
     for (Recordset *list : {&customers, &tests}) {
         try {
@@ -43,34 +40,41 @@ int CountFiledTests(Recordset &tests, const QString &kundenNr)
     return filed->recordCount();
 }
 
-void DeleteCustomerWithFiledTests(Recordset &customers, Recordset &tests)
+void DeleteCustomerAndFiledTests(Database &connection, qint64 key, const StoredRow &before)
 {
-    const QString kundenNr = fieldValue(customers, ColumnId::CustomerNumber).toString();
-    const std::unique_ptr<Recordset> filed = tests.clone();
-    filed->setFilter(FiledTestsFilter(kundenNr));
-    while (filed->recordCount() > 0) {
-        filed->moveFirst();
-        filed->deleteCurrent();
-    }
-    writeBack(*filed);
-    customers.deleteCurrent();
-    writeBack(customers);
+    const QString kundenNr = before.values.value(before.columns.indexOf(
+                                                     QStringLiteral("ADS_KundenNr")))
+                                 .toString();
+    // The same numbers as FiledTestsFilter counts: compared ignoring case.
+    const SqlEngine engine = connection.engine();
+    connection.execute(QStringLiteral("DELETE FROM Pruefungen WHERE %1 = %2 "
+                                      "AND PFG_NeuePruefung = ?")
+                           .arg(SqlDialect::caseless(QStringLiteral("PFG_KundenNr"), engine),
+                                SqlDialect::caselessValue(engine)),
+                       {kundenNr, false});
+    RowWrites::remove(connection, key, before);
 }
 
 void DeleteCustomers(Database &connection, Recordset &customers, Recordset &tests,
                      const QList<int> &bookmarks, Progress *progress)
 {
     try {
-        Transaction transaction(connection);
+        QList<std::pair<qint64, StoredRow>> chosen;
         for (int bookmark : bookmarks) {
+            customers.setBookmark(bookmark);
+            chosen.append({customers.rowKey(customerTable),
+                           StoredRow::current(customers, customerTable)});
+        }
+        Transaction transaction(connection);
+        for (const auto &[key, before] : std::as_const(chosen)) {
             if (progress)
                 progress->StepProgress();
-            customers.setBookmark(bookmark);
-            DeleteCustomerWithFiledTests(customers, tests);
+            DeleteCustomerAndFiledTests(connection, key, before);
         }
         transaction.commit();
     } catch (const RuntimeErrorException &) {
-        rereadAfterRollback(customers, tests);
+        reread(customers, tests);
         throw;
     }
+    reread(customers, tests);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/RowWrites.h"
 #include "masterdata/MasterListKind.h"
 
 #include <QStringList>
@@ -25,6 +26,8 @@ public:
         QString text;
     };
 
+    // Editing takes the list's current record: saving and deleting write that row by its key,
+    // whatever the list shows by then.
     MasterDataEntry(DatabaseSession &session, Recordset &list, MasterListKind kind,
                     bool newRecordMode);
 
@@ -32,22 +35,23 @@ public:
     bool newRecordMode() const { return m_newRecordMode; }
     QStringList fieldNames() const;
     // The texts of the boxes when the window opens: empty for a new entry, else the values of
-    // the current record (Null gives an empty text). Remembers the loaded key.
-    QStringList load();
+    // the record that was current when the entry was made (Null gives an empty text).
+    QStringList load() const;
     const QString &loadedKey() const { return m_loadedKey; }
 
     // Checks the typed values; a customer number in values[0] takes its stored form. Returns
     // the refusal, or nothing when the values may be saved.
     std::optional<Refusal> check(QStringList &values) const;
 
-    // Saves checked values in one transaction: a new record or the current one; a changed
-    // customer number is carried over to the customer's tests. Throws RuntimeErrorException
-    // after rolling back; the lists then show what the database holds.
+    // Saves checked values in one transaction: a new row, or the loaded row provided nobody
+    // changed it meanwhile; a changed customer number is carried over to the customer's tests.
+    // Rereads the list. Throws RuntimeErrorException after rolling back; the lists then show
+    // what the database holds.
     void save(const QStringList &values);
 
-    // Deletes the entry after asking (ask gets the question, returns Yes). A customer with
-    // filed tests is deleted together with them after a question that counts them. Returns
-    // whether something was deleted; throws after rolling back.
+    // Deletes the loaded entry after asking (ask gets the question, returns Yes). A customer
+    // with filed tests is deleted together with them after a question that counts them.
+    // Returns whether something was deleted; throws after rolling back.
     bool deleteEntry(const std::function<bool(const QString &question)> &ask);
 
     // Rereads the customers after a save, so every list shows them as stored; reports its own
@@ -55,11 +59,16 @@ public:
     void refreshCustomers();
 
 private:
+    bool adding() const { return m_newRecordMode || m_rowKey == 0; }
     void rereadAfterFailure();
+    void reread(Recordset *list);
 
     DatabaseSession &m_session;
     Recordset &m_list;
     MasterListKind m_kind;
     bool m_newRecordMode;
     QString m_loadedKey;
+    qint64 m_rowKey = 0; // the loaded row; 0 when a new one is added
+    StoredRow m_loadedRow;
+    QStringList m_loadedTexts;
 };

@@ -8,12 +8,13 @@ namespace {
 
 const MasterListInfo inspectors{WindowSection::InspectorList, TextId::InspectorListTitle,
                                 "mnuEditPruefer", TextId::InspectorEntryTitle,
-                                TextId::EnterInspector};
+                                TextId::EnterInspector, "Pruefer"};
 const MasterListInfo clients{WindowSection::ClientList, TextId::ClientListTitle,
-                             "mnuEditAuftraggeber", TextId::ClientEntryTitle, TextId::EnterClient};
+                             "mnuEditAuftraggeber", TextId::ClientEntryTitle, TextId::EnterClient,
+                             "Auftraggeber"};
 const MasterListInfo customers{WindowSection::CustomerList, TextId::CustomerListTitle,
                                "mnuEditKunden", TextId::CustomerEntryTitle,
-                               TextId::EnterCustomerNumber};
+                               TextId::EnterCustomerNumber, "Kunden"};
 
 } // namespace
 

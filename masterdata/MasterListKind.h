@@ -19,6 +19,7 @@ struct MasterListInfo
     const char *menuItem;     // the menu item that opens the list
     TextId entryCaption;      // caption of the entry window
     TextId emptyKeyRefusal;   // refusal of an empty key
+    const char *table;        // the table the list's entries are rows of
 };
 
 const MasterListInfo &masterListInfo(MasterListKind kind);

@@ -5,6 +5,7 @@
 #include "database/DatabaseError.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
+#include "database/RowWrites.h"
 #include "text/StringTable.h"
 #include "newtests/FilingCase.h"
 
@@ -47,8 +48,11 @@ bool meterNumberCounts(const QString &measured)
 void ClaimNewTest(Database &connection, const Recordset &test)
 {
     const qint64 key = test.rowKey(QStringLiteral("Pruefungen"));
-    if (key == 0)
-        return; // not a row of the table; writing it back refuses it
+    if (key == 0) {
+        throw DatabaseError::make(DatabaseError::NotUpdatable,
+                                  QStringLiteral("FileTestUnderCustomer"),
+                                  QStringLiteral("The list holds no test to file."));
+    }
     const int claimed = connection.execute(
         QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = ? WHERE rowid = ? "
                        "AND PFG_NeuePruefung <> ?"),
@@ -81,29 +85,26 @@ bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &cus
         const QString measured = measuredMeterNumber(test, variant);
         const QString current = customerMeterNumber(customer, variant);
 
+        // The customer as the list showed it; the write below finds it so or refuses.
+        const StoredRow before = StoredRow::of(
+            customer, {ColumnId::CustomerNumber, ColumnId::CustomerMeterNumber,
+                       ColumnId::CustomerOldMeterNumber});
+        StoredRow after = before;
+        if (replace) {
+            after.values[2] = current;
+            after.values[1] = measured;
+        } else {
+            after.values[1] = current;
+        }
         Transaction transaction(connection);
         ClaimNewTest(connection, test);
-        if (replace) {
-            setFieldValue(customer, ColumnId::CustomerOldMeterNumber, current);
-            setFieldValue(customer, ColumnId::CustomerMeterNumber, measured);
-        } else if (fieldValue(customer, ColumnId::CustomerMeterNumber).toString() != current) {
-            setFieldValue(customer, ColumnId::CustomerMeterNumber, current);
-        }
-        setFieldValue(test, ColumnId::TestCustomerNumber,
-                      fieldValue(customer, ColumnId::CustomerNumber));
-        setFieldValue(test, ColumnId::NewTest, false);
-        test.update();
-        customer.update();
+        connection.execute(QStringLiteral("UPDATE Pruefungen SET PFG_KundenNr = ? WHERE rowid = ?"),
+                           {before.values.at(0), test.rowKey(QStringLiteral("Pruefungen"))});
+        RowWrites::update(connection, customer.rowKey(before.table), before, after);
         transaction.commit();
         return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
-    }
-    try {
-        test.cancelUpdate();
-        customer.cancelUpdate();
-    } catch (const RuntimeErrorException &) {
-        // Nothing was being edited.
     }
     return false;
 }

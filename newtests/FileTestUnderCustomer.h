@@ -30,8 +30,9 @@ void ClaimNewTest(Database &connection, const Recordset &test);
 // Files the current record of test under the current record of customer: the customer's
 // number goes into the test, the test is no longer new, and on a Yes to the meter-number
 // question the customer's meter number moves to the old one and the measured one takes its
-// place. The question is asked before the transaction begins, so no answer keeps the database
-// locked. One transaction on connection; on failure the error is reported, nothing of it
-// remains (both recordsets are reread) and the result is false.
+// place. The rows are written by their keys, and the customer only while it still holds what
+// the list showed. The question is asked before the transaction begins, so no answer keeps the
+// database locked. One transaction on connection; on failure the error is reported, nothing of
+// it remains and the result is false. The lists are not changed: callers reread them.
 bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &customer,
                            FilingVariant variant, const AskYesNo &ask);

@@ -246,6 +246,12 @@ void FilingDialog::preselect()
         search();
         return m_customers->recordCount() > 0;
     };
+    // A customer number is the same number with or without leading zeros (a test may read
+    // 004711 for customer 4711).
+    const auto searchForNumber = [&searchFor](const QString &number) {
+        const QString withoutZeros = WithoutLeadingZeros(number);
+        return searchFor(number) || (withoutZeros != number && searchFor(withoutZeros));
+    };
     const auto nothingFound = [this] {
         clearSearch();
         showTab(0);
@@ -265,7 +271,7 @@ void FilingDialog::preselect()
     case 2:
         numberField->setText(kundenNr);
         showTab(1);
-        if (!searchFor(kundenNr))
+        if (!searchForNumber(kundenNr))
             return nothingFound();
         numberField->clear();
         return;
@@ -276,7 +282,7 @@ void FilingDialog::preselect()
     if (meterField->text().isEmpty())
         meterField->setText(meter);
     showTab(1);
-    const bool byNumber = searchFor(kundenNr);
+    const bool byNumber = searchForNumber(kundenNr);
     const bool byMeter = searchFor(meter);
     m_customers->moveFirst();
     const QString firstHit = byMeter ? fieldValue(*m_customers, ColumnId::CustomerNumber).toString()
@@ -285,6 +291,9 @@ void FilingDialog::preselect()
         return nothingFound();
     numberField->clear();
     meterField->clear();
+    // Found by the number alone: the list shows that search, not the meter number's empty one.
+    if (byNumber && !byMeter)
+        searchForNumber(kundenNr);
     if (!byNumber || !byMeter)
         return;
     qint64 hit = 0;

@@ -4,6 +4,7 @@
 #include "database/Database.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
+#include "database/RowWrites.h"
 #include "newtests/FileTestUnderCustomer.h"
 
 QString WithoutLeadingZeros(const QString &typed)
@@ -17,26 +18,21 @@ QString WithoutLeadingZeros(const QString &typed)
 bool CreateCustomerAndFile(Database &connection, Recordset &customers, Recordset &tests,
                            const QStringList &columnTexts)
 {
+    QVariantList texts;
+    for (int i = 0; i < customers.fieldCount(); ++i)
+        texts << columnTexts.value(i).trimmed();
+    const QString number = texts.value(0).toString();
     try {
         Transaction transaction(connection);
         ClaimNewTest(connection, tests);
-        customers.addNew();
-        for (int i = 0; i < customers.fieldCount() && i < columnTexts.size(); ++i)
-            customers.setValue(i, columnTexts.at(i).trimmed());
-        customers.update();
-        setFieldValue(tests, ColumnId::TestCustomerNumber, columnTexts.value(0).trimmed());
-        setFieldValue(tests, ColumnId::NewTest, false);
-        tests.update();
+        RowWrites::insert(connection,
+                          StoredRow::ofList(customers, QStringLiteral("Kunden"), texts));
+        connection.execute(QStringLiteral("UPDATE Pruefungen SET PFG_KundenNr = ? WHERE rowid = ?"),
+                           {number, tests.rowKey(QStringLiteral("Pruefungen"))});
         transaction.commit();
         return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
-    }
-    try {
-        customers.cancelUpdate();
-        tests.cancelUpdate();
-    } catch (const RuntimeErrorException &) {
-        // Nothing was being edited.
     }
     return false;
 }

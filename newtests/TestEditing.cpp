@@ -4,13 +4,19 @@
 #include "database/Database.h"
 #include "core/ErrorReport.h"
 #include "database/Recordset.h"
+#include "database/RowWrites.h"
 
 namespace {
 
-void writeBack(Recordset &tests)
+const QString testTable = QStringLiteral("Pruefungen");
+
+void reread(Recordset &tests)
 {
-    if (tests.lockType() == LockType::BatchOptimistic)
-        tests.updateBatch();
+    try {
+        tests.requery();
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
+    }
 }
 
 } // namespace
@@ -19,35 +25,34 @@ bool SaveTestEdits(Database &connection, Recordset &tests, const QString &pruefe
                    const QString &auftraggeber, const QString &bemerkung)
 {
     try {
+        const StoredRow before = StoredRow::of(tests, {ColumnId::Inspector, ColumnId::Client,
+                                                       ColumnId::Remark});
+        StoredRow after = before;
+        after.values = {pruefer.trimmed(), auftraggeber.trimmed(), bemerkung.trimmed()};
         Transaction transaction(connection);
-        setFieldValue(tests, ColumnId::Inspector, pruefer.trimmed());
-        setFieldValue(tests, ColumnId::Client, auftraggeber.trimmed());
-        setFieldValue(tests, ColumnId::Remark, bemerkung.trimmed());
-        tests.update();
-        writeBack(tests);
+        RowWrites::update(connection, tests.rowKey(testTable), before, after);
         transaction.commit();
-        return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
+        reread(tests);
+        return false;
     }
-    try {
-        tests.cancelUpdate();
-    } catch (const RuntimeErrorException &) {
-        // Nothing was being edited.
-    }
-    return false;
+    reread(tests);
+    return true;
 }
 
 bool DeleteTest(Database &connection, Recordset &tests)
 {
     try {
+        const StoredRow before = StoredRow::of(tests, {ColumnId::TestCustomerNumber});
         Transaction transaction(connection);
-        tests.deleteCurrent();
-        writeBack(tests);
+        RowWrites::remove(connection, tests.rowKey(testTable), before);
         transaction.commit();
-        return true;
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
+        reread(tests);
         return false;
     }
+    reread(tests);
+    return true;
 }

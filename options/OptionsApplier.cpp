@@ -41,8 +41,44 @@ void OptionsApplier::write(const QString &section, const QString &key, const QSt
                           resString(TextId::ErrorSettingsNotSaved).arg(m_ini.lastError())});
 }
 
-DatabasePathChange::Outcome OptionsApplier::apply(OptionsChoices &choices, Settings &settings)
+QString OptionsApplier::refusal(const OptionsChoices &choices, const Settings &settings) const
 {
+    if (choices.infrarotPath != settings.infrarotPath
+        && !QFileInfo(choices.infrarotPath).isDir()) {
+        return resString(TextId::ErrorFolderMissing)
+            .arg(QDir::toNativeSeparators(choices.infrarotPath));
+    }
+    const QString unstorable = IniFile::valueProblem(QStringLiteral("InfrarotPath"),
+                                                     choices.infrarotPath);
+    if (!unstorable.isEmpty())
+        return unstorable;
+    if (choices.archiveInDbFolder) {
+        const QString folder = Archive::folder(m_locations.homeFolder(), m_locations.dbFolder);
+        if (!QDir().mkpath(folder))
+            return resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(folder));
+    }
+    // A fixed port must be one of the list: COM0 (nothing chosen) or a port that has gone would
+    // make every synchronisation fail.
+    if (choices.portAuto)
+        return {};
+    if (m_availablePorts) {
+        if (!PortList::contains(m_availablePorts(), choices.portNr)) {
+            return choices.portNr == 0 ? resString(TextId::ChoosePortOrAutomatic)
+                                       : resString(TextId::ErrorPortGone).arg(choices.portNr);
+        }
+    } else if (choices.portNr < 1 || choices.portNr > 8) {
+        return resString(TextId::ChoosePortOrAutomatic);
+    }
+    return {};
+}
+
+std::optional<DatabasePathChange::Outcome> OptionsApplier::apply(OptionsChoices &choices,
+                                                                 Settings &settings)
+{
+    if (const QString refused = refusal(choices, settings); !refused.isEmpty()) {
+        m_questions.inform(refused);
+        return std::nullopt;
+    }
     applyLogo(choices);
     settings.grafikmodusSchnell = choices.grafikSchnell;
     write(settingsSection, QStringLiteral("GrafikmodusSchnell"),
@@ -73,18 +109,6 @@ void OptionsApplier::applyLogo(OptionsChoices &choices)
 
 void OptionsApplier::applyInfrared(OptionsChoices &choices, Settings &settings)
 {
-    if (choices.infrarotPath != settings.infrarotPath
-        && !QFileInfo(choices.infrarotPath).isDir()) {
-        m_questions.inform(resString(TextId::ErrorFolderMissing)
-                               .arg(QDir::toNativeSeparators(choices.infrarotPath)));
-        choices.infrarotPath = settings.infrarotPath;
-    }
-    const QString unstorable = IniFile::valueProblem(QStringLiteral("InfrarotPath"),
-                                                     choices.infrarotPath);
-    if (!unstorable.isEmpty()) {
-        m_questions.inform(unstorable);
-        choices.infrarotPath = settings.infrarotPath;
-    }
     settings.infrarotPath = choices.infrarotPath;
     write(settingsSection, QStringLiteral("InfrarotPath"), settings.infrarotPath);
 }
@@ -112,13 +136,6 @@ void OptionsApplier::applyArchive(OptionsChoices &choices)
         write(pfade, QStringLiteral("Archiv"), QString());
         return;
     }
-    const QString folder = Archive::folder(m_locations.homeFolder(), m_locations.dbFolder);
-    if (!QDir().mkpath(folder)) {
-        m_questions.inform(
-            resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(folder)));
-        choices.archiveInDbFolder = !m_locations.archiveFolder.isEmpty();
-        return;
-    }
     m_locations.archiveFolder = m_locations.dbFolder;
     write(pfade, QStringLiteral("Archiv"), m_locations.archiveFolder);
 }
@@ -128,24 +145,6 @@ void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)
     settings.deleteSyncedPruef = choices.pruefLoeschen;
     write(settingsSection, QStringLiteral("DeleteSyncedPruef"),
           iniBool(settings.deleteSyncedPruef));
-    // A fixed port must be one of the list: COM0 (nothing chosen) or a port that has gone would
-    // make every synchronisation fail.
-    if (!choices.portAuto && m_availablePorts) {
-        const QList<PortList::Port> ports = m_availablePorts();
-        if (!PortList::contains(ports, choices.portNr)) {
-            m_questions.inform(choices.portNr == 0
-                                   ? resString(TextId::ChoosePortOrAutomatic)
-                                   : resString(TextId::ErrorPortGone).arg(choices.portNr));
-            const bool previousUsable = settings.autoCommPort
-                                        || PortList::contains(ports, settings.commPort);
-            choices.portAuto = previousUsable ? settings.autoCommPort : true;
-            choices.portNr = settings.commPort;
-        }
-    } else if (!choices.portAuto && (choices.portNr < 1 || choices.portNr > 8)) {
-        m_questions.inform(resString(TextId::ChoosePortOrAutomatic));
-        choices.portAuto = true;
-        choices.portNr = settings.commPort;
-    }
     settings.autoCommPort = choices.portAuto;
     settings.commPort = choices.portNr;
     write(settingsSection, QStringLiteral("AutoCommPort"), iniBool(settings.autoCommPort));

@@ -6,6 +6,7 @@
 #include "options/PortList.h"
 
 #include <functional>
+#include <optional>
 
 class CompanyLogo;
 class DatabaseSession;
@@ -18,9 +19,10 @@ struct OptionsChoices;
 // order the dialog has always used: logo, graphics mode, infrared folder, database file or
 // server and the file's folder, archive folder, synchronisation and port, time-out.
 //
-// A choice that cannot be carried out (a folder that is missing or not writable, a port that
-// is gone, a logo that cannot be copied) is reported and leaves that setting as it was; the
-// choices are then set back to show it.
+// Every choice is checked before anything is written. A choice that cannot be carried out (a
+// folder that is missing, not writable or too long to store, a port that is gone or none
+// chosen) is reported and nothing at all is applied: the settings stay as they were and the
+// choices keep what the user entered, to be corrected.
 class OptionsApplier
 {
 public:
@@ -32,12 +34,16 @@ public:
                    AvailablePorts availablePorts);
 
     // Changes settings to what choices say and writes them; choices afterwards show what was
-    // applied (the time-out as stored, the database folder in use).
-    DatabasePathChange::Outcome apply(OptionsChoices &choices, Settings &settings);
+    // applied (the time-out as stored, the database folder in use). Nothing when a choice was
+    // refused and nothing was applied.
+    std::optional<DatabasePathChange::Outcome> apply(OptionsChoices &choices,
+                                                     Settings &settings);
 
     DatabasePathChange &pathChange() { return m_pathChange; }
 
 private:
+    // The message that refuses a choice; empty when all can be applied.
+    QString refusal(const OptionsChoices &choices, const Settings &settings) const;
     void applyLogo(OptionsChoices &choices);
     void applyInfrared(OptionsChoices &choices, Settings &settings);
     DatabasePathChange::Outcome applyDatabase(OptionsChoices &choices);

@@ -562,28 +562,31 @@ void OptionsDialog::stepTimeOut(int step)
     emit txtTimeOut->textEdited(text);
 }
 
-void OptionsDialog::apply()
+bool OptionsDialog::apply()
 {
     Settings settings = m_main.settings();
-    DatabasePathChange::Outcome outcome;
+    std::optional<DatabasePathChange::Outcome> outcome;
     {
         BusyCursor busy;
         outcome = m_applier.apply(m_choices, settings);
     }
+    if (!outcome)
+        return false; // refused and said why; the user's entries stay to be corrected
     m_main.setSettings(settings);
     showChoices();
     showLogo(m_logo.current());
     cmdUebernehmen->setEnabled(false);
-    if (outcome == DatabasePathChange::Outcome::EndProgram) {
+    if (*outcome == DatabasePathChange::Outcome::EndProgram) {
         m_endsProgram = true;
         accept();
     }
+    return true;
 }
 
 void OptionsDialog::ok()
 {
-    if (cmdUebernehmen->isEnabled())
-        apply();
+    if (cmdUebernehmen->isEnabled() && !apply())
+        return;
     if (!m_endsProgram)
         accept();
 }

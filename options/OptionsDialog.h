@@ -66,7 +66,8 @@ private:
     void enableDatabaseChoice();
     void editServerField(QString ServerFields::*field, const QString &text);
     void testConnection();
-    void apply();
+    // False when a choice was refused and nothing was applied.
+    bool apply();
     void ok();
 
     MainFrame &m_main;

@@ -16,8 +16,12 @@ struct MappedColumn
     int size;
 };
 
+// The stored text of a source value: cut to the column, and an empty cell an empty text, as a
+// text file gives it, never NULL (spreadsheets hand over empty cells as nothing at all).
 QString cut(const QString &value, int size)
 {
+    if (value.isEmpty())
+        return QStringLiteral("");
     return size > 0 && value.size() > size ? value.left(size) : value;
 }
 

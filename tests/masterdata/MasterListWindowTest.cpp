@@ -10,6 +10,7 @@
 #include "support/PdfPrintDialog.h"
 #include "support/PdfText.h"
 #include "support/CapturingPresenter.h"
+#include "support/DatabaseSnapshot.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/WindowTestSetup.h"
@@ -75,6 +76,24 @@ void addCustomers(FixtureDb &db)
     db.addCustomer({"000001", "Müller", {}, "Hauptstr. 1", "52062", "Aachen"});
     db.addCustomer({"000002", "O'Brien", {}, {}, {}, "Zwickau"});
     db.addCustomer({"000003", "Schmidt", "Haus #12", {}, {}, "Mainz"});
+    db.reload();
+}
+
+// Customers with every column filled, so a change shows only what was typed; tests filed
+// under the first two and a new one of the first; inspectors and clients.
+void addFullData(FixtureDb &db)
+{
+    db.addCustomer({"000001", "Müller", "Gas", "Hauptstr. 1", "52062", "Aachen", "0241", "0242",
+                    "11111111", "10101010"});
+    db.addCustomer({"000002", "O'Brien", "Heizung", "Ring 2", "08056", "Zwickau", "0375",
+                    "0376", "22222222", "20202020"});
+    db.addCustomer({"000003", "Schmidt", "Haus #12", "Gasse 3", "55116", "Mainz", "06131",
+                    "06132", "33333333", "30303030"});
+    db.addTest({.kundenNr = "000001", .neu = false});
+    db.addTest({.kundenNr = "000001", .neu = false});
+    db.addTest({.kundenNr = "000001", .neu = true});
+    db.addTest({.kundenNr = "000002", .neu = false});
+    db.addNames({"Anna", "Bert", "Carl"}, {"Stadtwerke", "Hausverwaltung"});
     db.reload();
 }
 
@@ -197,6 +216,7 @@ private slots:
         Windows w(db);
         MasterListWindow *window = w.open(menuItem.toLatin1().constData());
         const int before = window->adoctrl().recordCount();
+        const DatabaseSnapshot snapshot(db.session.dbConnection);
         window->setEntryRunner([&](MasterDataEntryDialog &entry) {
             entry.TextFeld().first()->setText(typed);
             entry.saveButton()->click();
@@ -206,8 +226,119 @@ private slots:
         window->CLICK_NEU();
         QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(window->adoctrl().recordCount(), before + (message.isEmpty() ? 1 : 0));
-        if (message.isEmpty())
+        // A refusal writes nothing; a save adds the one row and changes no other.
+        const QStringList changes = snapshot.changes();
+        QCOMPARE(changes.size(), message.isEmpty() ? 1 : 0);
+        if (message.isEmpty()) {
             QVERIFY(column(window, 0).contains(shownAfter));
+            QVERIFY2(changes.first().startsWith(u'+')
+                         && changes.first().contains(u'\'' + shownAfter.trimmed() + u'\''),
+                     qPrintable(changes.first()));
+        }
+    }
+
+    // Every way of writing through a list, as a user takes it, changes exactly the rows it
+    // names in the whole database: adding never touches the current or clicked entry.
+    void everyWriteChangesOnlyItsRows_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QList<int>>("clicked"); // the row clicked, then rows marked with Shift
+        QTest::addColumn<QString>("action");     // new, edit, delete (entry window), remove (list)
+        QTest::addColumn<QStringList>("typed");  // texts for the first boxes; empty: unchanged
+        QTest::addColumn<QStringList>("changes");
+        const QString added = QStringLiteral(
+            "+kunden ads_kundennr='000077' ads_name1='Neu' ads_name2='' ads_strasse='' "
+            "ads_plz='' ads_ort='' ads_telefon='' ads_fax='' ads_zaehlernr='' "
+            "ads_zaehlernralt=''");
+        QTest::newRow("new customer, first entry current")
+            << "mnuEditKunden" << QList<int>{} << "new" << QStringList{" 77", "Neu"}
+            << QStringList{added};
+        QTest::newRow("new customer, third entry clicked")
+            << "mnuEditKunden" << QList<int>{2} << "new" << QStringList{"77 ", "Neu"}
+            << QStringList{added};
+        QTest::newRow("new inspector, second entry clicked")
+            << "mnuEditPruefer" << QList<int>{1} << "new" << QStringList{"Eva"}
+            << QStringList{"+pruefer pfu_name='Eva'"};
+        QTest::newRow("new client") << "mnuEditAuftraggeber" << QList<int>{} << "new"
+                                    << QStringList{"Gaswerk"}
+                                    << QStringList{"+auftraggeber auftraggeber='Gaswerk'"};
+        QTest::newRow("customer's name changed")
+            << "mnuEditKunden" << QList<int>{1} << "edit" << QStringList{"000002", "Obrien "}
+            << QStringList{"~kunden#2 ads_name1: 'O'Brien' -> 'Obrien'"};
+        QTest::newRow("customer renumbered with its tests")
+            << "mnuEditKunden" << QList<int>{0} << "edit" << QStringList{"5"}
+            << QStringList{"~kunden#1 ads_kundennr: '000001' -> '000005'",
+                           "~pruefungen#1 pfg_kundennr: '000001' -> '000005'",
+                           "~pruefungen#2 pfg_kundennr: '000001' -> '000005'",
+                           "~pruefungen#3 pfg_kundennr: '000001' -> '000005'"};
+        QTest::newRow("inspector renamed") << "mnuEditPruefer" << QList<int>{2} << "edit"
+                                           << QStringList{"Carla"}
+                                           << QStringList{"~pruefer#3 pfu_name: 'Carl' -> 'Carla'"};
+        QTest::newRow("customer deleted with its filed tests")
+            << "mnuEditKunden" << QList<int>{0} << "delete" << QStringList{}
+            << QStringList{"-kunden#1", "-pruefungen#1", "-pruefungen#2"};
+        QTest::newRow("client deleted") << "mnuEditAuftraggeber" << QList<int>{1} << "delete"
+                                        << QStringList{} << QStringList{"-auftraggeber#1"};
+        QTest::newRow("two marked customers deleted from the list")
+            << "mnuEditKunden" << QList<int>{1, 2} << "remove" << QStringList{}
+            << QStringList{"-kunden#2", "-kunden#3", "-pruefungen#4"};
+        QTest::newRow("two marked inspectors deleted from the list")
+            << "mnuEditPruefer" << QList<int>{0, 1} << "remove" << QStringList{}
+            << QStringList{"-pruefer#1", "-pruefer#2"};
+    }
+    void everyWriteChangesOnlyItsRows()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QList<int>, clicked);
+        QFETCH(QString, action);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, changes);
+        FixtureDb db;
+        addFullData(db);
+        RecordingMessageBoxes boxes;
+        boxes.answers << true;
+        Windows w(db);
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w.main));
+        MasterListWindow *window = w.open(qPrintable(menuItem));
+        QTableView *grid = window->grid();
+        // The first row clicked, the next ones marked with Shift and the arrow key.
+        for (int i = 0; i < clicked.size(); ++i) {
+            if (i == 0) {
+                const QRect cell = grid->visualRect(grid->model()->index(clicked.first(), 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            } else {
+                QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+            }
+            QCOMPARE(grid->currentIndex().row(), clicked.at(i));
+        }
+        const DatabaseSnapshot before(db.session.dbConnection);
+        int entries = 0;
+        window->setEntryRunner([&](MasterDataEntryDialog &entry) {
+            ++entries;
+            for (int i = 0; i < typed.size(); ++i)
+                entry.TextFeld().at(i)->setText(typed.at(i));
+            if (action == QLatin1String("delete"))
+                entry.deleteButton()->click();
+            else
+                entry.saveButton()->click();
+        });
+        grid->setFocus();
+        if (action == QLatin1String("new"))
+            QTest::keyClick(grid, Qt::Key_N, Qt::AltModifier);
+        else if (action == QLatin1String("remove"))
+            QTest::keyClick(grid, Qt::Key_Delete);
+        else
+            QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(entries, action == QLatin1String("remove") ? 0 : 1);
+        QCOMPARE(boxes.texts(), QStringList{});
+        QCOMPARE(before.changes(), changes);
+        // The list shows what the database holds: one row per entry, none blank.
+        const int listed = column(window, 0).size();
+        QCOMPARE(listed, db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                       .arg(QLatin1String(masterListInfo(window->listKind()).table)))
+                             .toInt());
+        QVERIFY(!column(window, 0).contains(QString()));
     }
 
     // Editing from the list: the entry window opens on the current row; a changed number

@@ -80,6 +80,31 @@ private slots:
                      .toString(), meterAfter);
     }
 
+    // Customer numbers meet whatever leading zeros each side carries: imported, typed,
+    // synchronised or read from an infrared file.
+    void filesWhateverLeadingZeros_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("test");
+        QTest::newRow("imported without zeros, synchronised with") << "4711" << "004711";
+        QTest::newRow("typed with zeros, read without") << "004711" << "4711";
+        QTest::newRow("both with zeros") << "004711" << "004711";
+        QTest::newRow("filing window as typed, synchronised") << "0042" << "000042";
+    }
+    void filesWhateverLeadingZeros()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, test);
+        FixtureDb db;
+        db.addCustomer({customer, "Müller Gas"});
+        db.addCustomer({"5", "Andere"});
+        db.addTest({.kundenNr = test});
+        const QString output = run(db, {QStringLiteral("file"), QStringLiteral("--auto")}, 0);
+        QVERIFY2(output.contains(QStringLiteral("1 of 1 new test(s) filed")), qPrintable(output));
+        QCOMPARE(db.column("PFG_KundenNr"), QVariantList{customer});
+        QCOMPARE(db.column("PFG_NeuePruefung"), QVariantList{0});
+    }
+
     void listsTestsByTheStatisticsCriteria()
     {
         FixtureDb db;

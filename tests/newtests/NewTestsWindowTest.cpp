@@ -10,6 +10,7 @@
 #include "newtests/TestEditDialog.h"
 #include "panels/CurveChartView.h"
 #include "support/CapturingPresenter.h"
+#include "support/DatabaseSnapshot.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/WindowTestSetup.h"
@@ -66,6 +67,29 @@ struct Windows : WindowTestSetup
 
     NewTestsWindow *window;
 };
+
+// Customers with every column filled (one imported without leading zeros), a filed test and
+// new tests of every kind of number.
+void addFilingData(FixtureDb &db)
+{
+    db.addCustomer({"004711", "Müller Gas", "A", "Hauptstr. 1", "52062", "Aachen", "1", "2",
+                    "11111111", "10101010"});
+    db.addCustomer({"000042", "Weber", "B", "Ring 2", "08056", "Zwickau", "3", "4", "22222222",
+                    "20202020"});
+    db.addCustomer({"4712", "Import", "C", "Weg 3", "55116", "Mainz", "5", "6", "33333333",
+                    "30303030"});
+    db.addNames({"Anna"}, {"Stadtwerke"});
+    const auto test = [&db](const char *kundenNr, const char *meter, bool neu) {
+        db.addTest({.kundenNr = kundenNr, .zaehlerNr = meter, .bemerkung = "alt",
+                    .pruefer = "Bert", .auftraggeber = "Gaswerk", .neu = neu});
+    };
+    test("000042", "99999999", true);  // #1: a number and another meter number
+    test("M0815", "00000000", true);   // #2: only a measurement number
+    test("004712", "00000000", true);  // #3: the imported customer's number with zeros
+    test("004711", "11111111", false); // #4: filed
+    test("4711", "11111111", true);    // #5: a customer's number without its zeros
+    db.reload();
+}
 
 template<typename T>
 T *child(QWidget *parent, const char *name)
@@ -201,6 +225,112 @@ private slots:
         // The list shows what remains new.
         QCOMPARE(w.column(columnCaption(ColumnId::TestCustomerNumber)), (QStringList{"123", "M5"}));
         QCOMPARE(counted->text(), QStringLiteral("Prüfungen: 2"));
+    }
+
+    // Every write of the new tests window, taken as a user takes it, changes exactly the rows
+    // it names in the whole database.
+    void everyWriteChangesOnlyItsRows_data()
+    {
+        QTest::addColumn<QStringList>("marked"); // customer numbers of the rows marked, in order
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("by hand, meter number replaced")
+            << QStringList{"000042"} << "file existing" << QList<bool>{true}
+            << QStringList{"~kunden#2 ads_zaehlernr: '22222222' -> '99999999', ads_zaehlernralt: "
+                           "'20202020' -> '22222222'",
+                           "~pruefungen#1 pfg_neuepruefung: 1 -> 0"};
+        QTest::newRow("by hand, meter number kept")
+            << QStringList{"000042"} << "file existing" << QList<bool>{false}
+            << QStringList{"~pruefungen#1 pfg_neuepruefung: 1 -> 0"};
+        QTest::newRow("by hand under a new customer")
+            << QStringList{"M0815"} << "file new" << QList<bool>{}
+            << QStringList{"+kunden ads_kundennr='6000' ads_name1='Neu GmbH' ads_name2='' "
+                           "ads_strasse='' ads_plz='' ads_ort='' ads_telefon='' ads_fax='' "
+                           "ads_zaehlernr='' ads_zaehlernralt=''",
+                           "~pruefungen#2 pfg_kundennr: 'M0815' -> '6000', pfg_neuepruefung: 1 -> 0"};
+        QTest::newRow("automatically, leading zeros on the test")
+            << QStringList{"004712"} << "file automatically" << QList<bool>{}
+            << QStringList{"~pruefungen#3 pfg_kundennr: '004712' -> '4712', pfg_neuepruefung: "
+                           "1 -> 0"};
+        QTest::newRow("automatically, leading zeros on the customer")
+            << QStringList{"4711"} << "file automatically" << QList<bool>{}
+            << QStringList{"~pruefungen#5 pfg_kundennr: '4711' -> '004711', pfg_neuepruefung: "
+                           "1 -> 0"};
+        QTest::newRow("test edited") << QStringList{"M0815"} << "edit" << QList<bool>{}
+                                     << QStringList{"~pruefungen#2 pfg_pruefer: 'Bert' -> 'Anna', "
+                                                    "pfg_auftraggeber: 'Gaswerk' -> 'Stadtwerke', "
+                                                    "pfg_bemerkung: 'alt' -> 'neu'"};
+        QTest::newRow("test deleted in the edit window")
+            << QStringList{"004712"} << "delete" << QList<bool>{true}
+            << QStringList{"-pruefungen#3"};
+        QTest::newRow("two marked tests deleted")
+            << QStringList{"M0815", "004712"} << "delete marked" << QList<bool>{true}
+            << QStringList{"-pruefungen#2", "-pruefungen#3"};
+    }
+    void everyWriteChangesOnlyItsRows()
+    {
+        QFETCH(QStringList, marked);
+        QFETCH(QString, command);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, changes);
+        FixtureDb db;
+        addFilingData(db);
+        RecordingMessageBoxes boxes;
+        CapturingPresenter errors;
+        boxes.answers = answers;
+        Windows w(db);
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        QTableView *grid = w.window->grid();
+        const QStringList numbers = w.column(columnCaption(ColumnId::TestCustomerNumber));
+        // The first row clicked, the next ones marked with Shift and the arrow key.
+        const QModelIndex first = grid->model()->index(int(numbers.indexOf(marked.first())), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+        for (int i = 1; i < marked.size(); ++i) {
+            QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+            QCOMPARE(numbers.value(grid->currentIndex().row()), marked.at(i));
+        }
+        const DatabaseSnapshot before(db.session.dbConnection);
+        w.window->setDialogRunner([&](QDialog &dialog) {
+            if (command == QLatin1String("edit")) {
+                child<QComboBox>(&dialog, "cbbPruefer")->setEditText(QStringLiteral("Anna"));
+                child<QComboBox>(&dialog, "cbbAuftraggeber")->setEditText(
+                    QStringLiteral(" Stadtwerke"));
+                child<QLineEdit>(&dialog, "txtBemerkung")->setText(QStringLiteral("neu "));
+                static_cast<TestEditDialog &>(dialog).cmdSpeichern();
+            } else if (command == QLatin1String("delete")) {
+                static_cast<TestEditDialog &>(dialog).cmdLoeschen();
+            } else if (command == QLatin1String("file new")) {
+                auto &filing = static_cast<FilingDialog &>(dialog);
+                child<QTabWidget>(&filing, "SSTab1")->setCurrentIndex(0);
+                child<QLineEdit>(&filing, "TextFeld0")->setText(QStringLiteral("6000"));
+                child<QLineEdit>(&filing, "TextFeld1")->setText(QStringLiteral("Neu GmbH"));
+                filing.cmdEinpflegenNeu();
+            } else {
+                auto &filing = static_cast<FilingDialog &>(dialog);
+                QCOMPARE(filing.customerList().recordCount(), 1);
+                filing.cmdEinpflegenZuordnen();
+            }
+        });
+        const auto toolButton = [&w](const char *name) {
+            return w.main.findChild<QToolButton *>(QString::fromUtf8(name));
+        };
+        if (command == QLatin1String("file automatically"))
+            w.main.menuItem(QStringLiteral("mnuPopPruefEinpflegenAutomatisch"))->trigger();
+        else if (command.startsWith(QLatin1String("file")))
+            w.main.menuItem(QStringLiteral("mnuPopPruefEinpflegenManuell"))->trigger();
+        else if (command == QLatin1String("delete marked"))
+            toolButton("LöschMess")->click();
+        else
+            toolButton("Ändern")->click();
+        QCOMPARE(errors.messages, QStringList{});
+        QCOMPARE(before.changes(), changes);
+        // The list shows the tests that are still new, as the database holds them.
+        QCOMPARE(w.window->adoPruef().recordCount(),
+                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM Pruefungen "
+                                          "WHERE PFG_NeuePruefung = ?"), {true})
+                     .toInt());
     }
 
     void fileByHandUnderFoundCustomer()

@@ -1,4 +1,5 @@
 #include "OptionsFixture.h"
+#include "support/DatabaseSnapshot.h"
 #include "ScriptedQuestions.h"
 
 #include "database/ColumnId.h"
@@ -157,6 +158,12 @@ private slots:
 
         DatabaseSession session;
         openProgramDatabase(session, Database::BuildConnectionString(locations.dbFile));
+        session.dbConnection.execute(QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) "
+                                                    "VALUES ('000001', 'Müller')"));
+        session.dbConnection.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, "
+                                                    "PFG_Druck, PFG_NeuePruefung) VALUES "
+                                                    "('000001', 0.5, 0)"));
+        const DatabaseSnapshot before(session.dbConnection);
         ScriptedQuestions questions;
         questions.answers = answers;
         DatabasePathChange change(session, locations, ini, questions);
@@ -185,6 +192,9 @@ private slots:
             QCOMPARE(QFileInfo(session.dbConnection.filePath()).canonicalFilePath(),
                      QFileInfo(locations.dbFile).canonicalFilePath());
             QCOMPARE(OptionsFixture::markerOf(session.dbConnection), sessionMarker);
+            // Carried over or kept, the working database holds every row it held.
+            if (sessionMarker == QLatin1String("old"))
+                QCOMPARE(before.changes(), QStringList{});
         }
         session.close();
 

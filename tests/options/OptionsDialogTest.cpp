@@ -211,16 +211,16 @@ private slots:
         QCOMPARE(ports->itemText(0), QStringLiteral("COM1 \u2014 FTDI FT232R USB UART (A50285BI)")
                                          + QStringLiteral(" \u2014 ")
                                          + resString(TextId::PortNotPluggedIn));
-        // Unticking the automatic search and applying without choosing keeps it on.
+        // Unticking the automatic search and applying without choosing is refused: nothing
+        // is written, and the box stays unticked for a port to be chosen.
         RecordingMessageBoxes boxes;
         control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
         QCOMPARE(ports->currentIndex(), -1);
         click(dialog.get(), "cmdÜbernehmen");
         QCOMPARE(boxes.texts(), QStringList{resString(TextId::ChoosePortOrAutomatic)});
-        QCOMPARE(world.key("frmMain", "AutoCommPort"), QStringLiteral("-1"));
-        QVERIFY(control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->isChecked());
+        QCOMPARE(world.key("frmMain", "AutoCommPort"), QStringLiteral("<none>"));
+        QVERIFY(!control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->isChecked());
         // The absent adapter can be chosen: it will be back on COM1.
-        control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
         ports->setCurrentIndex(0);
         emit ports->activated(0);
         click(dialog.get(), "cmdÜbernehmen");
@@ -276,6 +276,46 @@ private slots:
         QVERIFY(!now.grafikmodusSchnell);
         QVERIFY(now.deleteSyncedPruef);
         QCOMPARE(int(now.commPort), 3);
+    }
+
+    // A refused choice applies nothing, not even the choices before it: the settings file and
+    // the program's settings stay as they were, the typed text stays in its field to be
+    // corrected, and OK leaves the dialog open.
+    void refusedApplyChangesNothing_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("infrared folder missing") << "infrared";
+        QTest::newRow("fixed port without a port") << "port";
+    }
+    void refusedApplyChangesNothing()
+    {
+        QFETCH(QString, refusal);
+        Settings settings;
+        settings.commPort = 2; // not offered: a fixed port would have none chosen
+        OptionsWorld world(settings);
+        RecordingMessageBoxes boxes;
+        auto dialog = world.open();
+        const QByteArray iniBefore = world.iniContent();
+        control<QRadioButton>(dialog.get(), "OptGrafikmodus1")->click();
+        control<QCheckBox>(dialog.get(), "CheckArchivLocation")->click();
+        const QString missing = world.home.filePath(QStringLiteral("kein-ordner"));
+        if (refusal == QLatin1String("infrared")) {
+            type(dialog.get(), "txtIRDA", missing);
+        } else {
+            control<QCheckBox>(dialog.get(), "CheckAutoCommPort")->click();
+            QCOMPARE(control<QComboBox>(dialog.get(), "cbbPort")->currentIndex(), -1);
+        }
+        for (const char *button : {"cmdÜbernehmen", "cmdOK"}) {
+            click(dialog.get(), button);
+            QCOMPARE(world.iniContent(), iniBefore);
+            QVERIFY(world.main.settings().grafikmodusSchnell);
+            QVERIFY(control<QPushButton>(dialog.get(), "cmdÜbernehmen")->isEnabled());
+            QCOMPARE(dialog->result(), 0);
+        }
+        QCOMPARE(boxes.texts().size(), 2);
+        if (refusal == QLatin1String("infrared"))
+            QCOMPARE(control<QLineEdit>(dialog.get(), "txtIRDA")->text(), missing);
+        QVERIFY(!control<QRadioButton>(dialog.get(), "OptGrafikmodus0")->isChecked());
     }
 
     void cancelKeepsEverything()

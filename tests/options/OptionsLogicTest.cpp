@@ -33,6 +33,12 @@ QString writePicture(const QString &file, const char *format)
     return file;
 }
 
+QByteArray readAll(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
 QString writeText(const QString &file, const QByteArray &content)
 {
     QFile out(file);
@@ -159,19 +165,21 @@ private slots:
                                            << "-1";
         QTest::newRow("fixed port") << "port3" << "frmMain" << "AutoCommPort" << "0";
         QTest::newRow("fixed port number") << "port3" << "frmMain" << "CommPort" << "3";
-        QTest::newRow("vanished port kept") << "port2" << "frmMain" << "CommPort" << "1";
-        QTest::newRow("no port chosen: the previous one kept") << "port0" << "frmMain"
-                                                               << "CommPort" << "1";
-        QTest::newRow("no port chosen, none before: automatic") << "port0 broken" << "frmMain"
-                                                                << "AutoCommPort" << "-1";
+        // A refused choice writes nothing at all, not even the choices handled before it.
+        QTest::newRow("vanished port refused") << "port2" << "frmMain" << "CommPort"
+                                               << "<missing>";
+        QTest::newRow("no port chosen refused") << "port0" << "frmMain" << "GrafikmodusSchnell"
+                                                << "<missing>";
+        QTest::newRow("no port chosen, none before, refused") << "port0 broken" << "frmMain"
+                                                               << "AutoCommPort" << "<missing>";
         QTest::newRow("time-out 200") << "timeout200" << "frmMain" << "TimeOut" << "500";
         QTest::newRow("time-out 45000") << "timeout45000" << "frmMain" << "TimeOut" << "30000";
         QTest::newRow("time-out abc") << "timeoutabc" << "frmMain" << "TimeOut" << "3000";
         QTest::newRow("infrared folder") << "infrared" << "frmMain" << "InfrarotPath" << "<ir>";
-        QTest::newRow("missing infrared folder kept") << "infraredMissing" << "frmMain"
-                                                      << "InfrarotPath" << "<home>/Infrarot/";
-        QTest::newRow("infrared folder too long to store kept")
-            << "infraredLong" << "frmMain" << "InfrarotPath" << "<home>/Infrarot/";
+        QTest::newRow("missing infrared folder refused") << "infraredMissing" << "frmMain"
+                                                         << "InfrarotPath" << "<missing>";
+        QTest::newRow("infrared folder too long to store refused")
+            << "infraredLong" << "frmMain" << "InfrarotPath" << "<missing>";
         QTest::newRow("archive in database folder") << "archive" << "Pfade" << "Archiv"
                                                      << "<db>";
         QTest::newRow("archive box cleared") << "noArchive" << "Pfade" << "Archiv" << "";
@@ -221,14 +229,40 @@ private slots:
         }
         if (change == QLatin1String("noArchive"))
             choices.archiveInDbFolder = false;
+        if (change.startsWith(QLatin1String("port0")) || change == QLatin1String("infraredMissing"))
+            choices.grafikSchnell = false; // handled before the refused choice, yet not written
         const Settings before = settings;
+        const OptionsChoices entered = choices;
+        const QString iniBefore = readAll(ini.path());
 
-        QCOMPARE(int(applier.apply(choices, settings)),
-                 int(DatabasePathChange::Outcome::NotChanged));
+        const bool refused = change.startsWith(QLatin1String("port0"))
+                             || change == QLatin1String("port2")
+                             || change == QLatin1String("infraredMissing")
+                             || change == QLatin1String("infraredLong");
+        const auto outcome = applier.apply(choices, settings);
+        QCOMPARE(outcome.has_value(), !refused);
         written.replace(QStringLiteral("<ir>"), irFolder)
             .replace(QStringLiteral("<db>"), locations.dbFolder)
             .replace(QStringLiteral("<home>"), home.path());
         QCOMPARE(ini.read(section, key, QStringLiteral("<missing>")), written);
+        QCOMPARE(questions.informed.size(), refused ? 1 : 0);
+        if (refused) {
+            // Nothing applied: the file, the settings and the user's entries as they were.
+            QCOMPARE(readAll(ini.path()), iniBefore);
+            QCOMPARE(settings.grafikmodusSchnell, before.grafikmodusSchnell);
+            QCOMPARE(settings.commPort, before.commPort);
+            QCOMPARE(settings.infrarotPath, before.infrarotPath);
+            QCOMPARE(choices.infrarotPath, entered.infrarotPath);
+            QCOMPARE(choices.portNr, entered.portNr);
+            QCOMPARE(choices.grafikSchnell, entered.grafikSchnell);
+            QCOMPARE(locations.archiveFolder, home.path());
+            if (change.startsWith(QLatin1String("port0")))
+                QCOMPARE(questions.informed.first(), resString(TextId::ChoosePortOrAutomatic));
+            if (change == QLatin1String("port2"))
+                QCOMPARE(questions.informed.first(), resString(TextId::ErrorPortGone).arg(2));
+            return;
+        }
+        QCOMPARE(int(*outcome), int(DatabasePathChange::Outcome::NotChanged));
         // Every key of the settings is written, and reads back as what the program now uses.
         const Settings reread = Settings::load(ini);
         QCOMPARE(reread.grafikmodusSchnell, settings.grafikmodusSchnell);
@@ -238,20 +272,6 @@ private slots:
         QCOMPARE(reread.timeOut, settings.timeOut);
         QCOMPARE(reread.infrarotPath, settings.infrarotPath);
         QCOMPARE(choices.timeOutText, QString::number(settings.timeOut));
-        const bool refused = change.startsWith(QLatin1String("port0"))
-                             || change == QLatin1String("port2")
-                             || change == QLatin1String("infraredMissing")
-                             || change == QLatin1String("infraredLong");
-        QCOMPARE(questions.informed.size(), refused ? 1 : 0);
-        if (change.startsWith(QLatin1String("port0"))) {
-            QCOMPARE(questions.informed.first(), resString(TextId::ChoosePortOrAutomatic));
-            QVERIFY(settings.autoCommPort || settings.commPort == 1); // never COM0
-        }
-        if (change == QLatin1String("port2")) {
-            QCOMPARE(questions.informed.first(), resString(TextId::ErrorPortGone).arg(2));
-            QCOMPARE(settings.commPort, before.commPort);
-            QCOMPARE(choices.portNr, before.commPort);
-        }
         QCOMPARE(locations.archiveFolder,
                  change == QLatin1String("noArchive") ? QString() : locations.dbFolder);
         if (change == QLatin1String("archive"))

@@ -3,6 +3,7 @@
 #include "masterdata/import/CustomerImport.h"
 #include "masterdata/import/ImportSourceFactory.h"
 #include "support/NewTestsFixture.h"
+#include "support/DatabaseSnapshot.h"
 #include "support/Fixtures.h"
 
 #include <QTest>
@@ -70,6 +71,9 @@ private slots:
         QFETCH(int, longName);
         FixtureDb db;
         db.addCustomer({"1002", "Alt", {}, "Altweg 9", "50667", "Köln", "0221 1"});
+        db.addCustomer({"1004", "Bleibt", {}, "Weg 4", "10115", "Berlin"});
+        db.addTest({.kundenNr = "1002", .neu = false});
+        const DatabaseSnapshot before(db.session.dbConnection);
         const QString path = db.dir.filePath(file);
         if (file.endsWith(u"csv"))
             writeCsvUtf8Bom(path);
@@ -91,6 +95,7 @@ private slots:
         if (update) {
             QCOMPARE(customers(db),
                      (Rows{{"1002", "O'Brien \"Pub\"", "Am Eck 2", "50667", "Köln", "0221 1"},
+                           {"1004", "Bleibt", "Weg 4", "10115", "Berlin", "<null>"},
                            {"1001", "Müller GmbH", "Hauptstraße 1a", "52062", "Aachen", "<null>"},
                            {"1003", longValue, "Lang 4", "80331", "München", "<null>"}}));
             QCOMPARE(counts.changed, 2); // 1002, and 1001 the second time
@@ -98,6 +103,7 @@ private slots:
         } else {
             QCOMPARE(customers(db),
                      (Rows{{"1002", "Alt", "Altweg 9", "50667", "Köln", "0221 1"},
+                           {"1004", "Bleibt", "Weg 4", "10115", "Berlin", "<null>"},
                            {"1001", "Müller & Söhne", "Hauptstraße 1", "52062", "Aachen",
                             "<null>"},
                            {"1003", longValue, "Lang 4", "80331", "München", "<null>"}}));
@@ -105,6 +111,54 @@ private slots:
             QCOMPARE(counts.notAdded, 3);
         }
         QCOMPARE(counts.added, 2);
+        // Nothing else changed: the other customer and the tests stay as they were.
+        const QString added1003 = QStringLiteral("+kunden ads_kundennr='1003' ads_name1='%1' "
+                                                 "ads_strasse='Lang 4' ads_plz='80331' "
+                                                 "ads_ort='München'").arg(longValue);
+        if (update) {
+            QCOMPARE(before.changes(),
+                     (QStringList{"+kunden ads_kundennr='1001' ads_name1='Müller GmbH' "
+                                  "ads_strasse='Hauptstraße 1a' ads_plz='52062' ads_ort='Aachen'",
+                                  added1003,
+                                  "~kunden#1 ads_name1: 'Alt' -> 'O'Brien \"Pub\"', ads_strasse: "
+                                  "'Altweg 9' -> 'Am Eck 2'"}));
+        } else {
+            QCOMPARE(before.changes(),
+                     (QStringList{"+kunden ads_kundennr='1001' ads_name1='Müller & Söhne' "
+                                  "ads_strasse='Hauptstraße 1' ads_plz='52062' ads_ort='Aachen'",
+                                  added1003}));
+        }
+    }
+
+    // An empty cell stores an empty text from every kind of source, as a text file gives it,
+    // so lists, filters and exports treat the customer alike wherever it came from.
+    void emptyCellsStoreEmptyTexts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("csv") << "leer.csv" << QString();
+        QTest::newRow("xlsx") << "leer.xlsx" << "Kunden$";
+        QTest::newRow("dbf") << "leer.dbf" << "leer";
+    }
+    void emptyCellsStoreEmptyTexts()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        FixtureDb db;
+        const QList<QStringList> content = {{"2001", "Leer", "", "12345", ""}};
+        const QString path = db.dir.filePath(file);
+        if (file.endsWith(u"csv"))
+            writeCsvUtf8Bom(path, u';', content);
+        else if (file.endsWith(u"xlsx"))
+            writeXlsx(path, content);
+        else
+            writeDbf(path, content);
+        const DatabaseSnapshot before(db.session.dbConnection);
+        CustomerImport(db.session.dbConnection, fixtureMapping(), UpdateMethod::Update)
+            .run(OpenImportSource(path)->readTable(table));
+        QCOMPARE(before.changes(),
+                 QStringList{"+kunden ads_kundennr='2001' ads_name1='Leer' ads_strasse='' "
+                             "ads_plz='12345' ads_ort=''"});
     }
 
     // A key longer than the column is cut for the search and for the stored number; numbers

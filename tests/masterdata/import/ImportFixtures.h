@@ -41,10 +41,10 @@ inline QString csvField(const QString &value, QChar separator)
     return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-inline QString csvText(QChar separator)
+inline QString csvText(QChar separator, const QList<QStringList> &content = rows())
 {
     QString text = header.join(separator) + QStringLiteral("\r\n");
-    for (const QStringList &row : rows()) {
+    for (const QStringList &row : content) {
         QStringList fields;
         for (const QString &value : row)
             fields << csvField(value, separator);
@@ -53,9 +53,10 @@ inline QString csvText(QChar separator)
     return text;
 }
 
-inline void writeCsvUtf8Bom(const QString &path, QChar separator = u';')
+inline void writeCsvUtf8Bom(const QString &path, QChar separator = u';',
+                            const QList<QStringList> &content = rows())
 {
-    writeFile(path, "\xEF\xBB\xBF" + csvText(separator).toUtf8());
+    writeFile(path, "\xEF\xBB\xBF" + csvText(separator, content).toUtf8());
 }
 
 inline void writeCsv1252(const QString &path, QChar separator = u';')
@@ -70,7 +71,7 @@ inline QString xmlEscaped(const QString &text)
 
 // Names and texts as shared strings, the row without number as inline strings, numbers as
 // numbers; a second sheet "Daten".
-inline void writeXlsx(const QString &path)
+inline void writeXlsx(const QString &path, const QList<QStringList> &content = rows())
 {
     QStringList shared;
     const auto sharedIndex = [&shared](const QString &text) {
@@ -83,7 +84,7 @@ inline void writeXlsx(const QString &path)
                                    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
                                    "2006/main\"><sheetData>");
     QList<QStringList> all = {header};
-    all += rows();
+    all += content;
     for (qsizetype r = 0; r < all.size(); ++r) {
         sheet += QStringLiteral("<row r=\"%1\">").arg(r + 1);
         for (qsizetype c = 0; c < all.at(r).size(); ++c) {
