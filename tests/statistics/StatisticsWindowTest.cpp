@@ -6,6 +6,7 @@
 #include "panels/CurveChartView.h"
 #include "statistics/StatisticsWindow.h"
 #include "support/CapturingPresenter.h"
+#include "support/DatabaseSnapshot.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/WindowTestSetup.h"
@@ -378,7 +379,9 @@ private slots:
                                        QItemSelectionModel::Select
                                            | QItemSelectionModel::Rows);
         boxes.answers = {true};
+        const DatabaseSnapshot before(db.session.dbConnection);
         w.window->CLICK_LOESCHMESS();
+        QCOMPARE(before.changes(), (QStringList{"-pruefungen#1", "-pruefungen#3"})); // A and C
         QCOMPARE(db.remarks(), (QStringList{"B", "D", "E", "F", "A twin"}));
         QCOMPARE(w.shown(), (QStringList{"A twin", "B", "D"}));
         QVERIFY(boxes.shown.isEmpty());
