@@ -2,7 +2,37 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char header[] = "Debug print from 'VLM_BUS.DLL'";
+
+// A log named by the user is appended to: created owner-only, never through a link, and only
+// into a file that is empty or already such a log, so no other file is written into.
+FILE *openNamedLog(const char *path)
+{
+    const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    struct stat present = {};
+    bool usable = ::fstat(fd, &present) == 0 && S_ISREG(present.st_mode);
+    if (usable && present.st_size > 0) {
+        char start[sizeof header - 1] = {};
+        usable = ::pread(fd, start, sizeof start, 0) == ssize_t(sizeof start)
+                 && std::memcmp(start, header, sizeof start) == 0;
+    }
+    FILE *file = usable ? ::fdopen(fd, "a") : nullptr;
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+} // namespace
 
 DebugLog::~DebugLog()
 {
@@ -17,7 +47,7 @@ int DebugLog::handleNumber() const
 bool DebugLog::open()
 {
     const char *path = std::getenv("VLM_BUS_DEBUG_LOG");
-    m_file = std::fopen(path && *path ? path : "DEBUG_DLL.TXT", "w");
+    m_file = path && *path ? openNamedLog(path) : std::fopen("DEBUG_DLL.TXT", "w");
     if (!m_file)
         return false;
     const time_t now = std::time(nullptr);
@@ -25,7 +55,7 @@ bool DebugLog::open()
     localtime_r(&now, &local);
     char stamp[64] = {};
     asctime_r(&local, stamp); // 24 characters and a newline
-    std::fprintf(m_file, "Debug print from 'VLM_BUS.DLL'\n%s\n", stamp);
+    std::fprintf(m_file, "%s\n%s\n", header, stamp);
     return true;
 }
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 // The communication log a user sends in when an instrument misbehaves: "DEBUG_DLL.TXT" in the
-// current directory, or the file VLM_BUS_DEBUG_LOG names. One entry line per export call (unless
-// suppressed while StartCommunication or SearchForNewDevices run) and one line per exchange.
+// current directory, started afresh, or the file VLM_BUS_DEBUG_LOG names, appended to. One
+// entry line per export call (unless suppressed while StartCommunication or
+// SearchForNewDevices run) and one line per exchange.
 class DebugLog
 {
 public:
@@ -14,7 +15,7 @@ public:
     bool isOn() const { return m_file != nullptr; }
     // The log file's descriptor, 0 while none is open.
     int handleNumber() const;
-    // Opens (truncates) the file and writes its header; false when it cannot be created.
+    // Opens the file and writes its header; false when it cannot be created or is no log.
     bool open();
     void close();
 

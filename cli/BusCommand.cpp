@@ -4,6 +4,7 @@
 #include "bus/ports/PortMap.h"
 #include "bus/ports/PortTexts.h"
 #include "cli/Command.h"
+#include "cli/CommunicationLog.h"
 #include "sync/BusInstrumentMemory.h"
 #include "sync/BusInstrumentParameters.h"
 #include "protocol/FactoryNumber.h"
@@ -46,7 +47,8 @@ const QString usage = QStringLiteral(
     "Options:\n"
     "  --port N        serial port number (default 1)\n"
     "  --timeout MS    device time-out for the run (default 500)\n"
-    "  --log FILE      write the bus library's communication log to FILE\n"
+    "  --log FILE      append the bus library's communication log to FILE (a new FILE is\n"
+    "                  owner-only; an existing one must be such a log, never a link)\n"
     "  --format F      ports: table (default) or json\n"
     "  --help          this text");
 
@@ -70,7 +72,6 @@ public:
         : m_bus(VlmBusLibrary::instance()), m_call(m_bus.functions())
     {
         if (!logFile.isEmpty()) {
-            qputenv("VLM_BUS_DEBUG_LOG", QFile::encodeName(logFile));
             if (m_call.SetDebugMode(0xFF) != 1)
                 throw BusFailure{QStringLiteral("cannot write the log file %1").arg(logFile)};
         }
@@ -392,6 +393,8 @@ int runBusCommand(const QStringList &arguments)
             return usageError(QStringLiteral("bus ports takes no arguments"));
         return listPorts(parser.value(formatOption));
     }
+    if (parser.isSet(logOption) && !CommunicationLog::use(parser.value(logOption)))
+        return 2;
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port < 1 || port > 8)

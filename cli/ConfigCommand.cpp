@@ -8,6 +8,7 @@
 #include "options/TimeOutText.h"
 #include "settings/WindowSections.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -139,11 +140,14 @@ int runConfigCommand(const QStringList &arguments)
         printLine(usageText());
         return arguments.size() > 2 ? 2 : 0;
     }
-    const FileLocations locations = programLocations();
+    FileLocations locations(
+        FileLocations::resolveHomeFolder(QCoreApplication::applicationDirPath()));
     IniFile ini(locations.iniFile());
+    // Choosing the server again mends a damaged server setting, which reading would refuse.
+    if (arguments.size() == 2 && arguments[0].compare(serverKey, Qt::CaseInsensitive) == 0)
+        return setServer(ini, arguments[1].trimmed());
+    locations.readPaths(ini);
     if (!arguments.isEmpty() && arguments[0].compare(serverKey, Qt::CaseInsensitive) == 0) {
-        if (arguments.size() == 2)
-            return setServer(ini, arguments[1].trimmed());
         printLine(QStringLiteral("%1=%2").arg(serverKey, serverText(ini)));
         return 0;
     }

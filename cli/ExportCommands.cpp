@@ -27,26 +27,6 @@ void printError(const QString &message)
     std::fprintf(stderr, "lumetra4: %s\n", message.toUtf8().constData());
 }
 
-// The columns the statistics window shows for the data base and the chosen test kind.
-QList<bool> gridVisibility(const Recordset &tests, const TestSelection &selection)
-{
-    QList<bool> visible;
-    for (int field = 0; field < tests.fieldCount(); ++field)
-        visible << StatisticsColumns::shownByDefault(columnIdOf(tests.field(field)),
-                                                    selection.query.newTests);
-    const auto set = [&](ColumnId column, bool shown) {
-        const int field = fieldIndex(tests, column);
-        if (field >= 0)
-            visible[field] = shown;
-    };
-    const std::optional<TestKind> kind = testKindOf(selection.query.kind);
-    for (const auto &[column, shown] : StatisticsColumns::forTestKind(kind))
-        set(column, shown);
-    for (ColumnId column : StatisticsColumns::hiddenFor(selection.query.newTests))
-        set(column, false);
-    return visible;
-}
-
 int run(const QStringList &arguments, bool protocol, const QString &usage)
 {
     if (arguments.contains(QStringLiteral("--help"))) {
@@ -76,6 +56,9 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         return usageError(QStringLiteral("FILE is required; see --help"));
     if (protocol && !selection.testId)
         return usageError(QStringLiteral("--test ID is required; see --help"));
+    // The file states the criteria it was made with; one it cannot state is not applied either.
+    if (const QString unstated = selection.unstatedInExport(); !protocol && !unstated.isEmpty())
+        return usageError(unstated + QStringLiteral(": the export file states it only then"));
     try {
         DatabaseSession session;
         openProgramDatabase(session, programConnectionString(programLocations()));
@@ -94,8 +77,8 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         grid.setNewTests(selection.query.newTests);
         QList<int> order(tests->fieldCount());
         std::iota(order.begin(), order.end(), 0);
-        const ExportGrid exportGrid(grid, order, gridVisibility(*tests, selection));
-        const TestQuery criteria = selection.statedCriteria();
+        const ExportGrid exportGrid(grid, order, selection.shownColumns(*tests));
+        const TestQuery &criteria = selection.query;
         const QStringList protocolLines = protocol ? ProtocolExportLines(
                                               criteria, exportGrid, 0,
                                               Test::fromRecordset(*tests).referencePressure)
@@ -118,6 +101,9 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
         case ExportFile::Result::Exists:
             printError(file + u' ' + resString(TextId::ErrorFileExists) + u' '
                        + resString(TextId::EnterDifferentFileName));
+            return 1;
+        case ExportFile::Result::Protected:
+            printError(failure);
             return 1;
         case ExportFile::Result::Failed:
             printError(resString(TextId::ErrorFileNotCreated).arg(file, failure));

@@ -9,7 +9,7 @@
 #include "database/RecordsetColumns.h"
 #include "database/SelectLists.h"
 #include "text/StringTable.h"
-#include "reports/DocumentPrinter.h"
+#include "export/PdfFile.h"
 #include "reports/ListHeader.h"
 #include "reports/ProtocolBatch.h"
 #include "reports/ProtocolBuilder.h"
@@ -29,6 +29,7 @@ struct Options
     TestSelection selection;
     int copies = 1;
     bool landscape = false;
+    bool overwrite = false;
     QString templates;
 };
 
@@ -50,6 +51,10 @@ QString parse(const QStringList &arguments, bool protocol, Options &options)
         const QString &option = arguments.at(i);
         if (option == QLatin1String("--landscape")) {
             options.landscape = true;
+            continue;
+        }
+        if (option == QLatin1String("--overwrite")) {
+            options.overwrite = true;
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -76,16 +81,14 @@ QString parse(const QStringList &arguments, bool protocol, Options &options)
     return {};
 }
 
-// The fields a printed list of tests shows, from left to right.
-QList<int> listFields(const Recordset &tests)
+// The fields a printed list of tests shows, from left to right: the columns of the statistics
+// window, as its list print prints them.
+QList<int> listFields(const Recordset &tests, const TestSelection &selection)
 {
     QList<int> fields;
-    for (ColumnId column : {ColumnId::TestCustomerNumber, ColumnId::CustomerName1,
-                            ColumnId::TestKind, ColumnId::TestDate, ColumnId::Finding,
-                            ColumnId::Inspector, ColumnId::Client, ColumnId::Pressure,
-                            ColumnId::EndPressure, ColumnId::Flow, ColumnId::FactoryNumber}) {
-        const int field = fieldIndex(tests, column);
-        if (field >= 0)
+    const QList<bool> shown = selection.shownColumns(tests);
+    for (int field = 0; field < shown.size(); ++field) {
+        if (shown.at(field))
             fields << field;
     }
     return fields;
@@ -112,7 +115,9 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
             return 1;
         }
         QString failure;
-        bool written = false;
+        ExportFile::Result written = ExportFile::Result::Failed;
+        const ExportFile::Existing existing =
+            options.overwrite ? ExportFile::Existing::Replace : ExportFile::Existing::Keep;
         int pages = 0;
         if (protocol) {
             ProtocolBuilder builder(options.templates.isEmpty()
@@ -128,17 +133,19 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                 return 1;
             }
             pages = batch.pageCount();
-            written = DocumentPrinter::writePdf(batch, options.pdf, &failure,
-                                                resString(TextId::PrintPreviewTestReport));
+            written = PdfFile::write(batch, options.pdf, existing, &failure,
+                                     resString(TextId::PrintPreviewTestReport));
         } else {
-            const auto document = BuildTestList(*tests, listFields(*tests),
-                                                MakeHeader(options.selection.statedCriteria()),
+            const auto document = BuildTestList(*tests, listFields(*tests, options.selection),
+                                                MakeHeader(options.selection.query),
                                                 options.landscape);
             pages = document->pageCount();
-            written = DocumentPrinter::writePdf(*document, options.pdf, &failure);
+            written = PdfFile::write(*document, options.pdf, existing, &failure);
         }
-        if (!written) {
-            printError(failure);
+        if (written != ExportFile::Result::Written) {
+            printError(failure + (written == ExportFile::Result::Exists
+                                      ? QStringLiteral(" (--overwrite replaces it)")
+                                      : QString()));
             return 1;
         }
         printLine(QStringLiteral("written: %1 (%2 test(s), %3 page(s))")
@@ -156,16 +163,18 @@ int runPrintProtocolCommand(const QStringList &arguments)
 {
     return run(arguments, true, QStringLiteral(
         "Usage: lumetra4 print-protocol (--test ID | [criteria]) --pdf FILE\n"
-        "          [--copies N] [--landscape] [--templates DIR]\n"
+        "          [--copies N] [--landscape] [--templates DIR] [--overwrite]\n"
         "Writes the protocol of test ID (its number in the database), or of every test that\n"
         "matches the criteria, one page per test and copy, into FILE. The file appears only\n"
-        "when it is complete. --templates reads the templates from DIR.\n"));
+        "when it is complete. --templates reads the templates from DIR.\n"
+        "An existing FILE is replaced only with --overwrite; the database and its files never.\n"));
 }
 
 int runPrintListCommand(const QStringList &arguments)
 {
     return run(arguments, false, QStringLiteral(
-        "Usage: lumetra4 print-list [criteria] --pdf FILE [--landscape]\n"
+        "Usage: lumetra4 print-list [criteria] --pdf FILE [--landscape] [--overwrite]\n"
         "Writes the list of the tests that match the criteria into FILE (A4, the criteria in\n"
-        "the header, page numbers).\n"));
+        "the header, the columns the statistics window shows, page numbers).\n"
+        "An existing FILE is replaced only with --overwrite; the database and its files never.\n"));
 }

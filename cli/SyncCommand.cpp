@@ -2,6 +2,7 @@
 
 #include "bus/ports/PortMap.h"
 #include "cli/Command.h"
+#include "cli/CommunicationLog.h"
 #include "cli/ProgressLine.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
@@ -16,7 +17,6 @@
 #include "sync/TestStore.h"
 #include "sync/VlmMemLibrary.h"
 
-#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -30,8 +30,9 @@ const QString usageText = QStringLiteral(
     "ports lists them) instead of the configured port or the automatic search, which tries\n"
     "the USB serial adapters first; --timeout sets the bus time-out (500-30000 ms); --delete\n"
     "tells the instruments to delete the tests that were read, also when the setting to delete\n"
-    "synchronised tests is off; --log writes the bus library's communication log to FILE (as\n"
-    "VLM_BUS_DEBUG_LOG=FILE does). Ctrl+C stops with nothing stored.");
+    "synchronised tests is off; --log appends the bus library's communication log to FILE (as\n"
+    "VLM_BUS_DEBUG_LOG=FILE does; a new FILE is owner-only, an existing one must be such a\n"
+    "log, never a link). Ctrl+C stops with nothing stored.");
 
 SerialSynchronisation *runningSync = nullptr;
 
@@ -75,10 +76,9 @@ int runSyncCommand(const QStringList &arguments)
         } else if (argument == QLatin1String("--timeout") && i + 1 < arguments.size()) {
             sync.timeOut = arguments[++i].toInt(&ok);
         } else if (argument == QLatin1String("--log") && i + 1 < arguments.size()) {
-            const QString logFile = arguments[++i];
-            if (!QFile(logFile).open(QIODevice::WriteOnly))
-                return usageError(QStringLiteral("cannot write the log file '%1'").arg(logFile));
-            qputenv("VLM_BUS_DEBUG_LOG", QFile::encodeName(logFile));
+            // Checked before anything runs; the library appends to the log.
+            if (!CommunicationLog::use(arguments[++i]))
+                return 2;
             sync.communicationLog = true;
         } else {
             ok = false;

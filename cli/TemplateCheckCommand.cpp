@@ -3,7 +3,7 @@
 #include "cli/Command.h"
 #include "reports/CurveChartData.h"
 #include "reports/CurvePainter.h"
-#include "reports/DocumentPrinter.h"
+#include "export/PdfFile.h"
 #include "reports/FilledTemplate.h"
 #include "reports/ProtocolNames.h"
 #include "reports/TemplateReader.h"
@@ -77,21 +77,24 @@ void placeSampleCharts(FilledTemplate &protocol)
 
 int runTemplateCheckCommand(const QStringList &arguments)
 {
-    const qsizetype pdfOption = arguments.indexOf(QStringLiteral("--pdf"));
     QStringList files = arguments;
+    const bool overwrite = files.removeAll(QStringLiteral("--overwrite")) > 0;
+    const qsizetype pdfOption = files.indexOf(QStringLiteral("--pdf"));
     QString pdfPath;
     if (pdfOption >= 0) {
-        if (pdfOption + 1 >= arguments.size())
+        if (pdfOption + 1 >= files.size())
             return usageError(QStringLiteral("--pdf needs the output file"));
-        pdfPath = arguments.at(pdfOption + 1);
+        pdfPath = files.at(pdfOption + 1);
         files.remove(pdfOption, 2);
     }
     if (files.size() != 1 || files.contains(QStringLiteral("--help"))) {
         printLine(QStringLiteral(
-            "Usage: lumetra4 template-check FILE [--pdf OUT]\n"
+            "Usage: lumetra4 template-check FILE [--pdf OUT [--overwrite]]\n"
             "Reads a protocol template and reports every fault with its file and line.\n"
             "With --pdf, renders the template filled with sample values to OUT, its areas\n"
-            "(logo, charts) outlined and named. Exit code 1 when the template has faults."));
+            "(logo, charts) outlined and named; an existing OUT is replaced only with\n"
+            "--overwrite, the database and its files never. Exit code 1 when the template has\n"
+            "faults."));
         return arguments.contains(QStringLiteral("--help")) ? 0 : 2;
     }
 
@@ -116,7 +119,13 @@ int runTemplateCheckCommand(const QStringList &arguments)
     placeSampleCharts(protocol);
     protocol.setOutlineAreas(true);
     QString error;
-    if (!DocumentPrinter::writePdf(protocol, pdfPath, &error, files.first())) {
+    const ExportFile::Result written =
+        PdfFile::write(protocol, pdfPath,
+                       overwrite ? ExportFile::Existing::Replace : ExportFile::Existing::Keep,
+                       &error, files.first());
+    if (written != ExportFile::Result::Written) {
+        if (written == ExportFile::Result::Exists)
+            error += QStringLiteral(" (--overwrite replaces it)");
         std::fprintf(stderr, "lumetra4: %s\n", error.toUtf8().constData());
         return 1;
     }

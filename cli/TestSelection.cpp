@@ -5,7 +5,9 @@
 #include "database/Recordset.h"
 #include "database/RecordsetFilter.h"
 #include "core/RuntimeError.h"
+#include "database/RecordsetColumns.h"
 #include "database/SelectLists.h"
+#include "statistics/StatisticsColumns.h"
 
 namespace {
 
@@ -98,15 +100,35 @@ bool TestSelection::take(const QStringList &arguments, int &i, QString *error)
     return true;
 }
 
-TestQuery TestSelection::statedCriteria() const
+QString TestSelection::unstatedInExport() const
 {
-    TestQuery stated;
-    stated.newTests = query.newTests;
-    stated.kind = query.kind;
-    stated.from = query.from;
-    stated.to = query.to;
-    stated.customer = query.customer;
-    return stated;
+    const std::optional<TestKind> kind = query.chosenKind();
+    if (query.finding && (!kind || kind == TestKind::Regulator))
+        return QStringLiteral("--finding needs --kind 0, 1 or 2");
+    if ((!query.flowMin.isEmpty() || !query.flowMax.isEmpty())
+        && kind != TestKind::Serviceability)
+        return QStringLiteral("--flow-min and --flow-max need --kind 0");
+    if (!query.customer.trimmed().isEmpty() && query.newTests)
+        return QStringLiteral("--customer needs --filed");
+    return {};
+}
+
+QList<bool> TestSelection::shownColumns(const Recordset &tests) const
+{
+    QList<bool> visible;
+    for (int field = 0; field < tests.fieldCount(); ++field)
+        visible << StatisticsColumns::shownByDefault(columnIdOf(tests.field(field)),
+                                                    query.newTests);
+    const auto set = [&](ColumnId column, bool shown) {
+        const int field = fieldIndex(tests, column);
+        if (field >= 0)
+            visible[field] = shown;
+    };
+    for (const auto &[column, shown] : StatisticsColumns::forTestKind(query.chosenKind()))
+        set(column, shown);
+    for (ColumnId column : StatisticsColumns::hiddenFor(query.newTests))
+        set(column, false);
+    return visible;
 }
 
 std::unique_ptr<Recordset> TestSelection::select(DatabaseSession &session) const

@@ -27,9 +27,14 @@ struct TestSelection
     // the option is no criterion; error is set for a criterion with a missing or bad value.
     bool take(const QStringList &arguments, int &i, QString *error);
 
-    // The criteria that the headers of the printed list and of the export files state. These
-    // files have always named the data base, test kind, dates and customer number only.
-    TestQuery statedCriteria() const;
+    // The first criterion option that the list export file has no line for, given the chosen
+    // data base and test kind (as in the statistics window, where such a criterion cannot be
+    // chosen); empty when the file states every criterion that is applied.
+    QString unstatedInExport() const;
+
+    // For each field of tests, whether the statistics window shows its column for the data base
+    // and the chosen test kind: the columns of the printed list and of the export files.
+    QList<bool> shownColumns(const Recordset &tests) const;
 
     // The selected tests with their customers, in the order of the tests list.
     std::unique_ptr<Recordset> select(DatabaseSession &session) const;

@@ -2,6 +2,8 @@
 
 #include "text/StringTable.h"
 
+#include <QFile>
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -78,13 +80,51 @@ bool linkWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
            == 0;
 }
 
+// The first bytes of every SQLite database, the program's and its archives alike.
+constexpr char databaseHeader[] = "SQLite format 3";
+
+bool isDatabase(const QString &path)
+{
+    // Only a plain file is opened: a pipe under the name would never answer.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(sizeof databaseHeader) == QByteArray(databaseHeader, sizeof databaseHeader);
+}
+
 } // namespace
 
+bool ExportFile::isProtected(const QString &path)
+{
+    // Judged by the name and by what a link points to, also a link to a name not yet made.
+    const QFileInfo info(path);
+    QStringList names{info.absoluteFilePath()};
+    if (info.isSymLink())
+        names << info.symLinkTarget();
+    if (const QString resolved = info.canonicalFilePath(); !resolved.isEmpty())
+        names << resolved;
+    for (const QString &name : std::as_const(names)) {
+        if (isDatabase(name))
+            return true;
+        // The files beside a database that it cannot do without, made by SQLite or by the
+        // roster; such a name is refused even before the file exists, since its content would
+        // be taken for the database's own.
+        for (const char *suffix : {"-journal", "-wal", "-shm", ".roster"}) {
+            const QLatin1String companion(suffix);
+            if (name.endsWith(companion) && isDatabase(name.chopped(companion.size())))
+                return true;
+        }
+    }
+    return false;
+}
+
 ExportFile::Result ExportFile::write(const QString &path, const QByteArray &content,
-                                     QString *failure)
+                                     QString *failure, Existing existing)
 {
     return writeThrough(
-        path, [&](int fd) { return writeAll(fd, content); }, failure);
+        path, existing, [&](int fd) { return writeAll(fd, content); }, failure);
 }
 
 ExportFile::Result ExportFile::writeLines(const QString &path, CodePage::Id page,
@@ -92,7 +132,7 @@ ExportFile::Result ExportFile::writeLines(const QString &path, CodePage::Id page
                                           QString *failure)
 {
     return writeThrough(
-        path,
+        path, Existing::Keep,
         [&](int fd) {
             constexpr qsizetype flushAt = 64 * 1024;
             QByteArray buffer;
@@ -109,7 +149,7 @@ ExportFile::Result ExportFile::writeLines(const QString &path, CodePage::Id page
         failure);
 }
 
-ExportFile::Result ExportFile::writeThrough(const QString &path,
+ExportFile::Result ExportFile::writeThrough(const QString &path, Existing existing,
                                             const std::function<bool(int fd)> &writeContent,
                                             QString *failure)
 {
@@ -122,7 +162,17 @@ ExportFile::Result ExportFile::writeThrough(const QString &path,
             *failure = systemReason(error);
         return error == EEXIST ? Result::Exists : Result::Failed;
     };
-    if (::access(target.constData(), F_OK) == 0)
+    if (isProtected(path)) {
+        if (failure)
+            *failure = resString(TextId::ErrorFileBelongsToDatabase).arg(path);
+        return Result::Protected;
+    }
+    struct stat present = {};
+    const bool exists = ::lstat(target.constData(), &present) == 0;
+    if (exists && existing == Existing::Keep)
+        return fail(EEXIST);
+    // Only a file or a link is replaced; a folder, device or pipe under the name stays.
+    if (exists && !S_ISREG(present.st_mode) && !S_ISLNK(present.st_mode))
         return fail(EEXIST);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -137,7 +187,12 @@ ExportFile::Result ExportFile::writeThrough(const QString &path,
         done = false;
         error = errno;
     }
-    if (done && !linkWithoutReplacing(temporary, target)) {
+    const auto place = [&] {
+        return existing == Existing::Replace
+                   ? ::rename(temporary.constData(), target.constData()) == 0
+                   : linkWithoutReplacing(temporary, target);
+    };
+    if (done && !place()) {
         done = false;
         error = errno;
     }

@@ -4,6 +4,7 @@
 #include "database/DatabaseError.h"
 #include "core/ErrorReport.h"
 #include "text/StringTable.h"
+#include "printing/PdfTarget.h"
 #include "printing/PrintDialog.h"
 #include "reports/DocumentPrinter.h"
 #include "reports/ProtocolBatch.h"
@@ -21,6 +22,13 @@ bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const ProtocolBat
     printer.setDocName(resString(TextId::PrintPreviewTestReport));
     if (!PrintDialog::instance().choose(parent, printer))
         return false;
+    const std::optional<QString> pdf = PdfTarget::fileOf(printer);
+    std::optional<ExportFile::Existing> existing;
+    if (pdf) {
+        existing = PdfTarget::confirm(parent, *pdf);
+        if (!existing)
+            return false;
+    }
     // The copies are made page by page below; the printer makes one of each.
     const int copies = qMax(1, printer.copyCount());
     printer.setCopyCount(1);
@@ -30,7 +38,9 @@ bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const ProtocolBat
     bool printed = false;
     try {
         const ProtocolBatch batch(builder, tests, copies, landscape);
-        printed = batch.protocolCount() > 0 && DocumentPrinter::print(batch, printer, &error);
+        printed = batch.protocolCount() > 0
+                  && (pdf ? PdfTarget::write(batch, *pdf, *existing, printer.docName(), &error)
+                          : DocumentPrinter::print(batch, printer, &error));
     } catch (const RuntimeErrorException &e) {
         QApplication::restoreOverrideCursor();
         ErrorReport::ShowError(e.error());

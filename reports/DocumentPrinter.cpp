@@ -6,10 +6,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
 
 bool DocumentPrinter::print(const PagedDocument &document, QPagedPaintDevice &device,
                             QString *error)
@@ -38,38 +35,17 @@ bool DocumentPrinter::print(const PagedDocument &document, QPagedPaintDevice &de
     return painter.end();
 }
 
-bool DocumentPrinter::writePdf(const PagedDocument &document, const QString &path,
-                               QString *error, const QString &title)
+bool DocumentPrinter::pdf(const PagedDocument &document, QByteArray *bytes, QString *error,
+                          const QString &title)
 {
-    // Painted into memory first: the PDF writer ignores a write that a full disk cuts short,
-    // so the file is written in one piece, every byte of it counted and flushed before the
-    // commit (which would rename it even after a failed flush).
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Lumetra 4 Desktop"));
-        writer.setTitle(title);
-        QString printError;
-        if (!print(document, writer, &printError)) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(path, printError);
-            return false;
-        }
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush()
-        || !file.commit()) {
-        if (error) {
-            const QString reason = file.error() == QFileDevice::NoError
-                                       ? QString::fromLocal8Bit(std::strerror(ENOSPC))
-                                       : file.errorString();
-            *error = QStringLiteral("%1: %2").arg(path, reason);
-        }
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    // Painted into memory: the PDF writer ignores a write that a full disk cuts short, so the
+    // file is written elsewhere in one piece, every byte of it counted.
+    bytes->clear();
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("Lumetra 4 Desktop"));
+    writer.setTitle(title);
+    return print(document, writer, error);
 }

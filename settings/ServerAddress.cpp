@@ -1,6 +1,8 @@
 #include "settings/ServerAddress.h"
 
+#include "core/RuntimeError.h"
 #include "settings/IniFile.h"
+#include "text/StringTable.h"
 
 #include <QUrl>
 
@@ -53,9 +55,18 @@ std::optional<ServerAddress> ServerAddress::read(const IniFile &ini)
         return std::nullopt;
     ServerAddress address;
     address.host = ini.read(section, hostKey, QStringLiteral("localhost")).trimmed();
+    // Another port may be another server's database: a damaged value is refused, never
+    // replaced by the default.
+    const QString portText = ini.read(section, portKey, QString::number(defaultPort));
     bool ok = false;
-    const int port = ini.read(section, portKey, QString::number(defaultPort)).trimmed().toInt(&ok);
-    address.port = ok && port > 0 && port < 65536 ? port : defaultPort;
+    const int port = portText.trimmed().toInt(&ok);
+    if (!ok || port <= 0 || port >= 65536) {
+        constexpr qint32 typeMismatch = 13; // the run-time error of a non-numeric conversion
+        throw RuntimeErrorException(typeMismatch, QStringLiteral("Settings"),
+                                    resString(TextId::ErrorServerPortSetting)
+                                        .arg(section, portKey, portText, ini.path()));
+    }
+    address.port = port;
     address.database = ini.read(section, databaseKey, QStringLiteral("lumetra4")).trimmed();
     address.user = ini.read(section, userKey, QString()).trimmed();
     return address;

@@ -26,7 +26,8 @@ struct ServerAddress
     // "host:port/database", for messages.
     QString displayName() const;
 
-    // [Datenbankserver]: "Aktiv" = 1 selects the server; nullopt when the file is chosen.
+    // [Datenbankserver]: "Aktiv" = 1 selects the server; nullopt when the file is chosen. A
+    // port that is no number from 1 to 65535 throws RuntimeErrorException naming the setting.
     static std::optional<ServerAddress> read(const IniFile &ini);
     // Writes the choice; address nullopt chooses the file again. False when the file refuses.
     static bool write(IniFile &ini, const std::optional<ServerAddress> &address);

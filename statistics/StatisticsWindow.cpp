@@ -1231,6 +1231,9 @@ void StatisticsWindow::writeExport(const QString &file,
         showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n")
                                   + resString(TextId::EnterDifferentFileName));
         break;
+    case ExportFile::Result::Protected:
+        showWarning(this, failure);
+        break;
     case ExportFile::Result::Failed:
         ErrorReport::ShowError({DatabaseError::General, QStringLiteral("frmAbfragen"),
                                 resString(TextId::ErrorFileNotCreated).arg(file, failure)});

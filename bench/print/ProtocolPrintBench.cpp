@@ -3,7 +3,7 @@
 
 #include "database/ColumnId.h"
 #include "text/StringTable.h"
-#include "reports/DocumentPrinter.h"
+#include "export/PdfFile.h"
 #include "reports/ProtocolBatch.h"
 #include "reports/ProtocolBuilder.h"
 #include "model/NotMeasured.h"
@@ -78,7 +78,8 @@ int main(int argc, char *argv[])
     const ProtocolBatch batch(builder, tests);
     const QString pdf = dir.filePath(QStringLiteral("protocols.pdf"));
     QString error;
-    if (!DocumentPrinter::writePdf(batch, pdf, &error)) {
+    if (PdfFile::write(batch, pdf, ExportFile::Existing::Replace, &error)
+        != ExportFile::Result::Written) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

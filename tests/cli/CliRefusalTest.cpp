@@ -226,8 +226,9 @@ private slots:
         QTest::newRow("flow infinite") << QStringList{"--flow-max", "inf"} << 2;
         QTest::newRow("last day of 9999") << QStringList{"--to", "9999-12-31"} << 2;
         QTest::newRow("no date") << QStringList{"--from", "2024-02-30"} << 2;
-        QTest::newRow("plain flow") << QStringList{"--flow-min", "1.5"} << 0;
-        QTest::newRow("negative flow") << QStringList{"--flow-max", "-1"} << 0;
+        // A flow is a criterion of serviceability tests, the only ones the export states it for.
+        QTest::newRow("plain flow") << QStringList{"--kind", "0", "--flow-min", "1.5"} << 0;
+        QTest::newRow("negative flow") << QStringList{"--kind", "0", "--flow-max", "-1"} << 0;
         QTest::newRow("day before the last") << QStringList{"--to", "9999-12-30"} << 0;
         QTest::newRow("first day") << QStringList{"--from", "0001-01-01"} << 0;
     }

@@ -1,6 +1,6 @@
 #include "support/PdfText.h"
 
-#include "reports/DocumentPrinter.h"
+#include "export/PdfFile.h"
 #include "reports/HeaderFooterText.h"
 #include "reports/ListDocument.h"
 #include "reports/PageContext.h"
@@ -118,7 +118,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("liste.pdf"));
         QString error;
-        QVERIFY2(DocumentPrinter::writePdf(list, path, &error), qPrintable(error));
+        QVERIFY2(PdfFile::write(list, path, ExportFile::Existing::Replace, &error)
+                     == ExportFile::Result::Written,
+                 qPrintable(error));
         QString all;
         for (int page = 1; page <= pages; ++page) {
             const QString text = pdfText(path, page);

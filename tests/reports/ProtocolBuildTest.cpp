@@ -4,7 +4,7 @@
 #include "core/RuntimeError.h"
 #include "text/StringTable.h"
 #include "reports/CurvePainter.h"
-#include "reports/DocumentPrinter.h"
+#include "export/PdfFile.h"
 #include "reports/ProtocolBatch.h"
 #include "reports/ProtocolBuilder.h"
 #include "reports/ProtocolNameValues.h"
@@ -414,7 +414,8 @@ private slots:
         const std::unique_ptr<FilledTemplate> protocol = builder.build(test);
         QVERIFY(protocol);
         const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
-        QVERIFY(DocumentPrinter::writePdf(*protocol, pdf));
+        QVERIFY(PdfFile::write(*protocol, pdf, ExportFile::Existing::Replace, nullptr)
+                == ExportFile::Result::Written);
 
         const QString text = pdfText(pdf);
         const QStringList common{"Max Prüfer", "Stadtwerke Musterstadt", "Lindenstraße 12",
@@ -465,7 +466,8 @@ private slots:
         const ProtocolBatch batch(builder, tests, 2);
         QCOMPARE(batch.pageCount(), 6);
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
-        QVERIFY(DocumentPrinter::writePdf(batch, pdf));
+        QVERIFY(PdfFile::write(batch, pdf, ExportFile::Existing::Replace, nullptr)
+                == ExportFile::Result::Written);
         const QStringList order{"FIRST", "FIRST", "SECOND", "SECOND", "THIRD", "THIRD"};
         for (int page = 1; page <= 6; ++page)
             QVERIFY2(pdfText(pdf, page).contains(order.at(page - 1)),
@@ -524,7 +526,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("protocol.pdf"));
-        QVERIFY(DocumentPrinter::writePdf(*protocol, pdf));
+        QVERIFY(PdfFile::write(*protocol, pdf, ExportFile::Existing::Replace, nullptr)
+                == ExportFile::Result::Written);
         const QString text = pdfText(pdf).simplified();
         for (const QString &expected : texts)
             QVERIFY2(text.contains(expected), qPrintable(expected));

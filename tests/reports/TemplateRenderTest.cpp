@@ -2,6 +2,7 @@
 
 #include "reports/CurveChartData.h"
 #include "reports/CurvePainter.h"
+#include "export/PdfFile.h"
 #include "reports/DocumentPrinter.h"
 #include "reports/FilledTemplate.h"
 #include "reports/PageContext.h"
@@ -90,7 +91,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("protokoll.pdf"));
         QString error;
-        QVERIFY2(DocumentPrinter::writePdf(protocol, path, &error), qPrintable(error));
+        QVERIFY2(PdfFile::write(protocol, path, ExportFile::Existing::Replace, &error)
+                     == ExportFile::Result::Written,
+                 qPrintable(error));
         const QString text = pdfText(path);
         for (const char *expected :
              {"Prüfprotokoll", "Erika Müller", "Haus Süd", "Lindenstraße 12", "25,0 mbar",
@@ -176,7 +179,8 @@ private slots:
         protocol.setOutlineAreas(true);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("check.pdf"));
-        QVERIFY(DocumentPrinter::writePdf(protocol, path));
+        QVERIFY(PdfFile::write(protocol, path, ExportFile::Existing::Replace, nullptr)
+                == ExportFile::Result::Written);
         const QString text = pdfText(path);
         for (const char *name : {"logo", "pressureChart", "flowChart"})
             QVERIFY2(text.contains(QLatin1String(name)), name);
@@ -188,7 +192,8 @@ private slots:
         FilledTemplate protocol(shippedTemplate());
         const QString path = dir.filePath(QStringLiteral("missing-folder/protokoll.pdf"));
         QString error;
-        QVERIFY(!DocumentPrinter::writePdf(protocol, path, &error));
+        QVERIFY(PdfFile::write(protocol, path, ExportFile::Existing::Replace, &error)
+                != ExportFile::Result::Written);
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(!QFile::exists(path));
 
@@ -198,7 +203,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old");
         file.close();
-        QVERIFY(DocumentPrinter::writePdf(protocol, old, &error));
+        QVERIFY(PdfFile::write(protocol, old, ExportFile::Existing::Replace, &error)
+                == ExportFile::Result::Written);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("%PDF"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.pdf"});

@@ -3,7 +3,7 @@
 #include "database/ColumnId.h"
 #include "database/Recordset.h"
 #include "text/StringTable.h"
-#include "reports/DocumentPrinter.h"
+#include "export/PdfFile.h"
 #include "reports/ListHeader.h"
 #include "reports/TestListDocument.h"
 #include "query/TestQuery.h"
@@ -129,7 +129,8 @@ private slots:
         QVERIFY(pages >= 2);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-        QVERIFY(DocumentPrinter::writePdf(*document, pdf));
+        QVERIFY(PdfFile::write(*document, pdf, ExportFile::Existing::Replace, nullptr)
+                == ExportFile::Result::Written);
         for (int page = 1; page <= pages; ++page) {
             const QString text = pdfText(pdf, page);
             QVERIFY(text.contains(columnCaption(ColumnId::TestCustomerNumber)));

@@ -229,6 +229,47 @@ private slots:
         QCOMPARE(locations.archiveFolder, QStringLiteral("/srv/archiv"));
     }
 
+    // The server's port as set, or the server is not opened at all: another port may be
+    // another server's database. Without the key the server's usual port is meant.
+    void serverPort_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("port"); // 0: refused
+        QTest::newRow("set") << QByteArray("Port=5433\n") << 5433;
+        QTest::newRow("blanks around") << QByteArray("Port = 6543 \n") << 6543;
+        QTest::newRow("highest") << QByteArray("Port=65535\n") << 65535;
+        QTest::newRow("not set") << QByteArray() << 5432;
+        QTest::newRow("letters") << QByteArray("Port=abc\n") << 0;
+        QTest::newRow("empty") << QByteArray("Port=\n") << 0;
+        QTest::newRow("negative") << QByteArray("Port=-1\n") << 0;
+        QTest::newRow("zero") << QByteArray("Port=0\n") << 0;
+        QTest::newRow("too high") << QByteArray("Port=65536\n") << 0;
+        QTest::newRow("trailing letters") << QByteArray("Port=5433x\n") << 0;
+    }
+    void serverPort()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, port);
+        const QByteArray content = "[Datenbankserver]\nAktiv=1\nHost=db.example\n" + line
+                                   + "Datenbank=lumetra4\n";
+        writeFile(content);
+        FileLocations locations(dir.path());
+        const QString refusal = refusalOfReadPaths(locations);
+        QCOMPARE(fileContent(), content);
+        if (port == 0) {
+            const QString value = QString::fromUtf8(line.trimmed());
+            QVERIFY2(refusal.contains(QStringLiteral("[Datenbankserver] ") + value)
+                         && refusal.contains(path()),
+                     qPrintable(refusal));
+            QVERIFY(!locations.server);
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QVERIFY(locations.server);
+        QCOMPARE(locations.server->port, port);
+        QCOMPARE(locations.server->host, QStringLiteral("db.example"));
+    }
+
     void userGuideFallsBackToEnglish()
     {
         QVERIFY(FileLocations::helpFile(1).endsWith(QLatin1String("/1/Lumetra4Desktop.pdf")));

@@ -1,0 +1,38 @@
+#include "printing/PdfTarget.h"
+
+#include "export/PdfFile.h"
+#include "text/StringTable.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+std::optional<QString> PdfTarget::fileOf(const QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return std::nullopt;
+    return printer.outputFileName();
+}
+
+std::optional<ExportFile::Existing> PdfTarget::confirm(QWidget *parent, const QString &file)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (ExportFile::isProtected(file)) {
+        showWarning(parent, resString(TextId::ErrorFileBelongsToDatabase).arg(shown));
+        return std::nullopt;
+    }
+    // A link counts as a file, even one that points nowhere: it is what would be replaced.
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return ExportFile::Existing::Keep;
+    if (!askYesNo(parent, resString(TextId::FileReplaceQuestion).arg(shown)))
+        return std::nullopt;
+    return ExportFile::Existing::Replace;
+}
+
+bool PdfTarget::write(const PagedDocument &document, const QString &file,
+                      ExportFile::Existing existing, const QString &title, QString *error)
+{
+    return PdfFile::write(document, file, existing, error, title) == ExportFile::Result::Written;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "export/ExportFile.h"
+
+#include <QString>
+
+#include <optional>
+
+class PagedDocument;
+class QPrinter;
+class QWidget;
+
+// A print that the dialog sent into a PDF file. The file is written as exports are written,
+// never through a link and never over the database or its files; an existing file is replaced
+// only when the user says so.
+class PdfTarget
+{
+public:
+    // The PDF file the printer was directed to; nothing when it prints on paper.
+    static std::optional<QString> fileOf(const QPrinter &printer);
+
+    // Asks before an existing file is replaced and refuses the database's files with a
+    // message. Nothing when nothing is to be written.
+    static std::optional<ExportFile::Existing> confirm(QWidget *parent, const QString &file);
+
+    // Writes the document; false with the message in error.
+    static bool write(const PagedDocument &document, const QString &file,
+                      ExportFile::Existing existing, const QString &title, QString *error);
+};
