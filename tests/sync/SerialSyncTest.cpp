@@ -21,6 +21,9 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -150,6 +153,23 @@ class SerialSyncTest : public QObject
                                       QStringLiteral("500")}
                               + options,
                           lang);
+    }
+
+    // The stored values of each test of a json list, without the column captions, which are
+    // in the language of the run.
+    static QStringList jsonValues(const QString &json)
+    {
+        QStringList tests;
+        for (const QJsonValue test : QJsonDocument::fromJson(json.toUtf8()).array()) {
+            QStringList values;
+            const QJsonObject fields = test.toObject().value(QStringLiteral("values")).toObject();
+            for (const QJsonValue value : fields)
+                values << QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson());
+            values.sort();
+            tests << QString::number(test.toObject().value(QStringLiteral("id")).toInt()) + u'|'
+                         + values.join(u'|');
+        }
+        return tests;
     }
 
     QByteArray fileContent(const QString &path)
@@ -455,16 +475,26 @@ private slots:
         QVERIFY2(again.out.contains(QLatin1String(" 2 ")), qPrintable(again.out));
 
         // Each language reads the same values: the machine formats of both are equal.
-        const CliResult json = runCommand({QStringLiteral("tests"), QStringLiteral("--format"),
-                                           QStringLiteral("json")},
-                                          second);
+        const QStringList asJson = {QStringLiteral("tests"), QStringLiteral("--new"),
+                                    QStringLiteral("--format"), QStringLiteral("json")};
+        const CliResult json = runCommand(asJson, second);
         QCOMPARE(json.exitCode, 0);
-        QCOMPARE(runCommand({QStringLiteral("tests"), QStringLiteral("--format"),
-                             QStringLiteral("json")},
-                            first)
-                     .out,
-                 json.out);
-        QVERIFY2(json.out.contains(QLatin1String("\"1.65\"")), qPrintable(json.out));
+        QCOMPARE(jsonValues(runCommand(asJson, first).out), jsonValues(json.out));
+        for (const char *value : {"\"1.725\"", "\"0.05\"", "\"23\""})
+            QVERIFY2(json.out.contains(QLatin1String(value)), qPrintable(json.out));
+
+        // Each language shows them in its own format.
+        for (const QString &lang : {first, second}) {
+            const CliResult table = runCommand({QStringLiteral("tests"), QStringLiteral("--new"),
+                                                QStringLiteral("--format"),
+                                                QStringLiteral("table")},
+                                               lang);
+            QCOMPARE(table.exitCode, 0);
+            const QString comma = lang.startsWith(QLatin1String("de")) ? "," : ".";
+            for (const char *value : {"1.5  ", "0.75  "})
+                QVERIFY2(table.out.contains(QString::fromLatin1(value).replace(u'.', comma)),
+                         qPrintable(table.out));
+        }
 
         // The protocol export in each language writes the curve points in its own format.
         openDatabaseConnection(session.dbConnection, connection);
@@ -482,9 +512,9 @@ private slots:
             QCOMPARE(exported.exitCode, 0);
             const QString comma = lang.startsWith(QLatin1String("de")) ? "," : ".";
             const QByteArray text = fileContent(file);
-            for (const char *value : {"21.55;", "21.6;", "1.25;", "1.65"})
+            for (const char *value : {"21.55;", "21.6;", ";0.05 ", ";1.7 "})
                 QVERIFY2(text.contains(QString::fromLatin1(value).replace(u'.', comma).toLatin1()),
-                         value);
+                         text.constData());
         }
         openDatabaseConnection(session.dbConnection, connection);
         CheckDatabaseVersion(session);
