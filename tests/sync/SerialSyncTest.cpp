@@ -8,6 +8,7 @@
 #include "tools/simulator/PseudoTerminalLine.h"
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/RecordingMessageBoxes.h"
 #include "sync/BusInstrumentMemory.h"
@@ -515,6 +516,19 @@ private slots:
             for (const char *value : {"21.55;", "21.6;", ";0.05 ", ";1.7 "})
                 QVERIFY2(text.contains(QString::fromLatin1(value).replace(u'.', comma).toLatin1()),
                          text.constData());
+
+            // And prints them so.
+            const QString pdf = dir.filePath(QStringLiteral("protocol-%1.pdf").arg(lang));
+            QFile::remove(pdf);
+            const CliResult printed = runCommand({QStringLiteral("print-protocol"),
+                                                  QStringLiteral("--new"), QStringLiteral("--pdf"),
+                                                  pdf},
+                                                 lang);
+            QCOMPARE(printed.exitCode, 0);
+            const QString page = pdfText(pdf);
+            for (const char *value : {"21.0 mbar", "1.5 l/h", "< 100.0 l", "0.8 l/h"})
+                QVERIFY2(page.contains(QString::fromLatin1(value).replace(u'.', comma)),
+                         qPrintable(page));
         }
         openDatabaseConnection(session.dbConnection, connection);
         CheckDatabaseVersion(session);
