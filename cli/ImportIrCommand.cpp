@@ -19,11 +19,11 @@ const QString usageText = QStringLiteral(
     "Usage: lumetra4 import-ir [--folder DIR] [--delete]\n"
     "Reads the instrument's test files (LU4*.txt) of the infrared folder into the database as\n"
     "new tests; tests already stored are skipped. A file that is incomplete or cannot be read\n"
-    "is named and left in the folder, the others are imported (exit status 1); a file changed\n"
-    "in the last seconds is left for the next import. --folder reads DIR instead of the\n"
-    "configured infrared folder; --delete deletes the files after their tests were stored,\n"
-    "also when the setting to delete synchronised tests is off. Ctrl+C before the tests are\n"
-    "stored ends the import with nothing stored.");
+    "is named and left in the folder, the others are imported (exit status 1); an incomplete\n"
+    "file changed in the last seconds is left for the next import. --folder reads DIR instead\n"
+    "of the configured infrared folder; --delete deletes the files after their tests were\n"
+    "stored, also when the setting to delete synchronised tests is off. Ctrl+C before the\n"
+    "tests are stored ends the import with nothing stored.");
 
 InfraredImport *runningImport = nullptr;
 

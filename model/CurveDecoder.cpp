@@ -1,25 +1,28 @@
 #include "model/CurveDecoder.h"
 
+#include "text/ValueText.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 bool parseCurveNumber(const QString &text, const QLocale &locale, double *value)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    QLocale strict = locale;
-    strict.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double number = strict.toDouble(trimmed, &ok);
-    if (!ok) {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        number = c.toDouble(trimmed, &ok);
+    // Curves are written with the decimal separator of the language that stored them: a
+    // program in another language must read "107,5" and "107.5" alike. They hold no digit
+    // grouping, so neither character can be a group separator.
+    std::optional<double> number = ValueText::parse(text);
+    if (!number) {
+        QLocale strict = locale;
+        strict.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double read = strict.toDouble(text.trimmed(), &ok);
+        if (ok && std::isfinite(read))
+            number = read;
     }
-    if (!ok || !std::isfinite(number))
+    if (!number)
         return false;
-    *value = number;
+    *value = *number;
     return true;
 }
 

@@ -16,8 +16,8 @@
 // minimum.
 Curve DecodeCurve(const QString &text, float endValue, const QLocale &locale = programLocale());
 
-// Reads one stored number: the locale's rules first, then the C locale's, so texts written
-// under another decimal separator still read. Returns false for anything else.
+// Reads one stored number written with either decimal separator, whichever language wrote it;
+// then by the locale's rules without digit grouping. Returns false for anything else.
 bool parseCurveNumber(const QString &text, const QLocale &locale, double *value);
 
 // Rounds to the given decimals with halves to the even neighbour; values within a rounding

@@ -32,7 +32,9 @@ struct Test
     QDateTime date;            // a wall-clock reading: see wallClock()
     QString customerNumber;
     QString meterNumber;       // the meter number the test carries
-    QString measurementText;   // infrared import only
+    // The instrument's own number of the test, "M" and its measurement number; not stored
+    // (a test without customer carries it as its customer number).
+    QString measurementText;
     QString instrumentNumber;
     QString inspector;
     QString client;

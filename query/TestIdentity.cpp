@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString testsTable = QStringLiteral("Pruefungen");
+
 QString term(ColumnId id, const QVariant &value)
 {
     const QString column = filterField(id) + QStringLiteral(" = ");
@@ -37,6 +39,7 @@ TestIdentity TestIdentity::ofCurrent(const Recordset &tests)
     id.fabNr = fieldValue(tests, ColumnId::FactoryNumber);
     id.datum = fieldValue(tests, ColumnId::TestDate);
     id.newTest = fieldValue(tests, ColumnId::NewTest).toBool();
+    id.rowKey = tests.rowKey(testsTable);
     return id;
 }
 
@@ -66,16 +69,34 @@ int TestIdentity::findIn(Recordset &tests) const
                                           : u'(' + shown + QStringLiteral(") AND ") + filterText(),
                           programLocale());
     QList<int> bookmarks;
+    QList<int> sameRow;
     for (candidates->moveFirst(); !candidates->eof(); candidates->moveNext()) {
         if (same(candidates->value(customer), kundenNr) && same(candidates->value(date), datum)
             && same(candidates->value(instrument), fabNr)
-            && candidates->value(flag).toBool() == newTest)
+            && candidates->value(flag).toBool() == newTest) {
             bookmarks << candidates->bookmark();
+            if (rowKey != 0 && candidates->rowKey(testsTable) == rowKey)
+                sameRow << candidates->bookmark();
+        }
     }
+    if (!sameRow.isEmpty())
+        bookmarks = sameRow;
     int first = -1;
     for (const int position : tests.positionsOf(bookmarks)) {
         if (position >= 0 && (first < 0 || position < first))
             first = position;
     }
     return first;
+}
+
+void TestIdentity::moveTo(Recordset &narrowed) const
+{
+    narrowed.moveFirst();
+    if (rowKey == 0)
+        return;
+    for (; !narrowed.eof(); narrowed.moveNext()) {
+        if (narrowed.rowKey(testsTable) == rowKey)
+            return;
+    }
+    narrowed.moveFirst();
 }

@@ -585,7 +585,7 @@ void StatisticsWindow::editCurrentTest()
             showCritical(this, resString(TextId::RecordNotFound));
             return;
         }
-        test->moveFirst();
+        identity.moveTo(*test);
         m_testEditing.edit(*test);
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());

@@ -542,6 +542,35 @@ QStringList linesOf(const QByteArray &content)
     return lines;
 }
 
+// Whether the lines hold the "END:" key line that ends the reading, past the sample lines that
+// a "UNIT:" line opens (those end at their own "END:" line). Whatever follows it is not read,
+// so it neither completes nor spoils the file. Follows the reading's structure without reading
+// values: a sample count that cannot be read counts as none, and reading refuses its line.
+bool reachesItsEnd(const QStringList &lines, int sampleCount)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const auto key = keys().constFind(line.left(colon + 1));
+        if (key == keys().cend())
+            continue;
+        if (*key == Key::End)
+            return true;
+        if (*key == Key::SampleCount) {
+            const std::optional<double> count = leadingNumber(QStringView(line).mid(colon + 1));
+            sampleCount = count && std::nearbyint(*count) >= 1 ? 1 : 0;
+        } else if (*key == Key::Unit && sampleCount >= 1) {
+            do {
+                if (++i >= lines.size())
+                    return false;
+            } while (!lines[i].startsWith(QLatin1String("END:")));
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 InfraredFileReader::InfraredFileReader(QLocale locale)
@@ -557,12 +586,9 @@ InfraredFileResult InfraredFileReader::read(const QByteArray &content)
         return result;
     }
     const QStringList lines = linesOf(content);
-    // The instrument ends every file with an "END:" line. Checked first, so a line cut in
-    // the middle is not mistaken for a value that cannot be read.
-    qsizetype last = lines.size() - 1;
-    while (last >= 0 && lines[last].trimmed().isEmpty())
-        --last;
-    if (last < 0 || !lines[last].startsWith(QLatin1String("END:"))) {
+    // The instrument ends every file with an "END:" line, which ends the reading. Checked
+    // first, so a line cut in the middle is not mistaken for a value that cannot be read.
+    if (!reachesItsEnd(lines, m_carry.sampleCount)) {
         result.problem.kind = Kind::Incomplete;
         result.problem.reason = Reason::CutOff;
         return result;

@@ -17,7 +17,7 @@ struct InfraredFileProblem
     enum class Reason {
         None,
         NotText,     // empty, not text or too large
-        CutOff,      // does not end with its "END:" lines: cut off or still being written
+        CutOff,      // no "END:" line ends its reading: cut off or still being written
         SampleCount, // a number of sample lines other than "MESSWERTE:" announces
         NoDate,      // no "START:" line
     };
@@ -41,12 +41,12 @@ struct InfraredFileResult
 //
 // A file is Windows-1252 text of "KEY: value" lines, ended by an "END:" line; after "UNIT:"
 // come the sample lines of the curves up to a line that begins with "END:". A file counts only
-// when it is whole: it ends with its "END:" lines and holds as many sample lines as announced,
-// so a transfer that was cut off or is still being written is never taken for a test. The
-// firmware text, the sample count, the sample interval and the values per sample line carry
-// over to the files read after the one that gives them (a refused file gives nothing);
-// everything else belongs to each file's own test. Texts of numbers are written in the number
-// format of the given locale.
+// when it is whole: it holds the "END:" line that ends its reading (lines after it are not
+// read) and as many sample lines as announced, so a transfer that was cut off or is still
+// being written is never taken for a test. The firmware text, the sample count, the sample
+// interval and the values per sample line carry over to the files read after the one that
+// gives them (a refused file gives nothing); everything else belongs to each file's own test.
+// Texts of numbers are written in the number format of the given locale.
 class InfraredFileReader
 {
 public:

@@ -65,11 +65,17 @@ struct FileRead
     InfraredFileResult read;
 };
 
+// Not a whole test file yet: no "END:" ends its reading, or nothing readable arrived so far.
+bool arriving(const InfraredFileProblem &problem)
+{
+    using Reason = InfraredFileProblem::Reason;
+    return problem.kind == InfraredFileProblem::Kind::Incomplete
+           && (problem.reason == Reason::CutOff || problem.reason == Reason::NotText);
+}
+
 FileRead readFile(const QString &path, InfraredFileReader &reader)
 {
     const QFileInfo before(path);
-    if (changedJustNow(before))
-        return {true, {}};
     QFile file(path);
     QByteArray content;
     if (file.open(QIODevice::ReadOnly)) {
@@ -83,7 +89,13 @@ FileRead readFile(const QString &path, InfraredFileReader &reader)
     const QFileInfo after(path);
     if (after.size() != before.size() || after.lastModified() != before.lastModified())
         return {true, {}};
-    return {false, reader.read(content)}; // an unreadable file reads as empty: incomplete
+    // A whole file is imported whatever its age (a copy is as new as the copying); only one
+    // that is not whole yet and was changed a moment ago may still be arriving. The reader
+    // keeps nothing of a file it refuses, so it can be read again at the next import.
+    InfraredFileResult read = reader.read(content); // an unreadable file reads as empty
+    if (!read.ok() && arriving(read.problem) && changedJustNow(after))
+        return {true, {}};
+    return {false, std::move(read)};
 }
 
 } // namespace

@@ -18,8 +18,9 @@ class Database;
 //
 // One odd file never blocks the others: every whole, readable file is imported; a file that is
 // cut off, still being written or holds a value that cannot be read is refused, named with its
-// reason (one report through ErrorReport::ShowError) and left in the folder. A file changed in
-// the last settleSeconds may still be arriving: it is left for the next import, unread. Nothing
+// reason (one report through ErrorReport::ShowError) and left in the folder. A whole file is
+// imported however new it is; one that is not whole yet and was changed in the last
+// settleSeconds may still be arriving: it is left for the next import, unreported. Nothing
 // is stored when the folder cannot be read or the store fails, and a file is deleted only after
 // the store committed. No window is involved: the callbacks report progress and may yield to
 // the user interface, where requestStop() may be called. A stop is honoured until the store
@@ -45,7 +46,7 @@ public:
         int stored = 0; // new tests
         int alreadyPresent = 0;
         QStringList invalidFiles;   // names of the refused files, left in the folder (reported)
-        QStringList deferredFiles;  // names of the files changed a moment ago, left in the folder
+        QStringList deferredFiles;  // names of the files still arriving, left in the folder
         QStringList deletedFiles;   // names
         QStringList undeletedFiles; // names of files whose tests were stored but that could not
                                     // be deleted (reported)
@@ -62,7 +63,7 @@ public:
         QStringList deferredNotices() const;
     };
 
-    // A file changed less than this long ago may still be arriving.
+    // A file that is not whole and was changed less than this long ago may still be arriving.
     static constexpr int settleSeconds = 3;
 
     InfraredImport(Database &database, QString folder, bool deleteFiles,

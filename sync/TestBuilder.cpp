@@ -46,9 +46,10 @@ std::optional<Test> buildTest(const DecodedBlock &block, uint32_t firmwareNumber
         return std::nullopt;
 
     Test test = Test::fromInstrument();
+    test.measurementText = u'M' + QString::number(block.header.measurementNumber)
+                                      .rightJustified(4, u'0');
     test.customerNumber = isZeroOrEmpty(events.customerText)
-                              ? u'M' + QString::number(block.header.measurementNumber)
-                                           .rightJustified(4, u'0')
+                              ? test.measurementText
                               : events.customerText.rightJustified(6, u'0');
     test.meterNumber = (isZeroOrEmpty(events.meterText) ? QStringLiteral("0") : events.meterText)
                            .rightJustified(8, u'0');

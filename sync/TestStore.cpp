@@ -3,12 +3,13 @@
 #include "database/Database.h"
 #include "core/ErrorReport.h"
 #include "database/SqlDialect.h"
+#include "text/ValueText.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,14 @@ const QString insertStatement = QStringLiteral(
     "PFG_Ruhedruck, PFG_SAVDruck, PFG_Befund_Nullabschluss, PFG_Befund_GMSicherung, "
     "PFG_ZaehlerNr, PFG_LeitungsVol, PFG_Messzeit, PFG_RefDruck, PFG_Leckrate) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// What is compared of a stored test, in this order.
+const QString storedTestStatement = QStringLiteral(
+    "SELECT PFG_Pruefart, PFG_Druck, PFG_EndDruck, PFG_Fluss, PFG_Gasart, PFG_Befund, "
+    "PFG_Druckkurve, PFG_Flusskurve, PFG_Dauer, PFG_Fliessdruck, PFG_Ruhedruck, PFG_SAVDruck, "
+    "PFG_Befund_Nullabschluss, PFG_Befund_GMSicherung, PFG_LeitungsVol, PFG_Messzeit, "
+    "PFG_RefDruck, PFG_Leckrate, PFG_ZaehlerNr, PFG_KundenNr, PFG_NeuePruefung "
+    "FROM Pruefungen WHERE rowid = ?");
 
 QString storedDate(const QString &text)
 {
@@ -32,23 +41,6 @@ QString key(const QString &date, const QString &fabNumber)
     return date + u'\t' + fabNumber;
 }
 
-// The columns the instrument measured: a stored test is the same test as a record only when
-// all of them agree. Customer and meter number are left out, as filing may change them.
-const QStringList &measuredColumns()
-{
-    static const QStringList columns = {
-        QStringLiteral("PFG_Pruefart"), QStringLiteral("PFG_Druck"),
-        QStringLiteral("PFG_EndDruck"), QStringLiteral("PFG_Fluss"),
-        QStringLiteral("PFG_Gasart"), QStringLiteral("PFG_Befund"),
-        QStringLiteral("PFG_Druckkurve"), QStringLiteral("PFG_Flusskurve"),
-        QStringLiteral("PFG_Dauer"), QStringLiteral("PFG_Fliessdruck"),
-        QStringLiteral("PFG_Ruhedruck"), QStringLiteral("PFG_SAVDruck"),
-        QStringLiteral("PFG_Befund_Nullabschluss"), QStringLiteral("PFG_Befund_GMSicherung"),
-        QStringLiteral("PFG_LeitungsVol"), QStringLiteral("PFG_Messzeit"),
-        QStringLiteral("PFG_RefDruck"), QStringLiteral("PFG_Leckrate")};
-    return columns;
-}
-
 // A missing value is stored as null.
 template<typename T>
 QVariant stored(const std::optional<T> &value)
@@ -56,67 +48,14 @@ QVariant stored(const std::optional<T> &value)
     return value ? QVariant(*value) : QVariant();
 }
 
-QVariantList measuredValues(const Test &test)
+QString storedMeterNumber(const Test &test)
 {
-    return {stored(test.kind),          stored(test.startPressure),
-            stored(test.endPressure),   stored(test.flow),
-            test.gasType,               stored(test.finding),
-            test.pressureCurve,         test.flowCurve,
-            test.duration,              stored(test.flowPressure),
-            stored(test.staticPressure), stored(test.safetyValvePressure),
-            stored(test.zeroShutOffFinding), stored(test.lowFlowSafetyFinding),
-            test.pipeVolume,            test.measuringTime,
-            test.referencePressure,     test.leakRate};
-}
-
-// The stored rows of each date and instrument number, by rowid.
-using StoredRows = QHash<QString, QList<qint64>>;
-
-// The tests already stored for the instruments of the list. One pass over the table instead
-// of one look-up per record.
-StoredRows storedTests(Database &database, const QList<Test> &records)
-{
-    QSet<QString> fabNumbers;
-    for (const Test &record : records)
-        fabNumbers.insert(record.instrumentNumber);
-    StoredRows rows;
-    if (fabNumbers.isEmpty())
-        return rows;
-    QVariantList parameters;
-    for (const QString &fabNumber : fabNumbers)
-        parameters << fabNumber;
-    const QString placeholders = QStringLiteral("?, ").repeated(parameters.size()).chopped(2);
-    QSqlQuery query = database.select(
-        QStringLiteral("SELECT PFG_Datum, PFG_FabNr, rowid FROM Pruefungen "
-                       "WHERE PFG_FabNr IN (%1)")
-            .arg(placeholders),
-        parameters);
-    while (query.next()) {
-        rows[key(storedDate(query.value(0).toString()), query.value(1).toString())]
-            << query.value(2).toLongLong();
-    }
-    return rows;
-}
-
-// Whether the stored row holds what the record measured. The values are compared by the
-// database, after the same conversions as when they were written.
-bool holdsSameTest(Database &database, qint64 rowid, const Test &test)
-{
-    QStringList conditions;
-    for (const QString &column : measuredColumns())
-        conditions << column + QStringLiteral(" IS ?");
-    QVariantList parameters = measuredValues(test);
-    parameters.prepend(rowid);
-    QSqlQuery query = database.select(
-        QStringLiteral("SELECT count(*) FROM Pruefungen WHERE rowid = ? AND ")
-            + conditions.join(QStringLiteral(" AND ")),
-        parameters);
-    return query.next() && query.value(0).toInt() == 1;
+    const QString meterNumber = test.meterNumber.trimmed();
+    return meterNumber.isEmpty() ? QStringLiteral("00000000") : meterNumber;
 }
 
 QVariantList rowOf(const Test &test)
 {
-    const QString meterNumber = test.meterNumber.trimmed();
     return {test.customerNumber.trimmed(),
             stored(test.kind),
             stored(test.startPressure),
@@ -138,14 +77,207 @@ QVariantList rowOf(const Test &test)
             stored(test.safetyValvePressure),
             stored(test.zeroShutOffFinding),
             stored(test.lowFlowSafetyFinding),
-            meterNumber.isEmpty() ? QStringLiteral("00000000") : meterNumber,
+            storedMeterNumber(test),
             test.pipeVolume,
             test.measuringTime,
             test.referencePressure,
             test.leakRate};
 }
 
+// The measured values are singles: the database holds the double nearest each.
+bool sameSingle(const QVariant &stored, const std::optional<double> &value)
+{
+    if (stored.isNull() || !value)
+        return stored.isNull() && !value;
+    return float(stored.toDouble()) == float(*value);
+}
+
+bool sameCode(const QVariant &stored, const std::optional<int> &value)
+{
+    if (stored.isNull() || !value)
+        return stored.isNull() && !value;
+    return stored.toInt() == *value;
+}
+
+// Customer and meter numbers: the infrared files give them without the leading zeros that the
+// serial run adds ("4711", "004711"); a measurement number keeps its "M".
+bool sameNumbering(const QString &a, const QString &b)
+{
+    QStringView x = QStringView(a).trimmed();
+    QStringView y = QStringView(b).trimmed();
+    if (x == y)
+        return true;
+    const bool measurement = x.startsWith(u'M');
+    if (measurement != y.startsWith(u'M'))
+        return false;
+    if (measurement) {
+        x = x.mid(1);
+        y = y.mid(1);
+    }
+    const auto digits = [](QStringView text) {
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+        return true;
+    };
+    if (!digits(x) || !digits(y))
+        return false;
+    const auto significant = [](QStringView text) {
+        while (text.size() > 1 && text.front() == u'0')
+            text = text.mid(1);
+        return text;
+    };
+    return significant(x) == significant(y);
+}
+
+// One stored test of a date and instrument of the list, as far as it is compared.
+struct StoredTest
+{
+    QVariantList values;
+    // The measurement number the stored test stands for in this run: that of the record
+    // stored as it, or of the first record found in it.
+    std::optional<QString> measurement;
+};
+
+bool holdsSameTest(const QVariantList &row, const Test &test)
+{
+    if (row.size() < 21)
+        return false;
+    const auto text = [&row](int i) { return row.at(i).toString(); };
+    const bool measuredAlike =
+        sameCode(row.at(0), test.kind) && sameSingle(row.at(1), test.startPressure)
+        && sameSingle(row.at(2), test.endPressure) && sameSingle(row.at(3), test.flow)
+        && text(4).trimmed() == test.gasType.trimmed() && sameCode(row.at(5), test.finding)
+        && SameCurveText(text(6), test.pressureCurve) && SameCurveText(text(7), test.flowCurve)
+        && row.at(8).toInt() == test.duration && sameSingle(row.at(9), test.flowPressure)
+        && sameSingle(row.at(10), test.staticPressure)
+        && sameSingle(row.at(11), test.safetyValvePressure)
+        && sameCode(row.at(12), test.zeroShutOffFinding)
+        && sameCode(row.at(13), test.lowFlowSafetyFinding)
+        && SameNumberText(text(14), test.pipeVolume) && SameNumberText(text(15), test.measuringTime)
+        && SameNumberText(text(16), test.referencePressure)
+        && SameNumberText(text(17), test.leakRate);
+    if (!measuredAlike || !sameNumbering(text(18), storedMeterNumber(test)))
+        return false;
+    // Filing writes the customer's number over the one the instrument gave.
+    const bool stillNew = row.at(20).toBool();
+    return !stillNew || sameNumbering(text(19), test.customerNumber);
+}
+
+class StoredTests
+{
+public:
+    explicit StoredTests(Database &database) : m_database(database) {}
+
+    // The tests already stored for the instruments of the list. One pass over the keys of the
+    // table instead of one look-up per record; the rows themselves are read when compared.
+    void load(const QList<Test> &records)
+    {
+        QSet<QString> fabNumbers;
+        for (const Test &record : records)
+            fabNumbers.insert(record.instrumentNumber);
+        if (fabNumbers.isEmpty())
+            return;
+        QVariantList parameters;
+        for (const QString &fabNumber : fabNumbers)
+            parameters << fabNumber;
+        const QString placeholders = QStringLiteral("?, ").repeated(parameters.size()).chopped(2);
+        QSqlQuery query = m_database.select(
+            QStringLiteral("SELECT PFG_Datum, PFG_FabNr, rowid FROM Pruefungen "
+                           "WHERE PFG_FabNr IN (%1)")
+                .arg(placeholders),
+            parameters);
+        while (query.next()) {
+            m_keys[key(storedDate(query.value(0).toString()), query.value(1).toString())]
+                << query.value(2).toLongLong();
+        }
+    }
+
+    // Whether the test is stored; it then stands for the test's measurement number.
+    bool contains(const Test &test)
+    {
+        for (const qint64 rowid : m_keys.value(keyOf(test))) {
+            StoredTest &candidate = row(rowid);
+            if (candidate.measurement && *candidate.measurement != test.measurementText)
+                continue; // another test that the instrument numbers apart
+            if (!holdsSameTest(candidate.values, test))
+                continue;
+            candidate.measurement = test.measurementText;
+            return true;
+        }
+        return false;
+    }
+
+    void insert(const Test &test)
+    {
+        m_database.execute(insertStatement, rowOf(test));
+        QSqlQuery inserted = m_database.select(QStringLiteral("SELECT last_insert_rowid()"));
+        const qint64 rowid = inserted.next() ? inserted.value(0).toLongLong() : 0;
+        m_keys[keyOf(test)] << rowid;
+        m_rows.insert(rowid, StoredTest{read(rowid), test.measurementText});
+    }
+
+private:
+    static QString keyOf(const Test &test)
+    {
+        return key(SqlDialect::dateTimeToStorage(test.date), test.instrumentNumber);
+    }
+
+    QVariantList read(qint64 rowid)
+    {
+        QSqlQuery query = m_database.select(storedTestStatement, {rowid});
+        QVariantList values;
+        if (query.next()) {
+            for (int i = 0; i < 21; ++i)
+                values << query.value(i);
+        }
+        return values;
+    }
+
+    StoredTest &row(qint64 rowid)
+    {
+        auto found = m_rows.find(rowid);
+        if (found == m_rows.end())
+            found = m_rows.insert(rowid, StoredTest{read(rowid), std::nullopt});
+        return *found;
+    }
+
+    Database &m_database;
+    QHash<QString, QList<qint64>> m_keys; // the stored rows of each date and instrument
+    QHash<qint64, StoredTest> m_rows;
+};
+
 } // namespace
+
+bool SameNumberText(const QString &a, const QString &b)
+{
+    const QStringView x = QStringView(a).trimmed();
+    const QStringView y = QStringView(b).trimmed();
+    if (x == y)
+        return true;
+    const std::optional<double> first = ValueText::parse(x);
+    const std::optional<double> second = ValueText::parse(y);
+    // Written from singles: equal singles are the same value.
+    return first && second && float(*first) == float(*second);
+}
+
+bool SameCurveText(const QString &a, const QString &b)
+{
+    if (a.trimmed() == b.trimmed())
+        return true;
+    const QStringList first = a.trimmed().split(u':');
+    const QStringList second = b.trimmed().split(u':');
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (!SameNumberText(first.at(i), second.at(i)))
+            return false;
+    }
+    return true;
+}
 
 bool StoreTests(Database &database, const QList<Test> &records, StoreCounts *counts,
                 const std::function<void()> &afterEach)
@@ -153,22 +285,13 @@ bool StoreTests(Database &database, const QList<Test> &records, StoreCounts *cou
     StoreCounts done;
     try {
         Transaction transaction(database);
-        StoredRows stored = storedTests(database, records);
+        StoredTests storedTests(database);
+        storedTests.load(records);
         for (const Test &test : records) {
-            const QString testKey = key(SqlDialect::dateTimeToStorage(test.date),
-                                        test.instrumentNumber);
-            // Two tests of one instrument may share a date (a clock never set): only the
-            // same measured values make a record one that is already stored.
-            const QList<qint64> candidates = stored.value(testKey);
-            const bool present = std::any_of(
-                candidates.cbegin(), candidates.cend(),
-                [&](qint64 rowid) { return holdsSameTest(database, rowid, test); });
-            if (present) {
+            if (storedTests.contains(test)) {
                 ++done.skipped;
             } else {
-                database.execute(insertStatement, rowOf(test));
-                QSqlQuery inserted = database.select(QStringLiteral("SELECT last_insert_rowid()"));
-                stored[testKey] << (inserted.next() ? inserted.value(0).toLongLong() : 0);
+                storedTests.insert(test);
                 ++done.stored;
             }
             if (afterEach)

@@ -117,6 +117,44 @@ private slots:
         QCOMPARE(joined.valueAt(row, joined.fieldIndex(columnCaption(ColumnId::Remark))).toString(),
                  QStringLiteral("gesucht"));
     }
+
+    // Two tests of one instrument in the same second with one customer number (the instrument
+    // numbered them apart): the identity of either finds that one, not its twin.
+    void identityTellsSameSecondTwinsApart_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::newRow("first") << "erste";
+        QTest::newRow("second") << "zweite";
+    }
+    void identityTellsSameSecondTwinsApart()
+    {
+        QFETCH(QString, wanted);
+        FixtureDb db;
+        TestRow first{QStringLiteral("erste")};
+        first.kundenNr = QStringLiteral("004711");
+        first.neu = true;
+        db.addTest(first);
+        TestRow second = first;
+        second.bemerkung = QStringLiteral("zweite");
+        db.addTest(second);
+        db.session.RequeryRecordsets();
+
+        Recordset &joined = *db.session.rsPruefungenKunden;
+        joined.setFilter(QStringLiteral("[Bemerkung] = '%1'").arg(wanted));
+        QCOMPARE(joined.recordCount(), 1);
+        const TestIdentity identity = TestIdentity::ofCurrent(joined);
+        auto all = db.session.rsPruefungen->clone();
+        all->setFilter(identity.filterText());
+        QCOMPARE(all->recordCount(), 2);
+        identity.moveTo(*all);
+        QCOMPARE(all->value(columnCaption(ColumnId::Remark)).toString(), wanted);
+
+        joined.setFilter(QString());
+        const int row = identity.findIn(joined);
+        QVERIFY(row >= 0);
+        QCOMPARE(joined.valueAt(row, joined.fieldIndex(columnCaption(ColumnId::Remark))).toString(),
+                 wanted);
+    }
 };
 
 QTEST_GUILESS_MAIN(StatisticsLogicTest)

@@ -1,6 +1,7 @@
 #include "support/InfraredFiles.h"
 #include "support/Fixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -61,6 +62,24 @@ private slots:
         QVERIFY2(run.output.startsWith("No test files (LU4*.txt) were found"),
                  qPrintable(run.output));
         QVERIFY2(!run.errors.contains("Error"), qPrintable(run.errors));
+    }
+
+    // Files copied into the folder are as new as the copy; whole, they are imported by the
+    // command that follows at once, as an installation check does.
+    void justCopiedFilesAreImportedAtOnce()
+    {
+        const QDir source(fixtures + QStringLiteral("/demo"));
+        for (const QString &file : source.entryList(QDir::Files)) {
+            QFile copy(QDir(m_folder).filePath(file));
+            QVERIFY(QFile::copy(source.filePath(file), copy.fileName()));
+            QVERIFY(copy.open(QIODevice::ReadWrite));
+            QVERIFY(copy.setFileTime(QDateTime::currentDateTime(),
+                                     QFileDevice::FileModificationTime));
+        }
+        const Run run = lumetra4({"import-ir", "--folder", m_folder});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QStringLiteral("4 tests stored, 0 already present, 0 invalid\n"));
+        QVERIFY(lumetra4({"tests", "--new"}).output.endsWith("4 new test(s)\n"));
     }
 
     void failedRunStoresAndDeletesNothing_data()

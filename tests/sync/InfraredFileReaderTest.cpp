@@ -195,6 +195,14 @@ private slots:
         QTest::newRow("END: ends the file")
             << file(dated({"ANLAGE: OK", "END:", "ANLAGE: NICHT OK", "KNR: 12"})) << "C"
             << Expected{{"Befund", "0"}, {"KundenNr", ""}};
+        // What follows the closing "END:" is not read: it neither spoils nor completes a file.
+        QTest::newRow("a key line after the closing END:")
+            << cut(dated({"ANLAGE: OK", "END:", "ANLAGE: NICHT OK"})) << "C"
+            << Expected{{"Befund", "0"}};
+        QTest::newRow("text after the closing END: lines of the samples")
+            << cut(dated({"MESSWERTE: 1", "UNIT: mbar", "1: 20", "END:", "ANLAGE: OK", "END:",
+                          "", "Transfer complete", "3: 25"}))
+            << "C" << Expected{{"Druckkurve", "200:200:1:200:"}, {"Befund", "0"}};
         QTest::newRow("unknown keys and lines without a colon")
             << file(dated({"snr: 1", "SNR : 2", "BEMERKUNG: x", "ANLAGE OK", "KNR 5",
                            "GM-Sicherung: OK", "ANLAGE:   nOK  "}))
@@ -448,6 +456,11 @@ private slots:
             << bytes.left(bytes.lastIndexOf("END:")) << int(Reason::CutOff);
         QTest::newRow("in the last END: line")
             << bytes.left(bytes.size() - 3) << int(Reason::CutOff);
+        QTest::newRow("only the samples' END: line, then keys")
+            << cut(dated({"MESSWERTE: 1", "UNIT: mbar", "1: 20", "END:", "ANLAGE: OK"}))
+            << int(Reason::CutOff);
+        QTest::newRow("the samples' END: line and nothing after it")
+            << cut(dated({"MESSWERTE: 1", "UNIT: mbar", "1: 20", "END:"})) << int(Reason::CutOff);
         QTest::newRow("fewer sample lines than announced")
             << file(dated({"MESSWERTE: 3", "UNIT: mbar", "1: 20", "2: 21", "END:"}))
             << int(Reason::SampleCount);

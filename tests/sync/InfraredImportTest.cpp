@@ -243,17 +243,38 @@ private slots:
         QCOMPARE(stored.value(0).toString(), QStringLiteral("2024-03-15 11:45:30"));
     }
 
-    // A file the transfer is still writing: changed a moment ago, it is left for the next
-    // import unread; the next import, once it has settled, reads it.
+    // A whole file is imported however new it is: copying a file into the folder makes it as
+    // new as the copy, and the import that follows at once stores its test.
+    void justCopiedWholeFileIsImportedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray whole = fixture("demo/LU4_0001.TXT");
+        QTest::newRow("as the instrument writes it") << whole;
+        QTest::newRow("with a line after the closing END:") << whole + "Transfer OK\r\n";
+    }
+
+    void justCopiedWholeFileIsImportedAtOnce()
+    {
+        QFETCH(QByteArray, content);
+        writeFresh("LU4_0001.TXT", content);
+        const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
+        QCOMPARE(int(result.status), int(InfraredImport::Status::Imported));
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.stored, 1);
+        QVERIFY(result.deferredFiles.isEmpty());
+        QCOMPARE(result.deletedFiles, QStringList{"LU4_0001.TXT"});
+        QVERIFY(filesOf(m_folder).isEmpty());
+        QCOMPARE(count(*m_db), 1);
+        QVERIFY(m_errors->messages.isEmpty());
+    }
+
+    // A file the transfer is still writing: not whole and changed a moment ago, it is left for
+    // the next import, unreported; the next import, once it is whole, reads it.
     void fileStillBeingWrittenIsLeftForTheNextRun()
     {
         const QByteArray whole = fixture("demo/LU4_0001.TXT");
-        writeFile("LU4_0001.TXT", whole);
-        QFile growing(QDir(m_folder).filePath("LU4_0001.TXT"));
-        QVERIFY(growing.open(QIODevice::ReadWrite));
-        QVERIFY(growing.setFileTime(QDateTime::currentDateTime(), // still arriving
-                                    QFileDevice::FileModificationTime));
-        growing.close();
+        const QByteArray half = whole.left(whole.indexOf("UNIT:"));
+        writeFresh("LU4_0001.TXT", half);
         InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
         QCOMPARE(int(result.status), int(InfraredImport::Status::Deferred));
         QVERIFY(result.succeeded());
@@ -265,22 +286,105 @@ private slots:
         QCOMPARE(filesOf(m_folder), QStringList{"LU4_0001.TXT"});
         QVERIFY(m_errors->messages.isEmpty());
 
-        // Written to while the import reads the folder: left as well.
+        // A transfer that went on after a pause: still arriving when the import reads it.
         age("LU4_0001.TXT");
         InfraredImport import(*m_db, m_folder, true);
-        import.onFile = [this](const QString &name) {
+        import.onFile = [this, &whole, &half](const QString &name) {
             QFile file(QDir(m_folder).filePath(name));
             QVERIFY(file.open(QIODevice::Append));
-            file.write("\r\n");
+            file.write(whole.mid(half.size(), 40));
         };
         result = import.run();
         QCOMPARE(result.deferredFiles, QStringList{"LU4_0001.TXT"});
         QCOMPARE(count(*m_db), 0);
+        QVERIFY(m_errors->messages.isEmpty());
 
-        age("LU4_0001.TXT");
+        // Whole now, and just written: imported at once.
+        writeFresh("LU4_0001.TXT", whole);
         result = InfraredImport(*m_db, m_folder, true).run();
         QCOMPARE(result.stored, 1);
         QVERIFY(filesOf(m_folder).isEmpty());
+    }
+
+    // Two files of the same start time, instrument and values are two tests when the
+    // instrument numbers them apart or they carry other customer or meter numbers: both are
+    // stored and both files deleted; a copy of one is already present and goes too.
+    void sameStartOtherNumbersAreTwoTests_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("customer and measurement number")
+            << QByteArray("MESSUNG: 1\r\nKNR: 4711") << QByteArray("MESSUNG: 2\r\nKNR: 4712");
+        QTest::newRow("measurement number only")
+            << QByteArray("MESSUNG: 1") << QByteArray("MESSUNG: 2");
+        QTest::newRow("measurement number, no customer")
+            << QByteArray("MESSUNG: 1\r\nKNR: 4711") << QByteArray("MESSUNG: 2\r\nKNR: 0");
+        QTest::newRow("meter number") << QByteArray("ZNR: 12345678") << QByteArray("ZNR: 87654321");
+    }
+
+    void sameStartOtherNumbersAreTwoTests()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QByteArray first = fixture("demo/LU4_0001.TXT");
+        QVERIFY(first.contains(from));
+        const QByteArray second = QByteArray(first).replace(from, to);
+        writeFile("LU4_0001.TXT", first);
+        writeFile("LU4_0002.TXT", second);
+        writeFile("LU4_0003.TXT", first);
+        // A refused file beside them stays.
+        writeFile("LU4_0004.TXT", QByteArray(first).replace("START: 14.3.24", "START: 14.3.2x"));
+        InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
+        QCOMPARE(result.stored, 2);
+        QCOMPARE(result.alreadyPresent, 1);
+        QCOMPARE(result.invalidFiles, QStringList{"LU4_0004.TXT"});
+        QCOMPARE(filesOf(m_folder), QStringList{"LU4_0004.TXT"});
+        QCOMPARE(count(*m_db), 2);
+        QFile::remove(QDir(m_folder).filePath("LU4_0004.TXT"));
+        m_errors->messages.clear();
+
+        // Both copied once more: nothing new.
+        writeFile("LU4_0002.TXT", second);
+        writeFile("LU4_0001.TXT", first);
+        result = InfraredImport(*m_db, m_folder, true).run();
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(result.alreadyPresent, 2);
+        QCOMPARE(count(*m_db), 2);
+        QVERIFY(filesOf(m_folder).isEmpty());
+    }
+
+    // Imported by a program in one language, then by one in another, which writes its number
+    // texts with the other decimal separator: the second stores nothing twice.
+    void otherLanguageStoresNothingTwice_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("German, then C") << "de_DE" << "C";
+        QTest::newRow("C, then German") << "C" << "de_DE";
+    }
+
+    void otherLanguageStoresNothingTwice()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        copyFixture(QStringLiteral("demo"));
+        InfraredImport::Result result =
+            InfraredImport(*m_db, m_folder, false, QLocale(first)).run();
+        QCOMPARE(result.stored, 4);
+        QSqlQuery written = m_db->select(QStringLiteral(
+            "SELECT PFG_Druckkurve, PFG_Messzeit FROM Pruefungen ORDER BY rowid"));
+        QStringList texts;
+        while (written.next())
+            texts << written.value(0).toString() + written.value(1).toString();
+        QVERIFY(texts.join(QString()).contains(QLocale(first).decimalPoint()));
+
+        result = InfraredImport(*m_db, m_folder, true, QLocale(second)).run();
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(result.alreadyPresent, 4);
+        QCOMPARE(count(*m_db), 4);
+        QCOMPARE(result.deletedFiles.size(), 4);
     }
 
     // Two files with the same start time and instrument but other values are two tests: both
@@ -493,6 +597,17 @@ private:
         file.write(content);
         file.close();
         age(QString::fromLatin1(name));
+    }
+
+    // Written just now, as a copy into the folder leaves it.
+    void writeFresh(const char *name, const QByteArray &content)
+    {
+        QFile file(QDir(m_folder).filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
     }
 
     void age(const QString &name)

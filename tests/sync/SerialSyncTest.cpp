@@ -8,6 +8,7 @@
 #include "tools/simulator/PseudoTerminalLine.h"
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/RecordingMessageBoxes.h"
 #include "sync/BusInstrumentMemory.h"
@@ -21,6 +22,9 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -118,23 +122,61 @@ class SerialSyncTest : public QObject
         return query.next() ? query.value(0).toLongLong() : -1;
     }
 
-    CliResult runSync(const QStringList &options)
+    // A command of lumetra4 on the test's home folder, in English unless a locale is given:
+    // then the program takes its language and number format from LANG alone, as on a desktop.
+    CliResult runCommand(const QStringList &arguments, const QString &lang = QString())
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LUMETRA4_HOME"), dir.path());
-        env.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
-        env.insert(QStringLiteral("VLM_BUS_COM1"), QString::fromStdString(line->path()));
+        if (lang.isEmpty()) {
+            env.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("en"));
+        } else {
+            for (const char *name : {"LUMETRA4_LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES",
+                                     "LC_NUMERIC", "LC_TIME"})
+                env.remove(QString::fromLatin1(name));
+            env.insert(QStringLiteral("LANG"), lang);
+        }
+        if (line)
+            env.insert(QStringLiteral("VLM_BUS_COM1"), QString::fromStdString(line->path()));
         env.insert(QStringLiteral("LUMETRA4_VLM_BUS"), QStringLiteral(VLM_BUS_FILE));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(LUMETRA4_CLI),
-                      QStringList{QStringLiteral("sync"), QStringLiteral("--port"),
-                                  QStringLiteral("1"), QStringLiteral("--timeout"),
-                                  QStringLiteral("500")}
-                          + options);
+        process.start(QStringLiteral(LUMETRA4_CLI), arguments);
         if (!process.waitForFinished(60000))
             return {};
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    }
+
+    CliResult runSync(const QStringList &options, const QString &lang = QString())
+    {
+        return runCommand(QStringList{QStringLiteral("sync"), QStringLiteral("--port"),
+                                      QStringLiteral("1"), QStringLiteral("--timeout"),
+                                      QStringLiteral("500")}
+                              + options,
+                          lang);
+    }
+
+    // The stored values of each test of a json list, without the column captions, which are
+    // in the language of the run.
+    static QStringList jsonValues(const QString &json)
+    {
+        QStringList tests;
+        for (const QJsonValue test : QJsonDocument::fromJson(json.toUtf8()).array()) {
+            QStringList values;
+            const QJsonObject fields = test.toObject().value(QStringLiteral("values")).toObject();
+            for (const QJsonValue value : fields)
+                values << QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson());
+            values.sort();
+            tests << QString::number(test.toObject().value(QStringLiteral("id")).toInt()) + u'|'
+                         + values.join(u'|');
+        }
+        return tests;
+    }
+
+    QByteArray fileContent(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static QByteArray demo()
@@ -347,17 +389,43 @@ private slots:
         QCOMPARE(storedTests(), 0);
     }
 
-    // Two tests of one instrument with the same date (its clock was never set) but other
-    // values: both are stored before the instrument is told to delete them.
+    // Two tests of one instrument with the same date (its clock was never set, or two in one
+    // second) that are two tests by their values, customer or measurement number: both are
+    // stored before the instrument is told to delete them.
+    void sameDateTestsAreStoredBeforeTheyAreDeleted_data()
+    {
+        QTest::addColumn<QString>("second"); // the second test's fields after kind and date
+        QTest::addColumn<QStringList>("customers");
+        const QString values = QStringLiteral(
+            R"("finding": 0, "startPressure": 0.0211, "endPressure": 0.0205,
+               "pressureCurve": [21.1, 20.9, 20.5])");
+        QTest::newRow("other values")
+            << QStringLiteral(R"("measurementNumber": 2, "finding": 2,
+                   "startPressure": 0.0231, "endPressure": 0.0182,
+                   "pressureCurve": [23.1, 20.2, 18.2])")
+            << QStringList{"M0001", "M0002"};
+        QTest::newRow("other customer number")
+            << R"("measurementNumber": 2, "customerNumber": 4712, )" + values
+            << QStringList{"004711", "004712"};
+        QTest::newRow("other measurement number")
+            << R"("measurementNumber": 2, "customerNumber": 4711, )" + values
+            << QStringList{"004711", "004711"};
+    }
+
     void sameDateTestsAreStoredBeforeTheyAreDeleted()
     {
-        startLine(R"({"instruments": [{"fab": "063 01 00042", "tests": [
-            {"kind": 2, "date": "2000-01-01T00:00:00", "measurementNumber": 1, "finding": 0,
-             "startPressure": 0.0211, "endPressure": 0.0205,
+        QFETCH(QString, second);
+        QFETCH(QStringList, customers);
+        const QString firstCustomer = customers.first().startsWith(u'M')
+                                          ? QString()
+                                          : QStringLiteral(R"("customerNumber": 4711, )");
+        startLine(QStringLiteral(R"({"instruments": [{"fab": "063 01 00042", "tests": [
+            {"kind": 2, "date": "2000-01-01T00:00:00", "measurementNumber": 1, %1
+             "finding": 0, "startPressure": 0.0211, "endPressure": 0.0205,
              "pressureCurve": [21.1, 20.9, 20.5]},
-            {"kind": 2, "date": "2000-01-01T00:00:00", "measurementNumber": 2, "finding": 2,
-             "startPressure": 0.0231, "endPressure": 0.0182,
-             "pressureCurve": [23.1, 20.2, 18.2]}]}]})");
+            {"kind": 2, "date": "2000-01-01T00:00:00", %2}]}]})")
+                      .arg(firstCustomer, second)
+                      .toUtf8());
         session.close(); // the command opens the database itself
         const CliResult run = runSync({QStringLiteral("--delete")});
         QCOMPARE(run.exitCode, 0);
@@ -366,8 +434,104 @@ private slots:
         openDatabaseConnection(session.dbConnection, connection);
         CheckDatabaseVersion(session);
         QCOMPARE(storedTests(), 2);
+        QSqlQuery rows = session.dbConnection.select(
+            QStringLiteral("SELECT PFG_KundenNr FROM Pruefungen ORDER BY PFG_KundenNr"));
+        QStringList stored;
+        while (rows.next())
+            stored << rows.value(0).toString();
+        QCOMPARE(stored, customers);
         const Run after = synchronise(); // the instrument deleted both
         QCOMPARE(after.counts.stored + after.counts.skipped, 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen")), 2);
+    }
+
+    // Two programs in other languages synchronise the same instruments into one database, as
+    // a cron job without LANG beside the German program does: the second stores nothing
+    // twice, and each reads, shows and exports every value the other wrote correctly.
+    void otherLanguageStoresNothingTwice_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("German, then C") << "de_DE.UTF-8" << "C.UTF-8";
+        QTest::newRow("C, then German") << "C.UTF-8" << "de_DE.UTF-8";
+    }
+
+    void otherLanguageStoresNothingTwice()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        startLine(R"({"instruments": [{"fab": "063 01 00042", "tests": [
+            {"kind": 2, "date": "2025-03-01T08:30:00", "measurementNumber": 1,
+             "customerNumber": 4711, "finding": 0, "startPressure": 0.021,
+             "endPressure": 0.02, "flow": 1.5, "pipeVolumeCode": 2,
+             "pressureCurve": [21.55, 21.6, 21.5], "flowCurve": [1.5, 1.25, 1.5]},
+            {"kind": 0, "date": "2025-03-01T09:00:00", "measurementNumber": 2, "finding": 0,
+             "endPressure": 0.0222, "flow": 0.75, "pipeVolumeCode": 1,
+             "pressureCurve": [22.25, 22.2, 22.2], "flowCurve": [0.75, 0.5, 0.75]}]}]})");
+        session.close(); // the commands open the database themselves
+        QCOMPARE(runSync({}, first).exitCode, 0);
+        const CliResult again = runSync({}, second);
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.out.trimmed().startsWith(QLatin1String("0 ")), qPrintable(again.out));
+        QVERIFY2(again.out.contains(QLatin1String(" 2 ")), qPrintable(again.out));
+
+        // Each language reads the same values: the machine formats of both are equal.
+        const QStringList asJson = {QStringLiteral("tests"), QStringLiteral("--new"),
+                                    QStringLiteral("--format"), QStringLiteral("json")};
+        const CliResult json = runCommand(asJson, second);
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(jsonValues(runCommand(asJson, first).out), jsonValues(json.out));
+        for (const char *value : {"\"1.725\"", "\"0.05\"", "\"23\""})
+            QVERIFY2(json.out.contains(QLatin1String(value)), qPrintable(json.out));
+
+        // Each language shows them in its own format.
+        for (const QString &lang : {first, second}) {
+            const CliResult table = runCommand({QStringLiteral("tests"), QStringLiteral("--new"),
+                                                QStringLiteral("--format"),
+                                                QStringLiteral("table")},
+                                               lang);
+            QCOMPARE(table.exitCode, 0);
+            const QString comma = lang.startsWith(QLatin1String("de")) ? "," : ".";
+            for (const char *value : {"1.5  ", "0.75  "})
+                QVERIFY2(table.out.contains(QString::fromLatin1(value).replace(u'.', comma)),
+                         qPrintable(table.out));
+        }
+
+        // The protocol export in each language writes the curve points in its own format.
+        openDatabaseConnection(session.dbConnection, connection);
+        const qint64 id = count(QStringLiteral(
+            "SELECT min(rowid) FROM Pruefungen WHERE PFG_KundenNr = '004711'"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Pruefungen")), 2);
+        session.close();
+        for (const QString &lang : {first, second}) {
+            const QString file = dir.filePath(QStringLiteral("protocol-%1.csv").arg(lang));
+            QFile::remove(file);
+            const CliResult exported = runCommand(
+                {QStringLiteral("export-protocol"), QStringLiteral("--test"), QString::number(id),
+                 file},
+                lang);
+            QCOMPARE(exported.exitCode, 0);
+            const QString comma = lang.startsWith(QLatin1String("de")) ? "," : ".";
+            const QByteArray text = fileContent(file);
+            for (const char *value : {"21.55;", "21.6;", ";0.05 ", ";1.7 "})
+                QVERIFY2(text.contains(QString::fromLatin1(value).replace(u'.', comma).toLatin1()),
+                         text.constData());
+
+            // And prints them so.
+            const QString pdf = dir.filePath(QStringLiteral("protocol-%1.pdf").arg(lang));
+            QFile::remove(pdf);
+            const CliResult printed = runCommand({QStringLiteral("print-protocol"),
+                                                  QStringLiteral("--new"), QStringLiteral("--pdf"),
+                                                  pdf},
+                                                 lang);
+            QCOMPARE(printed.exitCode, 0);
+            const QString page = pdfText(pdf);
+            for (const char *value : {"21.0 mbar", "1.5 l/h", "< 100.0 l", "0.8 l/h"})
+                QVERIFY2(page.contains(QString::fromLatin1(value).replace(u'.', comma)),
+                         qPrintable(page));
+        }
+        openDatabaseConnection(session.dbConnection, connection);
+        CheckDatabaseVersion(session);
     }
 
     void stoppedRunStoresNothing()
