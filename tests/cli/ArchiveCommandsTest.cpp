@@ -35,7 +35,7 @@ class ArchiveCommandsTest : public QObject
     {
         home.connection = freshProgramDatabase(home.path());
         Database db;
-        db.open(home.connection);
+        openDatabaseConnection(db, home.connection); // makes a server database's tables
         Transaction fill(db);
         for (int customer = 0; customer < 10; ++customer) {
             db.execute(QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES (?, ?)"),
