@@ -25,6 +25,8 @@ DatabaseCommands::DatabaseCommands(Program &program)
 QString DatabaseCommands::chooseArchiveFile()
 {
     const FileLocations &where = m_program.locations();
+    // A dialog given a folder that does not exist starts wherever the program happens to be.
+    Archive::createFolder(where.homeFolder(), where.archiveFolder);
     const QString proposed = Archive::folder(where.homeFolder(), where.archiveFolder)
                              + Archive::defaultName(QDate::currentDate()) + Archive::fileSuffix;
     while (true) {
@@ -50,6 +52,7 @@ QString DatabaseCommands::chooseArchiveFile()
 QString DatabaseCommands::chooseArchiveToOpen()
 {
     const FileLocations &where = m_program.locations();
+    Archive::createFolder(where.homeFolder(), where.archiveFolder);
     const QString folder = Archive::folder(where.homeFolder(), where.archiveFolder);
     while (true) {
         const QString name = FileDialogs::instance().openFileName(
@@ -58,6 +61,13 @@ QString DatabaseCommands::chooseArchiveToOpen()
         if (name.isEmpty())
             return {};
         const QFileInfo file(name);
+        // Opened as an archive, the working database would be changed behind the program.
+        if (Archive::isWorkingDatabase(name, where.dbFile)) {
+            showInformation(m_program.mainWindow(),
+                            resString(TextId::ErrorWorkingDatabaseIsNoArchive)
+                                .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+            continue;
+        }
         if (name.endsWith(Archive::fileSuffix, Qt::CaseInsensitive)
             && !file.completeBaseName().isEmpty() && file.isFile())
             return name;
@@ -90,6 +100,15 @@ void DatabaseCommands::archive()
     MainWindow *window = m_program.mainWindow();
     DatabaseSession &session = m_program.session();
     try {
+        // An archive interrupted after its tests had left the database is finished first.
+        if (const auto finished = Archive::finishInterrupted(session)) {
+            const QString done = resString(TextId::ArchiveFinishedInterrupted)
+                                     .arg(QDir::toNativeSeparators(finished->file))
+                                     .arg(finished->tests);
+            window->showResult(done);
+            showInformation(window, done);
+            return;
+        }
         if (Archive::newTestCount(session) > 0
             && !askYesNo(window, resString(TextId::ArchiveNewTestsLeft) + u'\n'
                                      + resString(TextId::ArchiveAssignNewTestsFirst) + u'\n'
@@ -110,10 +129,11 @@ void DatabaseCommands::archive()
             BusyCursor busy;
             result = Archive::archiveTests(session, archiveFile);
         }
-        const QString done = resString(TextId::ArchiveWritten)
-                                 .arg(QDir::toNativeSeparators(QFileInfo(archiveFile)
-                                                                   .absoluteFilePath()))
-                                 .arg(result.tests);
+        const QString done =
+            (result.finishedInterrupted ? resString(TextId::ArchiveFinishedInterrupted)
+                                        : resString(TextId::ArchiveWritten))
+                .arg(QDir::toNativeSeparators(QFileInfo(result.file).absoluteFilePath()))
+                .arg(result.tests);
         window->showResult(done);
         showInformation(window, done);
     } catch (const RuntimeErrorException &e) {

@@ -55,8 +55,16 @@ int runArchiveCommand(const QStringList &arguments)
             return 1;
         }
         const Archive::Result result = Archive::archiveTests(session, target);
-        printLine(QStringLiteral("%1: %2 tests, %3 customers")
-                      .arg(target).arg(result.tests).arg(result.customers));
+        if (result.finishedInterrupted) {
+            printLine(resString(TextId::ArchiveFinishedInterrupted)
+                          .arg(result.file)
+                          .arg(result.tests));
+        } else {
+            printLine(QStringLiteral("%1: %2 tests, %3 customers")
+                          .arg(target)
+                          .arg(result.tests)
+                          .arg(result.customers));
+        }
     } catch (const RuntimeErrorException &e) {
         return fail(e);
     }

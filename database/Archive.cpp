@@ -9,13 +9,19 @@
 #include "text/StringTable.h"
 #include "database/UserRoster.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSysInfo>
+#include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,10 +45,92 @@ std::function<void(Archive::Step, const QString &)> &stepHook()
     return hook;
 }
 
+const char *stepName(Archive::Step step)
+{
+    switch (step) {
+    case Archive::Step::CopyWritten:
+        return "CopyWritten";
+    case Archive::Step::BeforeReplace:
+        return "BeforeReplace";
+    case Archive::Step::TestsRemoved:
+        return "TestsRemoved";
+    }
+    return "";
+}
+
 void reached(Archive::Step step, const QString &file)
 {
     if (stepHook())
         stepHook()(step, file);
+    // For tests that run the command line program: it says where it stands and waits there, so
+    // the test can start another program or kill this one at that very point.
+    const QByteArray pauseAt = qgetenv("LUMETRA4_TEST_PAUSE_AT");
+    if (!pauseAt.isEmpty() && pauseAt == stepName(step)) {
+        std::fprintf(stderr, "paused at %s\n", stepName(step));
+        std::fflush(stderr);
+        // The test may let it go on earlier by creating the file LUMETRA4_TEST_RESUME_FILE.
+        const QString resume = qEnvironmentVariable("LUMETRA4_TEST_RESUME_FILE");
+        const QDeadlineTimer until(qEnvironmentVariableIntValue("LUMETRA4_TEST_PAUSE_MS"));
+        while (!until.hasExpired() && (resume.isEmpty() || !QFileInfo::exists(resume)))
+            QThread::msleep(20);
+    }
+}
+
+// An archive whose tests have left the working database before its file has its name: one
+// row per archive in this table of the working database, written in the same transaction that
+// removes the tests, so the next archive knows whether to finish it. The table exists only
+// while such a row does.
+const QString pendingTable = QStringLiteral("ArchivOffen");
+
+void removePartial(const QString &partial)
+{
+    QFile::remove(partial);
+    QFile::remove(UserRoster::rosterFile(partial));
+}
+
+int tableCount(const QString &file, const QString &table)
+{
+    Database archive;
+    archive.open(Database::BuildConnectionString(file));
+    const int rows = count(archive, table);
+    archive.close();
+    QFile::remove(UserRoster::rosterFile(file));
+    return rows;
+}
+
+[[noreturn]] void failUnnamed(const QString &partial, const QString &archiveFile, int error)
+{
+    throw DatabaseError::make(DatabaseError::General, source,
+                              resString(TextId::ErrorArchiveNotNamed)
+                                  .arg(partial, archiveFile,
+                                       QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Gives the complete archive partial its name archiveFile; never replaces a file of that name.
+void giveName(const QString &partial, const QString &archiveFile)
+{
+    if (::link(QFile::encodeName(partial).constData(), QFile::encodeName(archiveFile).constData())
+        != 0) {
+        const int error = errno;
+        // Linked already by a run that was interrupted right after: the same file.
+        struct stat linked {}, named {};
+        if (error != EEXIST || ::stat(QFile::encodeName(partial).constData(), &linked) != 0
+            || ::stat(QFile::encodeName(archiveFile).constData(), &named) != 0
+            || linked.st_ino != named.st_ino || linked.st_dev != named.st_dev) {
+            failUnnamed(partial, archiveFile, error);
+        }
+    }
+    removePartial(partial);
+}
+
+void forgetPending(Database &working, const QString &partial)
+{
+    Transaction transaction(working);
+    working.execute(QStringLiteral("DELETE FROM %1 WHERE ARO_Teildatei = ?").arg(pendingTable),
+                    {partial});
+    if (count(working, pendingTable) == 0)
+        working.execute(QStringLiteral("DROP TABLE %1").arg(pendingTable));
+    transaction.commit();
 }
 
 // The server keeps its own files sound; it only reclaims the space of deleted rows and renews
@@ -62,6 +150,24 @@ QString Archive::folder(const QString &homeFolder, const QString &archiveBaseFol
     return QDir::cleanPath(base + QStringLiteral("/Archiv")) + u'/';
 }
 
+QString Archive::createFolder(const QString &homeFolder, const QString &archiveBaseFolder)
+{
+    const QString path = folder(homeFolder, archiveBaseFolder);
+    return QDir().mkpath(path) ? path : QString();
+}
+
+bool Archive::isWorkingDatabase(const QString &file, const QString &dbFile)
+{
+    const QFileInfo chosen(file);
+    for (const QString &working : {dbFile, compactionTarget(dbFile)}) {
+        const QFileInfo info(working);
+        if (chosen.absoluteFilePath() == info.absoluteFilePath()
+            || (chosen.exists() && chosen.canonicalFilePath() == info.canonicalFilePath()))
+            return true;
+    }
+    return false;
+}
+
 QString Archive::defaultName(const QDate &date)
 {
     return QStringLiteral("Archiv vom ") + date.toString(QStringLiteral("dd_MM_yy"));
@@ -74,10 +180,53 @@ int Archive::newTestCount(DatabaseSession &session)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &archiveFile)
+std::optional<Archive::Result> Archive::finishInterrupted(DatabaseSession &session)
 {
     Database &working = session.dbConnection;
+    if (!working.hasTable(pendingTable))
+        return std::nullopt;
+    QList<QPair<QString, QString>> pending;
+    {
+        QSqlQuery rows = working.select(
+            QStringLiteral("SELECT ARO_Datei, ARO_Teildatei FROM %1 WHERE ARO_Computer = ?")
+                .arg(pendingTable),
+            {QSysInfo::machineHostName()});
+        while (rows.next())
+            pending.append({rows.value(0).toString(), rows.value(1).toString()});
+    }
+    std::optional<Result> finished;
+    for (const auto &[archiveFile, partial] : pending) {
+        // Without the partial file the archive has its name already (or was moved away by
+        // hand): there is nothing left to finish.
+        if (QFileInfo::exists(partial)) {
+            Result result;
+            result.tests = tableCount(partial, QStringLiteral("Pruefungen"));
+            result.customers = tableCount(partial, QStringLiteral("Kunden"));
+            giveName(partial, archiveFile);
+            result.file = archiveFile;
+            result.finishedInterrupted = true;
+            finished = result;
+        }
+        try {
+            forgetPending(working, partial);
+        } catch (const RuntimeErrorException &) {
+            // The archive is in place; the next run finds that and drops the row then.
+        }
+    }
+    return finished;
+}
+
+Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &fileName)
+{
+    // Noted in the database for a later run, which may start in another folder.
+    const QString archiveFile = QFileInfo(fileName).absoluteFilePath();
+    Database &working = session.dbConnection;
+    // An archive interrupted after its tests left the database is finished first; its tests are
+    // not archived a second time.
+    if (const std::optional<Result> finished = finishInterrupted(session))
+        return *finished;
     Result result;
+    result.file = archiveFile;
     if (!QDir().mkpath(QFileInfo(archiveFile).absolutePath()))
         fail(resString(TextId::ErrorDatabaseNotCreated)
                  .arg(archiveFile, resString(TextId::ErrorFolderNotCreated)));
@@ -85,13 +234,10 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
         throw DatabaseError::make(DatabaseError::AlreadyExists, source,
                                   resString(TextId::ErrorDatabaseExists).arg(archiveFile));
     // The archive is made and checked under a name of its own and gets its real name only
-    // when complete, so an interrupted run never leaves something that looks like an archive.
+    // when its tests have left the working database, so an interrupted run never leaves
+    // something that looks like an archive while its tests are still in the database.
     const QString partial = archiveFile + QStringLiteral(".part");
-    const auto discardPartial = [&partial] {
-        QFile::remove(partial);
-        QFile::remove(UserRoster::rosterFile(partial));
-    };
-    discardPartial(); // left over from an interrupted run
+    removePartial(partial); // left over from a run interrupted before the tests were removed
     // On a server the other computers must have ended the program: they would go on working
     // on lists of tests that are gone.
     std::optional<ServerSessions::ExclusiveUse> alone;
@@ -121,6 +267,7 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
             archive.execute(SqlDeleteKundenOhnePruefung());
             archive.execute(SqlDropAuftraggeber());
             archive.execute(SqlDropPruefer());
+            archive.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(pendingTable));
             reduce.commit();
             const QString problems = archive.integrityProblems();
             result.tests = count(archive, QStringLiteral("Pruefungen"));
@@ -128,22 +275,31 @@ Archive::Result Archive::archiveTests(DatabaseSession &session, const QString &a
             if (!problems.isEmpty() || result.tests != tests)
                 fail(resString(TextId::ErrorArchiveDiscarded).arg(archiveFile));
         }
+        QFile::remove(UserRoster::rosterFile(partial)); // the archive's connections have ended
         reached(Step::BeforeReplace, partial);
-        // link() refuses a name that appeared meanwhile: an archive is never overwritten.
-        if (::link(QFile::encodeName(partial).constData(),
-                   QFile::encodeName(archiveFile).constData())
-            != 0) {
-            throw DatabaseError::make(DatabaseError::AlreadyExists, source,
-                                      resString(TextId::ErrorDatabaseExists).arg(archiveFile));
-        }
+        // The tests leave the database together with the note of where they went.
+        working.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ARO_Datei VARCHAR(255), "
+                                       "ARO_Teildatei VARCHAR(255), ARO_Computer VARCHAR(255))")
+                            .arg(pendingTable));
+        working.execute(QStringLiteral("INSERT INTO %1 (ARO_Datei, ARO_Teildatei, ARO_Computer) "
+                                       "VALUES (?, ?, ?)")
+                            .arg(pendingTable),
+                        {archiveFile, partial, QSysInfo::machineHostName()});
+        working.execute(SqlDeletePruefungen());
+        hold.commit();
     } catch (const RuntimeErrorException &) {
-        discardPartial();
+        removePartial(partial);
         throw;
     }
-    discardPartial();
-    working.execute(SqlDeletePruefungen());
-    hold.commit();
     session.RequeryRecordsets();
+    reached(Step::TestsRemoved, partial);
+    // link() refuses a name that appeared meanwhile: an archive is never overwritten.
+    giveName(partial, archiveFile);
+    try {
+        forgetPending(working, partial);
+    } catch (const RuntimeErrorException &) {
+        // The archive is complete and has its name; the next archive drops the note.
+    }
     return result;
 }
 
@@ -165,7 +321,10 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
         compactOnServer(session.dbConnection);
         return;
     }
-    // Another program working on the file would go on writing into the replaced one.
+    // Another program working on the file would go on writing into the replaced one. From the
+    // check until the new file is in place no program may open the file: it would write into
+    // the old one, which the rename then throws away with what it wrote.
+    UserRoster::ExclusiveEntry alone(dbFile);
     if (UserRoster::entries(dbFile).size() > 1)
         fail(resString(TextId::ErrorDatabaseInUse).arg(dbFile));
     const QString target = compactionTarget(dbFile);
@@ -197,10 +356,12 @@ void Archive::RepairCompactDatabase(DatabaseSession &session, const QString &dbF
     if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(dbFile).constData())
         != 0) {
         QFile::remove(target);
+        alone.release(); // this program's own connection enters through the gate too
         session.dbConnection.open(Database::BuildConnectionString(dbFile));
         CheckDatabaseVersion(session);
         fail(resString(TextId::ErrorCompactingDatabase) + u'\n' + dbFile);
     }
+    alone.release();
     session.dbConnection.open(Database::BuildConnectionString(dbFile));
     CheckDatabaseVersion(session);
 }

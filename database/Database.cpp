@@ -175,6 +175,10 @@ void Database::openFile(const QString &path)
         throw DatabaseError::make(DatabaseError::ReadOnly, source,
                                   resString(TextId::ErrorDatabaseReadOnlyNeeded).arg(path));
     }
+    // Entered into the roster before the engine opens the file: a compaction that is replacing
+    // the file makes this wait until the new file is in place, and one that starts later sees
+    // this connection and leaves the file alone.
+    auto roster = std::make_unique<UserRoster>(path);
     const QString name = uniqueConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -189,6 +193,7 @@ void Database::openFile(const QString &path)
     }
     m_name = name;
     m_filePath = path;
+    m_roster = std::move(roster);
     try {
         // Reading the catalogue makes SQLite check the header: its magic text and beyond.
         QSqlQuery catalogue(connection());
@@ -205,7 +210,6 @@ void Database::openFile(const QString &path)
         // is on the disk.
         execute(QStringLiteral("PRAGMA synchronous = FULL"));
         RecordsetFilter::registerTermFunction(nativeHandle());
-        m_roster = std::make_unique<UserRoster>(path);
     } catch (...) {
         close();
         throw;
@@ -216,7 +220,6 @@ void Database::close()
 {
     if (m_name.isEmpty())
         return;
-    m_roster.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (m_inTransaction)
@@ -224,6 +227,8 @@ void Database::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    // Leaves the roster only once the file is closed: a compaction must count it until then.
+    m_roster.reset();
     m_name.clear();
     m_inTransaction = false;
     m_engine = SqlEngine::Sqlite;

@@ -3,8 +3,10 @@
 #include "database/DatabaseError.h"
 #include "text/StringTable.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +28,28 @@ struct flock recordLock(short type, int record)
     return lock;
 }
 
+constexpr off_t gateOffset = off_t(UserRoster::maxRecords) * UserRoster::recordSize;
+constexpr int gateRetryMs = 50;
+
+// Takes (or with F_UNLCK gives back) the entry gate, retrying while another program holds it
+// until waitMs have passed. False with errno set when it could not be taken.
+bool lockGate(int fd, short type, int waitMs)
+{
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = gateOffset;
+    lock.l_len = 1;
+    const QDeadlineTimer deadline(waitMs);
+    while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if ((errno != EAGAIN && errno != EACCES) || deadline.hasExpired())
+            return false;
+        QThread::msleep(gateRetryMs);
+    }
+    return true;
+}
+
 QByteArray padded(const QString &text)
 {
     QByteArray bytes = text.toLocal8Bit().left(UserRoster::nameSize - 1);
@@ -37,6 +61,18 @@ QString userName()
 {
     const QString user = qEnvironmentVariable("USER");
     return user.isEmpty() ? QString::number(getuid()) : user;
+}
+
+RuntimeErrorException gateError(const QString &file)
+{
+    if (errno == EAGAIN || errno == EACCES) {
+        return DatabaseError::make(DatabaseError::Locked, source,
+                                   resString(TextId::ErrorDatabaseBeingCompacted).arg(file));
+    }
+    return DatabaseError::make(DatabaseError::General, source,
+                               resString(TextId::ErrorUserRosterUnusable)
+                                   .arg(UserRoster::rosterFile(file),
+                                        QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 RuntimeErrorException rosterError(const QString &file)
@@ -59,6 +95,14 @@ UserRoster::UserRoster(const QString &databaseFile)
     m_fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)
         throw rosterError(file);
+    // Entering under the gate: a compaction that holds it finds this record afterwards, and
+    // one that starts later waits until the record is there.
+    if (!lockGate(m_fd, F_RDLCK, entryWaitMs)) {
+        const RuntimeErrorException error = gateError(databaseFile);
+        ::close(m_fd);
+        m_fd = -1;
+        throw error;
+    }
     for (int record = 0; record < maxRecords; ++record) {
         struct flock lock = recordLock(F_WRLCK, record);
         if (fcntl(m_fd, F_OFD_SETLK, &lock) != 0)
@@ -66,12 +110,14 @@ UserRoster::UserRoster(const QString &databaseFile)
         const QByteArray entry = padded(QSysInfo::machineHostName()) + padded(userName());
         if (pwrite(m_fd, entry.constData(), recordSize, off_t(record) * recordSize)
             == recordSize) {
+            lockGate(m_fd, F_UNLCK, 0);
             return;
         }
         break;
     }
     const RuntimeErrorException error = rosterError(file);
     ::close(m_fd);
+    m_fd = -1;
     throw error;
 }
 
@@ -104,4 +150,37 @@ QList<UserRoster::Entry> UserRoster::entries(const QString &databaseFile)
     }
     ::close(fd);
     return result;
+}
+
+UserRoster::ExclusiveEntry::ExclusiveEntry(const QString &databaseFile)
+{
+    const QString file = rosterFile(databaseFile);
+    m_fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        throw rosterError(file);
+    // Connections take the gate only for the moment of entering; waiting a little for them is
+    // enough.
+    if (!lockGate(m_fd, F_WRLCK, 5000)) {
+        const int cause = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        errno = cause;
+        if (cause == EAGAIN || cause == EACCES) {
+            throw DatabaseError::make(DatabaseError::Locked, source,
+                                      resString(TextId::ErrorDatabaseInUse).arg(databaseFile));
+        }
+        throw rosterError(file);
+    }
+}
+
+UserRoster::ExclusiveEntry::~ExclusiveEntry()
+{
+    release();
+}
+
+void UserRoster::ExclusiveEntry::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // gives the gate back
+    m_fd = -1;
 }

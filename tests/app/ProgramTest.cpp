@@ -21,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +290,62 @@ private slots:
         QCOMPARE(boxes.shown.last().text,
                  QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
         QVERIFY(program.session().dbConnection.isOpen());
+    }
+
+    // On a fresh home the archive folder does not exist yet: both dialogs must still start in
+    // it (a dialog given a missing folder starts anywhere), and the open dialog never takes the
+    // working database for an archive.
+    void archiveDialogsStartInTheArchiveFolderOfAFreshHome_data()
+    {
+        QTest::addColumn<QString>("archiveBase"); // [Pfade] Archiv; empty: the home folder
+        QTest::newRow("home folder") << QString();
+        QTest::newRow("archive base folder") << QStringLiteral("elsewhere");
+    }
+    void archiveDialogsStartInTheArchiveFolderOfAFreshHome()
+    {
+        QFETCH(QString, archiveBase);
+        RecordingMessageBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        const QString home = newHome();
+        QString base = home;
+        if (!archiveBase.isEmpty()) {
+            {
+                Program first(home); // makes the home and its database
+                QVERIFY(first.Main());
+            }
+            base = root.filePath(archiveBase + QString::number(homes));
+            QVERIFY(IniFile(home + QStringLiteral("/Lumetra4Desktop.ini"))
+                        .write(QStringLiteral("Pfade"), QStringLiteral("Archiv"), base));
+        }
+        const QString folder = base + QStringLiteral("/Archiv/");
+        Program program(home);
+        QVERIFY(program.Main());
+        QVERIFY(!QFileInfo::exists(folder));
+        Database &db = program.session().dbConnection;
+        db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, "
+                                  "PFG_FabNr) VALUES ('1', 0, '063 01 00001')"));
+        const QString dbFile = home + QStringLiteral("/Lumetra4Desktop.db");
+        const QByteArray before = digest(dbFile);
+
+        // Archive, cancelled in the save dialog.
+        program.mainWindow()->menuItem(QStringLiteral("mnuDateiArchivieren"))->trigger();
+        QCOMPARE(dialogs.folders, QStringList{folder});
+        QCOMPARE(dialogs.foldersExisted, QList<bool>{true});
+        QVERIFY(dialogs.proposals[0].startsWith(folder + QStringLiteral("Archiv vom ")));
+
+        // Open archive: the working database is refused with its name, the dialog reopens.
+        dialogs.answers = {dbFile};
+        QAction *openArchive =
+            program.mainWindow()->menuItem(QStringLiteral("mnuDateiArchivoeffnen"));
+        openArchive->trigger();
+        QCOMPARE(dialogs.folders, (QStringList{folder, folder, folder}));
+        QCOMPARE(dialogs.foldersExisted, (QList<bool>{true, true, true}));
+        QVERIFY(!program.mainWindow()->activeChild());
+        QVERIFY(openArchive->isEnabled());
+        QVERIFY2(boxes.texts().join(u'\n').contains(dbFile) && boxes.texts().join(u'\n').contains(
+                     QStringLiteral("kein Archiv")),
+                 qPrintable(boxes.texts().join(u'\n')));
+        QCOMPARE(digest(dbFile), before);
     }
 
     // The infrared import says what it stored, also when everything was there already.

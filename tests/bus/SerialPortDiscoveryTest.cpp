@@ -5,6 +5,7 @@
 #include "bus/ports/SerialPortDiscovery.h"
 #include "text/StringTable.h"
 #include "support/SerialAdapters.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -419,8 +420,7 @@ private slots:
 
     void unreadableFileIsNeverOverwritten()
     {
-        if (::getuid() == 0)
-            QSKIP("root reads every file");
+        RUN_AS_UNPRIVILEGED_USER();
         tree->plug(ftdiA);
         QDir().mkpath(QFileInfo(configFile).absolutePath());
         writeAll(configFile, "[Ports]\nCOM1=/dev/mine\n");

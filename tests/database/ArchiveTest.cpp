@@ -163,7 +163,9 @@ private slots:
         else
             Archive::archiveTests(session, dir.filePath(QStringLiteral("modes.db")));
         ::umask(previous);
-        QCOMPARE(modes, QStringList({"600", "600"}));
+        // The archive's copy is seen once more after the tests have left the database.
+        QCOMPARE(modes, compaction ? QStringList({"600", "600"})
+                                   : QStringList({"600", "600", "600"}));
     }
 
     void existingArchiveIsNeverOverwritten()

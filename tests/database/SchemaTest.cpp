@@ -9,6 +9,7 @@
 #include "database/RecordsetColumns.h"
 #include "database/Schema.h"
 #include "text/StringTable.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <QTest>
@@ -366,8 +367,7 @@ private slots:
 
     void readOnlyFileIsRefused()
     {
-        if (geteuid() == 0)
-            QSKIP("root may write read-only files");
+        RUN_AS_UNPRIVILEGED_USER();
         QTemporaryDir dir;
         const QString path = DbFixture::v3(dir);
         QFile::setPermissions(path, QFile::ReadOwner);

@@ -4,9 +4,13 @@
 #include "text/StringTable.h"
 #include "database/UserRoster.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTest>
+
+#include <cstdio>
+#include <memory>
 
 class UserRosterTest : public QObject
 {
@@ -66,6 +70,42 @@ private slots:
         second.open(Database::BuildConnectionString(path));
         QCOMPARE(computers(db).size(), 2);
         QCOMPARE(QFileInfo(UserRoster::rosterFile(path)).size(), 3 * UserRoster::recordSize);
+    }
+
+    // A program that opens the file while another one replaces it (the compaction) waits at the
+    // roster's entry gate and then opens the new file, never the one that was thrown away.
+    void connectionWaitsWhileTheFileIsReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = DbFixture::v3(dir);
+        const QString replacement = dir.filePath(QStringLiteral("replacement.db"));
+        QVERIFY(QFile::copy(path, replacement));
+        auto gate = std::make_unique<UserRoster::ExclusiveEntry>(path);
+        QProcess other;
+        other.start(QStringLiteral(HOLD_DATABASE), {path});
+        QVERIFY(other.waitForStarted());
+        // Whether or not it has reached the gate yet, it cannot be past it.
+        QVERIFY(!other.waitForReadyRead(1000));
+        QVERIFY(UserRoster::entries(path).isEmpty());
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+        gate.reset();
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("open"));
+        QCOMPARE(UserRoster::entries(path).size(), 1);
+        // Every descriptor it holds on the database is the new file's.
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(other.processId()));
+        QStringList onDatabase;
+        for (const QFileInfo &link : descriptors.entryInfoList(QDir::System | QDir::Files)) {
+            const QString target = link.symLinkTarget();
+            if (target.startsWith(path))
+                onDatabase << target;
+        }
+        other.kill();
+        QVERIFY(other.waitForFinished(10000));
+        QVERIFY(!onDatabase.isEmpty());
+        for (const QString &target : onDatabase)
+            QVERIFY2(!target.endsWith(QStringLiteral("(deleted)")), qPrintable(target));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "database/ProgramDatabase.h"
 #include "text/StringTable.h"
 #include "options/DatabasePathChange.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -144,8 +145,7 @@ private slots:
         if (target == QLatin1String("partBlocked"))
             QDir().mkpath(newFile + QStringLiteral(".part/inside"));
         if (target == QLatin1String("readOnly")) {
-            if (geteuid() == 0)
-                QSKIP("root writes into any folder");
+            RUN_AS_UNPRIVILEGED_USER();
             QFile::setPermissions(newFolder, QFile::ReadOwner | QFile::ExeOwner);
         }
         if (target == QLatin1String("same"))

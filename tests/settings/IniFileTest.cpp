@@ -2,6 +2,7 @@
 #include "settings/FormPosition.h"
 #include "settings/IniFile.h"
 #include "core/RuntimeError.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,8 +160,7 @@ private slots:
 
     void unreadableFileIsNeverOverwritten()
     {
-        if (geteuid() == 0)
-            QSKIP("root reads every file");
+        RUN_AS_UNPRIVILEGED_USER();
         writeFile("[Pfade]\nDatenbank=/keep\n");
         QFile::setPermissions(path(), QFileDevice::WriteOwner);
         IniFile ini(path());

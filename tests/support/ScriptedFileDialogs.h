@@ -2,6 +2,9 @@
 
 #include "widgets/FileDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QStringList>
 
 // Answers file dialogs from a list (cancel when it runs out) and records their titles;
@@ -17,11 +20,16 @@ public:
     {
         titles << title;
         proposals << proposed;
+        folders << QFileInfo(proposed).absolutePath() + u'/';
+        foldersExisted << QFileInfo(proposed).absoluteDir().exists();
         return next();
     }
-    QString openFileName(QWidget *, const QString &title, const QString &, const QString &) override
+    QString openFileName(QWidget *, const QString &title, const QString &folder,
+                         const QString &) override
     {
         titles << title;
+        folders << folder;
+        foldersExisted << QDir(folder).exists();
         return next();
     }
     QString folder(QWidget *, const QString &title, const QString &) override
@@ -33,6 +41,9 @@ public:
     QStringList answers;
     QStringList titles;
     QStringList proposals;
+    // The folder each file dialog starts in, and whether it existed when the dialog opened.
+    QStringList folders;
+    QList<bool> foldersExisted;
 
 private:
     QString next() { return answers.isEmpty() ? QString() : answers.takeFirst(); }

@@ -8,6 +8,7 @@
 #include "sync/InfraredFolder.h"
 #include "sync/InfraredImport.h"
 #include "support/Fixtures.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -504,8 +505,7 @@ private slots:
 
     void unreadableFolder()
     {
-        if (geteuid() == 0)
-            QSKIP("the superuser reads every folder");
+        RUN_AS_UNPRIVILEGED_USER();
         copyFixture(QStringLiteral("demo"));
         QFile::setPermissions(m_folder, QFileDevice::WriteOwner);
         const InfraredImport::Result result = InfraredImport(*m_db, m_folder, true).run();
