@@ -1,7 +1,6 @@
 #include "printing/ListPrinting.h"
 
 #include "printing/PdfTarget.h"
-#include "printing/PrintDialog.h"
 #include "printing/PrinterChoice.h"
 #include "database/DatabaseError.h"
 #include "core/ErrorReport.h"
@@ -18,23 +17,18 @@ bool PrintList(QWidget *parent, const QString &documentName,
     PrinterChoice::apply(printer);
     printer.setDocName(documentName);
     printer.setPageLayout(ListDocument::listPageSetup().pageLayout());
-    if (!PrintDialog::instance().choose(parent, printer))
+    const std::optional<PdfTarget::Choice> output = PdfTarget::choose(parent, printer);
+    if (!output)
         return false;
-    const std::optional<QString> pdf = PdfTarget::fileOf(printer);
-    std::optional<ExportFile::Existing> existing;
-    if (pdf) {
-        existing = PdfTarget::confirm(parent, *pdf);
-        if (!existing)
-            return false;
-    }
     if (printer.outputFormat() == QPrinter::NativeFormat)
         PrinterChoice::SetDefaultPrinter(printer.printerName());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     const std::unique_ptr<ListDocument> document = build(landscape);
     QString error;
-    const bool printed = pdf ? PdfTarget::write(*document, *pdf, *existing, documentName, &error)
-                             : DocumentPrinter::print(*document, printer, &error);
+    const bool printed = output->file ? PdfTarget::write(*document, *output->file,
+                                                         output->existing, documentName, &error)
+                                      : DocumentPrinter::print(*document, printer, &error);
     QApplication::restoreOverrideCursor();
     if (!printed)
         ErrorReport::ShowError({DatabaseError::General, QStringLiteral("PrintList"), error});

@@ -1,6 +1,7 @@
 #include "printing/PdfTarget.h"
 
 #include "export/PdfFile.h"
+#include "printing/PrintDialog.h"
 #include "text/StringTable.h"
 #include "widgets/MessageBoxes.h"
 
@@ -29,6 +30,20 @@ std::optional<ExportFile::Existing> PdfTarget::confirm(QWidget *parent, const QS
     if (!askYesNo(parent, resString(TextId::FileReplaceQuestion).arg(shown)))
         return std::nullopt;
     return ExportFile::Existing::Replace;
+}
+
+std::optional<PdfTarget::Choice> PdfTarget::choose(QWidget *parent, QPrinter &printer)
+{
+    if (!PrintDialog::instance().choose(parent, printer))
+        return std::nullopt;
+    Choice choice{fileOf(printer)};
+    if (choice.file) {
+        const std::optional<ExportFile::Existing> existing = confirm(parent, *choice.file);
+        if (!existing)
+            return std::nullopt;
+        choice.existing = *existing;
+    }
+    return choice;
 }
 
 bool PdfTarget::write(const PagedDocument &document, const QString &file,

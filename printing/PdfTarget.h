@@ -16,14 +16,22 @@ class QWidget;
 class PdfTarget
 {
 public:
-    // The PDF file the printer was directed to; nothing when it prints on paper.
-    static std::optional<QString> fileOf(const QPrinter &printer);
+    // Where the user sent a print: paper (no file), or a PDF file the user agreed to write.
+    struct Choice
+    {
+        std::optional<QString> file;
+        ExportFile::Existing existing = ExportFile::Existing::Keep;
+    };
 
-    // Asks before an existing file is replaced and refuses the database's files with a
-    // message. Nothing when nothing is to be written.
-    static std::optional<ExportFile::Existing> confirm(QWidget *parent, const QString &file);
+    // Shows the print dialog and, for a PDF file, asks before an existing file is replaced and
+    // refuses the database's files with a message. Nothing when nothing is to be printed.
+    static std::optional<Choice> choose(QWidget *parent, QPrinter &printer);
 
     // Writes the document; false with the message in error.
     static bool write(const PagedDocument &document, const QString &file,
                       ExportFile::Existing existing, const QString &title, QString *error);
+
+private:
+    static std::optional<QString> fileOf(const QPrinter &printer);
+    static std::optional<ExportFile::Existing> confirm(QWidget *parent, const QString &file);
 };

@@ -5,7 +5,6 @@
 #include "core/ErrorReport.h"
 #include "text/StringTable.h"
 #include "printing/PdfTarget.h"
-#include "printing/PrintDialog.h"
 #include "reports/DocumentPrinter.h"
 #include "reports/ProtocolBatch.h"
 #include "reports/ProtocolBuilder.h"
@@ -20,15 +19,9 @@ bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const ProtocolBat
     QPrinter printer(QPrinter::HighResolution);
     PrinterChoice::apply(printer);
     printer.setDocName(resString(TextId::PrintPreviewTestReport));
-    if (!PrintDialog::instance().choose(parent, printer))
+    const std::optional<PdfTarget::Choice> output = PdfTarget::choose(parent, printer);
+    if (!output)
         return false;
-    const std::optional<QString> pdf = PdfTarget::fileOf(printer);
-    std::optional<ExportFile::Existing> existing;
-    if (pdf) {
-        existing = PdfTarget::confirm(parent, *pdf);
-        if (!existing)
-            return false;
-    }
     // The copies are made page by page below; the printer makes one of each.
     const int copies = qMax(1, printer.copyCount());
     printer.setCopyCount(1);
@@ -39,8 +32,9 @@ bool PrintProtocols(QWidget *parent, ProtocolBuilder &builder, const ProtocolBat
     try {
         const ProtocolBatch batch(builder, tests, copies, landscape);
         printed = batch.protocolCount() > 0
-                  && (pdf ? PdfTarget::write(batch, *pdf, *existing, printer.docName(), &error)
-                          : DocumentPrinter::print(batch, printer, &error));
+                  && (output->file ? PdfTarget::write(batch, *output->file, output->existing,
+                                                      printer.docName(), &error)
+                                   : DocumentPrinter::print(batch, printer, &error));
     } catch (const RuntimeErrorException &e) {
         QApplication::restoreOverrideCursor();
         ErrorReport::ShowError(e.error());

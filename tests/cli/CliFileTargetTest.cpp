@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 #include "support/PdfText.h"
 
@@ -17,19 +18,6 @@
 class CliFileTargetTest : public QObject
 {
     Q_OBJECT
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
 
     static QString shippedTemplate()
     {
@@ -51,7 +39,7 @@ class CliFileTargetTest : public QObject
                 for (auto [sub, bytes] : snapshot(info.filePath()).asKeyValueRange())
                     files.insert(name + u'/' + sub, bytes);
             else
-                files.insert(name, bytesOf(info.filePath()));
+                files.insert(name, FileBytes::read(info.filePath()));
         }
         // The roster records who has the database open; opening it may touch it.
         files.remove(QStringLiteral("Lumetra4Desktop.db.roster"));
@@ -65,7 +53,7 @@ class CliFileTargetTest : public QObject
         for (const QString &name : QDir(m_seed.path()).entryList({"*.db", "*.ini"}))
             QVERIFY(QFile::copy(m_seed.filePath(name), QDir(home).filePath(name)));
         QVERIFY(QDir(home).mkpath(QStringLiteral("Ablage")));
-        writeFile(QDir(home).filePath(QStringLiteral("Lumetra4Desktop.db.roster")), "");
+        FileBytes::write(QDir(home).filePath(QStringLiteral("Lumetra4Desktop.db.roster")), "");
     }
 
 private slots:
@@ -166,26 +154,26 @@ private slots:
         copySeed(home.path());
         const QString given = home.filePath(QStringLiteral("Ablage/Liste.pdf"));
         const QString other = home.filePath(QStringLiteral("Notizen.txt"));
-        writeFile(other, "notes that are no list");
+        FileBytes::write(other, "notes that are no list");
         if (viaLink)
             QVERIFY(QFile::link(other, given));
         else
-            writeFile(given, "an older list");
-        const QByteArray before = bytesOf(given);
+            FileBytes::write(given, "an older list");
+        const QByteArray before = FileBytes::read(given);
         arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), given);
 
         const CliResult result = runCli(home.path(), arguments);
-        QCOMPARE(bytesOf(other), QByteArray("notes that are no list"));
+        QCOMPARE(FileBytes::read(other), QByteArray("notes that are no list"));
         if (!written) {
             QVERIFY2(result.exitCode != 0, qPrintable(result.out));
             QVERIFY2(result.err.contains(given), qPrintable(result.err));
-            QCOMPARE(bytesOf(given), before);
+            QCOMPARE(FileBytes::read(given), before);
             QCOMPARE(QFileInfo(given).isSymLink(), viaLink);
             return;
         }
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY(!QFileInfo(given).isSymLink());
-        QVERIFY(bytesOf(given).startsWith("%PDF"));
+        QVERIFY(FileBytes::read(given).startsWith("%PDF"));
         QCOMPARE(
             QDir(home.filePath(QStringLiteral("Ablage"))).entryList(QDir::Files | QDir::Hidden),
             QStringList{"Liste.pdf"});
@@ -220,14 +208,14 @@ private slots:
         const QString earlier = home.filePath(QStringLiteral("earlier.log"));
         const QByteArray earlierLog = "Debug print from 'VLM_BUS.DLL'\nMon Jan  1 10:00:00 2024\n"
                                       "\nFunction: StartCommunication - an earlier run\n";
-        writeFile(earlier, earlierLog);
+        FileBytes::write(earlier, earlierLog);
         QString given = home.filePath(QStringLiteral("Ablage/bus.log"));
         if (present == QLatin1String("log"))
             given = earlier;
         else if (present == QLatin1String("link to log"))
             QVERIFY(QFile::link(earlier, given));
         else if (present == QLatin1String("other file"))
-            writeFile(given, "the minutes of the last meeting\n");
+            FileBytes::write(given, "the minutes of the last meeting\n");
         else if (present == QLatin1String("database"))
             given = home.filePath(QStringLiteral("Lumetra4Desktop.db"));
         else if (present == QLatin1String("link to database"))
@@ -256,7 +244,7 @@ private slots:
             QCOMPARE(after, before);
             return;
         }
-        const QByteArray log = bytesOf(given);
+        const QByteArray log = FileBytes::read(given);
         QVERIFY2(log.contains("Function: SetCommPort"), log.constData());
         if (present == QLatin1String("log")) {
             QVERIFY(log.startsWith(earlierLog));
@@ -267,8 +255,8 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(given).constData(), &status), 0);
             QCOMPARE(status.st_mode & 0777, mode_t(0600));
         }
-        QCOMPARE(bytesOf(home.filePath(QStringLiteral("Lumetra4Desktop.db"))),
-                 bytesOf(m_seed.filePath(QStringLiteral("Lumetra4Desktop.db"))));
+        QCOMPARE(FileBytes::read(home.filePath(QStringLiteral("Lumetra4Desktop.db"))),
+                 FileBytes::read(m_seed.filePath(QStringLiteral("Lumetra4Desktop.db"))));
     }
 
     // A damaged server port is refused with the setting named, never replaced by the default
@@ -286,7 +274,7 @@ private slots:
         const QString ini = home.filePath(QStringLiteral("Lumetra4Desktop.ini"));
         const QByteArray settings = "[Datenbankserver]\nAktiv=1\nHost=127.0.0.1\nPort="
                                     + port.toUtf8() + "\nDatenbank=lumetra4\nBenutzer=l4\n";
-        writeFile(ini, settings);
+        FileBytes::write(ini, settings);
         for (const QStringList &arguments :
              {QStringList{"tests", "--new"}, QStringList{"config"}, QStringList{"db-info"},
               QStringList{"print-list", "--new", "--pdf", home.filePath("list.pdf")}}) {
@@ -295,7 +283,7 @@ private slots:
             QVERIFY2(result.err.contains(QStringLiteral("[Datenbankserver] Port=") + port + u' ')
                          && result.err.contains(ini),
                      qPrintable(result.err));
-            QCOMPARE(bytesOf(ini), settings);
+            QCOMPARE(FileBytes::read(ini), settings);
             QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"Lumetra4Desktop.ini"});
         }
         const CliResult mended = runCli(

@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@ class CliRefusalTest : public QObject
     Q_OBJECT
 
     static constexpr int IniFileLimit = 511; // characters of a value the settings file gives back
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
 
     static void setVersion(const QString &dbFile, const QString &version)
     {
@@ -53,7 +41,7 @@ class CliRefusalTest : public QObject
         const CliResult imported = runCli(home, {"import-ir", "--folder",
                                                  fixturePath(QStringLiteral("infrared/demo"))});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-        writeFile(home + QStringLiteral("/Kunden.csv"), "Nr;Name\n000101;Erika\n");
+        FileBytes::write(home + QStringLiteral("/Kunden.csv"), "Nr;Name\n000101;Erika\n");
         const CliResult customers = runCli(home, {"import-customers", home + "/Kunden.csv",
                                                   "--map", "Kunden-Nr=Nr,Name1=Name"});
         QVERIFY2(customers.exitCode == 0, qPrintable(customers.err));
@@ -102,7 +90,7 @@ private slots:
             QVERIFY(QFile::copy(m_seed.filePath(name), home.filePath(name)));
         const QString dbFile = home.filePath(QStringLiteral("Lumetra4Desktop.db"));
         setVersion(dbFile, version);
-        const QByteArray before = bytesOf(dbFile);
+        const QByteArray before = FileBytes::read(dbFile);
         const QStringList filesBefore = QDir(home.path()).entryList(QDir::Files);
         // Opening the database enters the command into the roster beside it.
         const QString roster = QStringLiteral("Lumetra4Desktop.db.roster");
@@ -112,7 +100,7 @@ private slots:
         QVERIFY2(result.exitCode != 0, qPrintable(result.out));
         QVERIFY2(result.err.contains(version) && result.err.contains(dbFile),
                  qPrintable(result.err));
-        QVERIFY(bytesOf(dbFile) == before);
+        QVERIFY(FileBytes::read(dbFile) == before);
         // No output file, archive or copy appeared beside it.
         QStringList filesAfter = QDir(home.path()).entryList(QDir::Files);
         filesAfter.removeAll(roster);
@@ -168,14 +156,14 @@ private slots:
         const QString kept = home.filePath(QStringLiteral("ir"));
         QVERIFY(QDir().mkpath(kept));
         QCOMPARE(runCli(home.path(), {"config", "InfrarotPath", kept}).exitCode, 0);
-        const QByteArray ini = bytesOf(home.filePath(QStringLiteral("Lumetra4Desktop.ini")));
+        const QByteArray ini = FileBytes::read(home.filePath(QStringLiteral("Lumetra4Desktop.ini")));
 
         const CliResult result = runCli(home.path(), {"config", "InfrarotPath", folder});
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(QStringLiteral("InfrarotPath"))
                      && result.err.contains(reason),
                  qPrintable(result.err));
-        QCOMPARE(bytesOf(home.filePath(QStringLiteral("Lumetra4Desktop.ini"))), ini);
+        QCOMPARE(FileBytes::read(home.filePath(QStringLiteral("Lumetra4Desktop.ini"))), ini);
         QCOMPARE(runCli(home.path(), {"config", "InfrarotPath"}).out.trimmed(),
                  QStringLiteral("InfrarotPath=") + kept);
     }
@@ -202,7 +190,7 @@ private slots:
         QVERIFY(QDir().mkpath(configured));
         const QString demo = fixturePath(QStringLiteral("infrared/demo/LU4_0001.TXT"));
         QVERIFY(QFile::copy(demo, cut + QStringLiteral("/LU4_0001.TXT")));
-        writeFile(home.filePath(QStringLiteral("Lumetra4Desktop.ini")),
+        FileBytes::write(home.filePath(QStringLiteral("Lumetra4Desktop.ini")),
                   "[frmMain]\nInfrarotPath=" + configured.toUtf8() + "\n");
 
         const CliResult result = runCli(home.path(), {"import-ir", "--delete"});

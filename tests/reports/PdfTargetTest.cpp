@@ -1,4 +1,5 @@
 #include "printing/ListPrinting.h"
+#include "support/FileBytes.h"
 #include "reports/ListDocument.h"
 #include "support/PdfPrintDialog.h"
 #include "support/PdfText.h"
@@ -18,19 +19,6 @@
 class PdfTargetTest : public QObject
 {
     Q_OBJECT
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
 
     static bool print()
     {
@@ -67,14 +55,14 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("Liste.pdf"));
         const QString other = dir.filePath(QStringLiteral("other.txt"));
-        writeFile(other, "someone else's file");
+        FileBytes::write(other, "someone else's file");
         if (present == QLatin1String("file"))
-            writeFile(pdf, "an older list");
+            FileBytes::write(pdf, "an older list");
         else if (present == QLatin1String("link to file"))
             QVERIFY(QFile::link(other, pdf));
         else if (present == QLatin1String("link nowhere"))
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.pdf")), pdf));
-        const QByteArray before = bytesOf(pdf);
+        const QByteArray before = FileBytes::read(pdf);
         RecordingMessageBoxes boxes;
         boxes.answers = {answer};
         PdfPrintDialog dialog(pdf);
@@ -85,15 +73,15 @@ private slots:
             QVERIFY2(boxes.questions.first().contains(QDir::toNativeSeparators(pdf)),
                      qPrintable(boxes.questions.first()));
         // The file a link pointed to is never written; the link itself is what is replaced.
-        QCOMPARE(bytesOf(other), QByteArray("someone else's file"));
+        QCOMPARE(FileBytes::read(other), QByteArray("someone else's file"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.pdf"))));
         if (result == QLatin1String("kept")) {
-            QCOMPARE(bytesOf(pdf), before);
+            QCOMPARE(FileBytes::read(pdf), before);
             QCOMPARE(QFileInfo(pdf).isSymLink(), present.startsWith(QLatin1String("link")));
             return;
         }
         QVERIFY(!QFileInfo(pdf).isSymLink());
-        QVERIFY(bytesOf(pdf).startsWith("%PDF"));
+        QVERIFY(FileBytes::read(pdf).startsWith("%PDF"));
         if (havePdfText())
             QVERIFY(pdfText(pdf).contains(QStringLiteral("Max Printed")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -120,12 +108,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Archiv")));
         const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'd');
-        writeFile(dir.filePath(QStringLiteral("Lumetra4Desktop.db")), database);
-        writeFile(dir.filePath(QStringLiteral("Archiv/Archiv_2024.db")), database);
-        writeFile(dir.filePath(QStringLiteral("Lumetra4Desktop.db-journal")), "journal");
+        FileBytes::write(dir.filePath(QStringLiteral("Lumetra4Desktop.db")), database);
+        FileBytes::write(dir.filePath(QStringLiteral("Archiv/Archiv_2024.db")), database);
+        FileBytes::write(dir.filePath(QStringLiteral("Lumetra4Desktop.db-journal")), "journal");
         // The write-ahead log does not exist yet: its name alone is the database's.
         const QString target = dir.filePath(name);
-        const QByteArray before = bytesOf(target);
+        const QByteArray before = FileBytes::read(target);
         const bool existed = QFileInfo::exists(target);
         const QString chosen = viaLink ? dir.filePath(QStringLiteral("Liste.pdf")) : target;
         if (viaLink)
@@ -140,8 +128,8 @@ private slots:
         QVERIFY2(boxes.shown.first().text.contains(QDir::toNativeSeparators(chosen)),
                  qPrintable(boxes.shown.first().text));
         QCOMPARE(QFileInfo::exists(target), existed);
-        QCOMPARE(bytesOf(target), before);
-        QCOMPARE(bytesOf(dir.filePath(QStringLiteral("Lumetra4Desktop.db"))), database);
+        QCOMPARE(FileBytes::read(target), before);
+        QCOMPARE(FileBytes::read(dir.filePath(QStringLiteral("Lumetra4Desktop.db"))), database);
         QCOMPARE(QFileInfo(chosen).isSymLink(), viaLink);
     }
 };
