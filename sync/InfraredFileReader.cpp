@@ -87,6 +87,24 @@ const QHash<QString, Key> &keys()
     return table;
 }
 
+// A line that starts with a known key: the key and the text after its colon.
+struct KeyLine
+{
+    Key key;
+    QString value;
+};
+
+std::optional<KeyLine> keyLine(const QString &line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const auto key = keys().constFind(line.left(colon + 1));
+    if (key == keys().cend())
+        return std::nullopt;
+    return KeyLine{*key, line.mid(colon + 1)};
+}
+
 std::optional<int> kindNamed(const QString &value)
 {
     static const QHash<QString, TestKind> kinds = {
@@ -191,18 +209,14 @@ public:
     Test run()
     {
         for (m_index = 0; m_index < m_lines.size(); ++m_index) {
-            const QString &line = m_lines[m_index];
-            const qsizetype colon = line.indexOf(u':');
-            if (colon < 0)
+            const std::optional<KeyLine> keyed = keyLine(m_lines[m_index]);
+            if (!keyed)
                 continue;
-            const auto key = keys().constFind(line.left(colon + 1));
-            if (key == keys().cend())
-                continue;
-            if (*key == Key::End) {
+            if (keyed->key == Key::End) {
                 m_ended = true;
                 break;
             }
-            apply(*key, line.mid(colon + 1).trimmed());
+            apply(keyed->key, keyed->value.trimmed());
         }
         if (!m_ended)
             refuseFile(Reason::CutOff); // the closing "END:" went to the samples
@@ -549,19 +563,15 @@ QStringList linesOf(const QByteArray &content)
 bool reachesItsEnd(const QStringList &lines, int sampleCount)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        const qsizetype colon = line.indexOf(u':');
-        if (colon < 0)
+        const std::optional<KeyLine> keyed = keyLine(lines[i]);
+        if (!keyed)
             continue;
-        const auto key = keys().constFind(line.left(colon + 1));
-        if (key == keys().cend())
-            continue;
-        if (*key == Key::End)
+        if (keyed->key == Key::End)
             return true;
-        if (*key == Key::SampleCount) {
-            const std::optional<double> count = leadingNumber(QStringView(line).mid(colon + 1));
+        if (keyed->key == Key::SampleCount) {
+            const std::optional<double> count = leadingNumber(keyed->value);
             sampleCount = count && std::nearbyint(*count) >= 1 ? 1 : 0;
-        } else if (*key == Key::Unit && sampleCount >= 1) {
+        } else if (keyed->key == Key::Unit && sampleCount >= 1) {
             do {
                 if (++i >= lines.size())
                     return false;
