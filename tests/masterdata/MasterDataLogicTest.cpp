@@ -8,6 +8,7 @@
 #include "masterdata/MasterListSearch.h"
 #include "support/NewTestsFixture.h"
 #include "support/CapturingPresenter.h"
+#include "support/DatabaseSnapshot.h"
 
 #include <QTest>
 
@@ -309,6 +310,50 @@ private slots:
                                       : QVariantList{"000042", "000042", "000042", "000043"};
         QCOMPARE(db.column(QStringLiteral("PFG_KundenNr")), left);
         QCOMPARE(db.session.rsPruefungen->recordCount(), yes ? 2 : 4);
+    }
+
+    // Another program changed or deleted the customer after this entry window opened on it:
+    // saving or deleting here is refused with the reason, and not one row changes.
+    void entryChangedMeanwhileIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("changed, then saved")
+            << "UPDATE Kunden SET ADS_Name1 = 'Anders' WHERE ADS_KundenNr = '000042'" << false;
+        QTest::newRow("deleted, then saved")
+            << "DELETE FROM Kunden WHERE ADS_KundenNr = '000042'" << false;
+        QTest::newRow("changed, then deleted")
+            << "UPDATE Kunden SET ADS_Ort = 'Bonn' WHERE ADS_KundenNr = '000042'" << true;
+    }
+    void entryChangedMeanwhileIsNeverOverwritten()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, deleting);
+        FixtureDb db;
+        db.addCustomer({"000042", "Alpha", {}, {}, {}, "Aachen"});
+        db.addCustomer({"000043", "Beta"});
+        db.addTest({.kundenNr = "000042", .neu = false});
+        db.reload();
+        auto list = db.session.rsKunden->clone();
+        list->moveFirst();
+        MasterDataEntry entry(db.session, *list, MasterListKind::Customers, false);
+        QCOMPARE(entry.load().value(1), QStringLiteral("Alpha"));
+
+        DatabaseSession other;
+        openDatabaseConnection(other.dbConnection, db.connectionString);
+        other.dbConnection.execute(meanwhile);
+        const DatabaseSnapshot before(db.session.dbConnection);
+        try {
+            if (deleting)
+                entry.deleteEntry([](const QString &) { return true; });
+            else
+                entry.save({"000044", "Alpha", "", "", "", "Aachen", "", "", "", ""});
+            QFAIL("the stale entry was written");
+        } catch (const RuntimeErrorException &e) {
+            QCOMPARE(e.error().number, qint32(DatabaseError::RowNotFound));
+            QCOMPARE(e.error().description, resString(TextId::ErrorRowChangedMeanwhile));
+        }
+        QCOMPARE(before.changes(), QStringList{});
     }
 
     void deleteCustomerWithOnlyNewTests()
