@@ -1,5 +1,7 @@
 #include "widgets/FileDialogs.h"
 
+#include "text/StringTable.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -46,12 +48,22 @@ void FileDialogs::install(FileDialogs *dialogs)
 
 QString FileDialogs::qtFilter(const QString &filter)
 {
-    if (!filter.contains(u'|'))
-        return filter;
-    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
+    // The stored filters read "Text files (*.txt;*.csv)|*.txt;*.csv|": Qt takes the patterns
+    // from between the parentheses and separates them by blanks, so each description gets the
+    // patterns of its pair written that way.
     QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i];
+    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); i += 2) {
+        QString description = parts.at(i).trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts.at(i + 1)
+                                                      : description.section(u'(', 1).chopped(1);
+        const qsizetype open = description.indexOf(u'(');
+        if (open >= 0)
+            description = description.left(open).trimmed();
+        filters << description + QStringLiteral(" (")
+                       + patterns.split(u';', Qt::SkipEmptyParts).join(u' ') + u')';
+    }
+    filters << resString(TextId::AllFiles) + QStringLiteral(" (*)");
     return filters.join(QStringLiteral(";;"));
 }
 

@@ -21,7 +21,7 @@ public:
     // Replaces the dialogs (not owned); nullptr restores the real ones.
     static void install(FileDialogs *dialogs);
 
-    // "A (*.x)|*.x|B (*.y)|*.y|" -> "A (*.x);;B (*.y)"
+    // "A (*.x;*.z)|*.x;*.z|B (*.y)|*.y|" -> "A (*.x *.z);;B (*.y);;All files (*)"
     static QString qtFilter(const QString &filter);
 
     // Where a dialog starts that was given no folder (or a bare file name): the program's home

@@ -17,6 +17,11 @@
 #include "support/Fixtures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QCryptographicHash>
 #include <QDir>
@@ -295,6 +300,76 @@ private slots:
     // On a fresh home the archive folder does not exist yet: both dialogs must still start in
     // it (a dialog given a missing folder starts anywhere), and the open dialog never takes the
     // working database for an archive.
+    // Each file dialog opened from the menu lists the files its filter names (and every file
+    // under "All files"), in German and English.
+    void fileDialogsListTheirFiles_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("subfolder"); // where the dialog starts, below the home
+        QTest::addColumn<QStringList>("listed");
+        for (const char *language : {"de", "en"}) {
+            QTest::addRow("%s customer import", language)
+                << language << "mnuDateiImport" << QString()
+                << QStringList{"kunden.csv", "kunden.txt"};
+            QTest::addRow("%s Windows database", language)
+                << language << "mnuDateiMigration" << QString() << QStringList{"daten.mdb"};
+            QTest::addRow("%s open archive", language)
+                << language << "mnuDateiArchivoeffnen" << "Archiv"
+                << QStringList{"Archiv alt.db"};
+        }
+    }
+    void fileDialogsListTheirFiles()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, menuItem);
+        QFETCH(QString, subfolder);
+        QFETCH(QStringList, listed);
+        StringTable::setLanguage(language);
+        const QString home = newHome();
+        {
+            Program first(home); // makes the home and its database
+            QVERIFY(first.Main());
+        }
+        const QDir folder(home + u'/' + subfolder);
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        for (const char *name : {"kunden.csv", "kunden.txt", "daten.mdb", "Archiv alt.db",
+                                 "bild.png", "notiz.pdf"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Program program(home);
+        QVERIFY(program.Main());
+        QStringList shown;
+        QStringList shownUnderAllFiles;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const auto names = [dialog] {
+                auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+                QStringList files;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex entry = view->model()->index(row, 0, view->rootIndex());
+                    if (QFileInfo(entry.data(QFileSystemModel::FilePathRole).toString()).isFile())
+                        files << entry.data().toString();
+                }
+                files.sort();
+                return files;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!names().isEmpty(), 5000);
+            shown = names();
+            dialog->selectNameFilter(dialog->nameFilters().constLast());
+            QTRY_VERIFY_WITH_TIMEOUT(names().size() > shown.size(), 5000);
+            shownUnderAllFiles = names();
+            dialog->reject();
+        });
+        program.mainWindow()->menuItem(menuItem)->trigger();
+        StringTable::setLanguage(QStringLiteral("de"));
+        QCOMPARE(shown, listed);
+        QVERIFY(shownUnderAllFiles.contains(QStringLiteral("notiz.pdf")));
+    }
+
     void archiveDialogsStartInTheArchiveFolderOfAFreshHome_data()
     {
         QTest::addColumn<QString>("archiveBase"); // [Pfade] Archiv; empty: the home folder
