@@ -27,8 +27,8 @@ QString DatabaseCommands::chooseArchiveFile()
     const FileLocations &where = m_program.locations();
     // A dialog given a folder that does not exist starts wherever the program happens to be.
     Archive::createFolder(where.homeFolder(), where.archiveFolder);
-    const QString proposed = Archive::folder(where.homeFolder(), where.archiveFolder)
-                             + Archive::defaultName(QDate::currentDate()) + Archive::fileSuffix;
+    QString proposed = Archive::folder(where.homeFolder(), where.archiveFolder)
+                       + Archive::defaultName(QDate::currentDate()) + Archive::fileSuffix;
     while (true) {
         const QString name = FileDialogs::instance().saveFileName(
             m_program.mainWindow(), resString(TextId::ArchiveSaveTitle), proposed,
@@ -43,6 +43,7 @@ QString DatabaseCommands::chooseArchiveFile()
             showInformation(m_program.mainWindow(),
                             resString(TextId::ErrorFileExists) + u'\n'
                                 + resString(TextId::EnterDifferentFileName));
+            proposed = name; // the user's own name, to be changed
             continue;
         }
         return name;

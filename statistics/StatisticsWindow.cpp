@@ -1184,8 +1184,8 @@ QString StatisticsWindow::chooseExportFile()
                                ? m_locations->exportFolder
                                : m_locations->homeFolder() + QStringLiteral("/Archiv");
     QDir().mkpath(folder); // else the dialog would start in whatever folder is current
-    const QString proposed = folder + u'/' + resString(TextId::DataExportFileName)
-                             + QStringLiteral(".csv");
+    QString proposed = folder + u'/' + resString(TextId::DataExportFileName)
+                       + QStringLiteral(".csv");
     const QString filter = resString(TextId::DataExportTextFiles)
                            + QStringLiteral(" (*.txt;*.csv)|*.txt;*.csv|");
     while (true) {
@@ -1200,6 +1200,7 @@ QString StatisticsWindow::chooseExportFile()
         if (file.exists()) {
             showInformation(this, resString(TextId::ErrorFileExists) + QStringLiteral("\r\n")
                                       + resString(TextId::EnterDifferentFileName));
+            proposed = name; // the user's own name, to be changed
             continue;
         }
         m_locations->exportFolder = file.absolutePath();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -14,9 +15,20 @@ public:
     QString saveFileName(QWidget *parent, const QString &title, const QString &proposed,
                          const QString &filter) override
     {
+        QFileDialog dialog(parent, title, QString(), qtFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
         // Our own question answers an existing name, so the dialog does not ask to replace.
-        return QFileDialog::getSaveFileName(parent, title, absolute(proposed), qtFilter(filter),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // A name typed without extension gets the one of the proposed name.
+        dialog.setDefaultSuffix(QFileInfo(proposed).suffix());
+        const QString path = absolute(proposed);
+        if (QFileInfo(path).isDir()) {
+            dialog.setDirectory(path);
+        } else {
+            dialog.setDirectory(QFileInfo(path).absolutePath());
+            dialog.selectFile(QFileInfo(path).fileName());
+        }
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
     QString openFileName(QWidget *parent, const QString &title, const QString &folder,
                          const QString &filter) override

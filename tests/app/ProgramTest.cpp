@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QTimer>
 #include <QSqlQuery>
@@ -368,6 +369,54 @@ private slots:
         StringTable::setLanguage(QStringLiteral("de"));
         QCOMPARE(shown, listed);
         QVERIFY(shownUnderAllFiles.contains(QStringLiteral("notiz.pdf")));
+    }
+
+    // A name typed without extension in a save dialog gets the proposed name's one; after
+    // "already exists" the dialog offers the user's own name again to be changed.
+    void saveDialogKeepsTheTypedName()
+    {
+        RecordingMessageBoxes boxes;
+        boxes.answers = QList<bool>(8, true);
+        const QString home = newHome();
+        Program program(home);
+        QVERIFY(program.Main());
+        Database &db = program.session().dbConnection;
+        const auto addFiledTest = [&db] {
+            db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, "
+                                      "PFG_FabNr) VALUES ('1', 0, '063 01 00001')"));
+        };
+        addFiledTest();
+        // Each file dialog in turn: typed into, then accepted (or, the last, cancelled).
+        QStringList typed{QStringLiteral("meinarchiv"), QStringLiteral("meinarchiv"), {}};
+        QStringList offered;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || typed.isEmpty())
+                return;
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            offered << name->text();
+            const QString text = typed.takeFirst();
+            if (text.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            name->setText(text);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        answer.start();
+        QAction *archive = program.mainWindow()->menuItem(QStringLiteral("mnuDateiArchivieren"));
+        archive->trigger();
+        QTRY_VERIFY(QFileInfo::exists(home + QStringLiteral("/Archiv/meinarchiv.db")));
+        addFiledTest();
+        archive->trigger();
+        QTRY_VERIFY(typed.isEmpty());
+        QCOMPARE(offered.size(), 3);
+        QVERIFY2(offered[0].endsWith(QStringLiteral(".db")), qPrintable(offered[0]));
+        QCOMPARE(offered[2], QStringLiteral("meinarchiv.db"));
+        QVERIFY(boxes.texts().contains(resString(TextId::ErrorFileExists) + u'\n'
+                                       + resString(TextId::EnterDifferentFileName)));
     }
 
     void archiveDialogsStartInTheArchiveFolderOfAFreshHome_data()
