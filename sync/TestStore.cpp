@@ -84,6 +84,32 @@ QVariantList rowOf(const Test &test)
             test.leakRate};
 }
 
+// A record's values as storedTestStatement reads them back, in its order.
+QVariantList comparedValues(const Test &test)
+{
+    return {stored(test.kind),
+            stored(test.startPressure),
+            stored(test.endPressure),
+            stored(test.flow),
+            test.gasType,
+            stored(test.finding),
+            test.pressureCurve,
+            test.flowCurve,
+            test.duration,
+            stored(test.flowPressure),
+            stored(test.staticPressure),
+            stored(test.safetyValvePressure),
+            stored(test.zeroShutOffFinding),
+            stored(test.lowFlowSafetyFinding),
+            test.pipeVolume,
+            test.measuringTime,
+            test.referencePressure,
+            test.leakRate,
+            storedMeterNumber(test),
+            test.customerNumber.trimmed(),
+            true};
+}
+
 // The measured values are singles: the database holds the double nearest each.
 bool sameSingle(const QVariant &stored, const std::optional<double> &value)
 {
@@ -214,10 +240,11 @@ public:
     void insert(const Test &test)
     {
         m_database.execute(insertStatement, rowOf(test));
-        QSqlQuery inserted = m_database.select(QStringLiteral("SELECT last_insert_rowid()"));
-        const qint64 rowid = inserted.next() ? inserted.value(0).toLongLong() : 0;
-        m_keys[keyOf(test)] << rowid;
-        m_rows.insert(rowid, StoredTest{read(rowid), test.measurementText});
+        // Later records of the run are compared with it as it was written, without reading it
+        // back; a negative number is never a row of the table.
+        const qint64 id = --m_insertedInRun;
+        m_keys[keyOf(test)] << id;
+        m_rows.insert(id, StoredTest{comparedValues(test), test.measurementText});
     }
 
 private:
@@ -248,6 +275,7 @@ private:
     Database &m_database;
     QHash<QString, QList<qint64>> m_keys; // the stored rows of each date and instrument
     QHash<qint64, StoredTest> m_rows;
+    qint64 m_insertedInRun = 0;
 };
 
 } // namespace
