@@ -1,9 +1,10 @@
+#include "support/CliRun.h"
+#include "support/FileBytes.h"
 #include "support/NewTestsFixture.h"
 #include "support/PdfText.h"
 
 #include "database/RecordsetColumns.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace NewTestsFixture;
@@ -14,29 +15,9 @@ class CliListCriteriaTest : public QObject
 {
     Q_OBJECT
 
-    struct Run
+    static CliResult run(FixtureDb &db, const QStringList &arguments)
     {
-        int exitCode = -1;
-        QString err;
-    };
-
-    static Run run(FixtureDb &db, const QStringList &arguments)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LUMETRA4_HOME"), db.dir.path());
-        environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("de"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LUMETRA4_CLI), arguments);
-        if (!process.waitForFinished(60000))
-            qFatal("lumetra4 did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return runCli(db.dir.path(), arguments);
     }
 
     // Two filed tests of the same customer and kind: one that every criterion below picks,
@@ -125,9 +106,9 @@ private slots:
         fill(db);
         const QString csv = db.dir.filePath(QStringLiteral("Liste.csv"));
         const QString pdf = db.dir.filePath(QStringLiteral("Liste.pdf"));
-        const Run exported = run(db, QStringList{"export-list", csv, "--filed"} + criteria);
+        const CliResult exported = run(db, QStringList{"export-list", csv, "--filed"} + criteria);
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
-        const Run printed = run(db, QStringList{"print-list", "--filed", "--pdf", pdf} + criteria);
+        const CliResult printed = run(db, QStringList{"print-list", "--filed", "--pdf", pdf} + criteria);
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
 
         // The file's criteria block, byte for byte (Windows-1252, CR LF).
@@ -136,7 +117,7 @@ private slots:
                                               "Prüfdatum nach dem ;-;Prüfdatum vor dem  ;-;"}
                                   + exportLines + QStringList{"", "Prüfungen"};
         const QByteArray expected = (block.join(QStringLiteral("\r\n")) + "\r\n").toLatin1();
-        const QByteArray file = bytesOf(csv);
+        const QByteArray file = FileBytes::read(csv);
         QCOMPARE(file.left(expected.size()), expected);
         // The picked test only.
         QVERIFY(file.contains("PICKED"));
@@ -169,7 +150,7 @@ private slots:
         FixtureDb db;
         fill(db);
         const QString csv = db.dir.filePath(QStringLiteral("Liste.csv"));
-        const Run exported = run(db, QStringList{"export-list", csv, "--filed"} + criteria);
+        const CliResult exported = run(db, QStringList{"export-list", csv, "--filed"} + criteria);
         QCOMPARE(exported.exitCode, 2);
         QVERIFY2(exported.err.contains(option), qPrintable(exported.err));
         QVERIFY(!QFile::exists(csv));
@@ -205,7 +186,7 @@ private slots:
         QCOMPARE(run(db, QStringList{"export-list", csv} + criteria).exitCode, 0);
         QCOMPARE(run(db, QStringList{"print-list", "--pdf", pdf} + criteria).exitCode, 0);
 
-        const QStringList lines = QString::fromLatin1(bytesOf(csv)).split(QStringLiteral("\r\n"));
+        const QStringList lines = QString::fromLatin1(FileBytes::read(csv)).split(QStringLiteral("\r\n"));
         const qsizetype title = lines.indexOf(QStringLiteral("Prüfungen"));
         QVERIFY(title > 0);
         QStringList captions = lines.at(title + 1).split(u';');
