@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 #include "support/InfraredFiles.h"
 #include "support/TestDatabase.h"
@@ -72,12 +73,6 @@ class ArchiveCommandsTest : public QObject
         QFile::remove(UserRoster::rosterFile(file));
         return found;
     }
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // Starts the command line program on home, paused at step; returns once it is there.
     static bool startPaused(QProcess &process, const Home &home, const QStringList &arguments,
                             const QString &step, const QString &resumeFile = {})
@@ -261,7 +256,7 @@ private slots:
         QVERIFY2(archive.exitCode() != 0, qPrintable(said));
         QVERIFY2(said.contains(partial) && said.contains(first), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("nichts geändert")), qPrintable(said));
-        QCOMPARE(bytesOf(first), QByteArray("someone else's file"));
+        QCOMPARE(FileBytes::read(first), QByteArray("someone else's file"));
         QCOMPARE(archived(partial), fillerTests);
         QCOMPARE(tests(home.connection), 0);
 
@@ -313,7 +308,7 @@ private slots:
                                 QStringLiteral("CopyWritten"), resumeFile));
             arguments = QStringList{"compact"};
         }
-        const QByteArray dbBefore = TestServer::wanted() ? QByteArray() : bytesOf(home.dbFile());
+        const QByteArray dbBefore = TestServer::wanted() ? QByteArray() : FileBytes::read(home.dbFile());
         QStringList filesBefore = QDir(home.path()).entryList(QDir::Files);
         const CliResult result = runCli(home.path(), arguments);
         QStringList filesAfter = QDir(home.path()).entryList(QDir::Files);
@@ -326,14 +321,14 @@ private slots:
         QVERIFY2(result.err.contains(named), qPrintable(result.err));
         if (refusal != QLatin1String("busy")) {
             if (!TestServer::wanted())
-                QVERIFY(bytesOf(home.dbFile()) == dbBefore);
+                QVERIFY(FileBytes::read(home.dbFile()) == dbBefore);
             QCOMPARE(tests(home.connection), fillerTests);
             filesAfter.removeAll(QStringLiteral("Lumetra4Desktop.db.roster"));
             filesBefore.removeAll(QStringLiteral("Lumetra4Desktop.db.roster"));
             QCOMPARE(filesAfter, filesBefore);
         }
         if (refusal == QLatin1String("taken"))
-            QCOMPARE(bytesOf(named), QByteArray("keep"));
+            QCOMPARE(FileBytes::read(named), QByteArray("keep"));
     }
 };
 

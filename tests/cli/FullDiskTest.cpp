@@ -1,4 +1,5 @@
 #include "support/CliRun.h"
+#include "support/FileBytes.h"
 #include "support/InfraredFiles.h"
 #include "support/Fixtures.h"
 
@@ -48,12 +49,6 @@ exit $status
 
     QTemporaryDir m_seed; // a home folder with tests and customers, copied for each case
     QTemporaryDir m_sources; // files the commands read, off the full disk
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     static int count(const QString &dbFile, const QString &statement)
     {
@@ -207,7 +202,7 @@ private slots:
         QVERIFY2(!report.contains(QStringLiteral("no transaction")), qPrintable(report));
         QVERIFY2(!output.contains(QStringLiteral("written")), qPrintable(report));
         // Nothing half-written is left on the disk; a database there is as it was.
-        QStringList left = QString::fromUtf8(bytesOf(out + QStringLiteral("/listing")))
+        QStringList left = QString::fromUtf8(FileBytes::read(out + QStringLiteral("/listing")))
                                .split(u'\n', Qt::SkipEmptyParts);
         left.removeAll(QStringLiteral("Lumetra4Desktop.db.roster"));
         if (home == HomeOnTheDisk) {
