@@ -28,19 +28,14 @@ struct flock recordLock(short type, int record)
     return lock;
 }
 
-constexpr off_t gateOffset = off_t(UserRoster::maxRecords) * UserRoster::recordSize;
 constexpr int gateRetryMs = 50;
 
 // Takes (or with F_UNLCK gives back) the entry gate, retrying while another program holds it
 // until waitMs have passed. False with errno set when it could not be taken.
 bool lockGate(int fd, short type, int waitMs)
 {
-    struct flock lock;
-    std::memset(&lock, 0, sizeof lock);
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = gateOffset;
-    lock.l_len = 1;
+    // The gate is the record place after the last record, which no connection uses.
+    struct flock lock = recordLock(type, UserRoster::maxRecords);
     const QDeadlineTimer deadline(waitMs);
     while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         if ((errno != EAGAIN && errno != EACCES) || deadline.hasExpired())

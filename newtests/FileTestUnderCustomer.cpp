@@ -45,7 +45,7 @@ bool meterNumberCounts(const QString &measured)
 
 } // namespace
 
-void ClaimNewTest(Database &connection, const Recordset &test)
+void ClaimNewTest(Database &connection, const Recordset &test, const QVariant &customerNumber)
 {
     const qint64 key = test.rowKey(QStringLiteral("Pruefungen"));
     if (key == 0) {
@@ -54,9 +54,9 @@ void ClaimNewTest(Database &connection, const Recordset &test)
                                   QStringLiteral("The list holds no test to file."));
     }
     const int claimed = connection.execute(
-        QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = ? WHERE rowid = ? "
-                       "AND PFG_NeuePruefung <> ?"),
-        {false, key, false});
+        QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = ?, PFG_KundenNr = ? "
+                       "WHERE rowid = ? AND PFG_NeuePruefung <> ?"),
+        {false, customerNumber, key, false});
     if (claimed == 0) {
         throw DatabaseError::make(DatabaseError::RowNotFound,
                                   QStringLiteral("FileTestUnderCustomer"),
@@ -97,9 +97,7 @@ bool FileTestUnderCustomer(Database &connection, Recordset &test, Recordset &cus
             after.values[1] = current;
         }
         Transaction transaction(connection);
-        ClaimNewTest(connection, test);
-        connection.execute(QStringLiteral("UPDATE Pruefungen SET PFG_KundenNr = ? WHERE rowid = ?"),
-                           {before.values.at(0), test.rowKey(QStringLiteral("Pruefungen"))});
+        ClaimNewTest(connection, test, before.values.at(0));
         RowWrites::update(connection, customer.rowKey(before.table), before, after);
         transaction.commit();
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -21,11 +22,12 @@ using AskYesNo = std::function<bool(const QString &question)>;
 QString MeterNumberQuestion(const Recordset &test, const Recordset &customer,
                             FilingVariant variant);
 
-// Marks the current record of test as filed in the database, but only while it is still new
-// there: another copy of the program may have filed it since the list was read. Throws error
-// 3197 with a message saying so when it was. Runs inside the filing's transaction, which then
-// holds the write lock, so the check and the filing cannot be split by another writer.
-void ClaimNewTest(Database &connection, const Recordset &test);
+// Files the current record of test under customerNumber in the database, but only while it is
+// still new there: another copy of the program may have filed it since the list was read.
+// Throws error 3197 with a message saying so when it was. Runs inside the filing's transaction,
+// which then holds the write lock, so the check and the filing cannot be split by another
+// writer.
+void ClaimNewTest(Database &connection, const Recordset &test, const QVariant &customerNumber);
 
 // Files the current record of test under the current record of customer: the customer's
 // number goes into the test, the test is no longer new, and on a Yes to the meter-number

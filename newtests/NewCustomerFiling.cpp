@@ -24,11 +24,9 @@ bool CreateCustomerAndFile(Database &connection, Recordset &customers, Recordset
     const QString number = texts.value(0).toString();
     try {
         Transaction transaction(connection);
-        ClaimNewTest(connection, tests);
+        ClaimNewTest(connection, tests, number);
         RowWrites::insert(connection,
                           StoredRow::ofList(customers, QStringLiteral("Kunden"), texts));
-        connection.execute(QStringLiteral("UPDATE Pruefungen SET PFG_KundenNr = ? WHERE rowid = ?"),
-                           {number, tests.rowKey(QStringLiteral("Pruefungen"))});
         transaction.commit();
         return true;
     } catch (const RuntimeErrorException &e) {
