@@ -71,10 +71,12 @@ bool Program::Main()
     if (!ensureDatabaseFile(firstStart))
         return false;
 
+    // Read before the splash: a damaged value's message would hide behind it.
+    const Settings settings = Settings::load(*m_ini);
     SplashScreen splash(languageNo);
     splash.show();
     splash.holdOnTop(splashMilliseconds);
-    m_mainWindow = std::make_unique<MainWindow>(*m_ini, m_locations, Settings::load(*m_ini));
+    m_mainWindow = std::make_unique<MainWindow>(*m_ini, m_locations, settings);
     m_mainWindow->show();
     splash.holdOnTop(splashMilliseconds);
     splash.close();

@@ -91,9 +91,8 @@ QString usageText()
 }
 
 // The value a key has now, its default when the settings file does not set it.
-QString currentValue(const IniFile &ini, const QString &name)
+QString currentValue(const IniFile &ini, const Settings &s, const QString &name)
 {
-    const Settings s = Settings::load(ini);
     if (name == QLatin1String("GrafikmodusSchnell"))
         return iniBool(s.grafikmodusSchnell);
     if (name == QLatin1String("DeleteSyncedPruef"))
@@ -151,6 +150,7 @@ int runConfigCommand(const QStringList &arguments)
         printLine(QStringLiteral("%1=%2").arg(serverKey, serverText(ini)));
         return 0;
     }
+    std::optional<Settings> settings;
     for (const ConfigKey &key : keys()) {
         const QString name = QLatin1String(key.key);
         if (!arguments.isEmpty() && name.compare(arguments[0], Qt::CaseInsensitive) != 0)
@@ -163,7 +163,10 @@ int runConfigCommand(const QStringList &arguments)
             if (!ini.write(QLatin1String(key.section), name, stored.trimmed()))
                 return usageError(ini.lastError());
         }
-        printLine(QStringLiteral("%1=%2").arg(name, currentValue(ini, name)));
+        // Read once, after a change: a damaged value is reported once, not for every key.
+        if (!settings)
+            settings = Settings::load(ini);
+        printLine(QStringLiteral("%1=%2").arg(name, currentValue(ini, *settings, name)));
         if (!arguments.isEmpty())
             return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "settings/IniFile.h"
+#include "text/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ qint16 readInteger(const IniFile &ini, const char *key, qint16 defaultValue)
         && value <= std::numeric_limits<qint16>::max())
         return static_cast<qint16>(value);
     ErrorReport::raise(typeMismatch, QStringLiteral("Settings"),
-                       QStringLiteral("[%1] %2=%3 in %4 is not a number; using %5.")
+                       resString(TextId::ErrorSettingNotANumber)
                            .arg(settingsSection, QLatin1String(key), text, ini.path())
                            .arg(defaultValue));
     ErrorReport::ShowError();

@@ -234,6 +234,37 @@ private slots:
         QVERIFY(!QFile::exists(home + QStringLiteral("/Lumetra4Desktop.db")));
     }
 
+    // A damaged setting is reported before the splash shows, which stays on top of every
+    // window and would hide the message; the program then starts with the default.
+    void damagedSettingIsReportedBeforeTheSplash()
+    {
+        struct SplashWatcher : CapturingPresenter
+        {
+            bool splashWasShown = false;
+            void presentError(const QString &title, const QString &message) override
+            {
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    splashWasShown |= widget->inherits("SplashScreen") && widget->isVisible();
+                CapturingPresenter::presentError(title, message);
+            }
+        } errors;
+        const QString home = newHome();
+        {
+            Program first(home);
+            QVERIFY(first.Main());
+        }
+        IniFile(home + QStringLiteral("/Lumetra4Desktop.ini"))
+            .write(QStringLiteral("frmMain"), QStringLiteral("TimeOut"), QStringLiteral("abc"));
+        Program program(home);
+        QVERIFY(program.Main());
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("TimeOut=abc"))
+                     && errors.messages[0].contains(QStringLiteral("ist keine Zahl")),
+                 qPrintable(errors.messages[0]));
+        QVERIFY(!errors.splashWasShown);
+        QCOMPARE(program.mainWindow()->settings().timeOut, qint16(3000));
+    }
+
     void archiveAndCompactFromTheFileMenu()
     {
         RecordingMessageBoxes boxes;

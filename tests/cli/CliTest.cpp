@@ -157,6 +157,22 @@ private slots:
         QVERIFY(config({}, &exitCode).contains(QStringLiteral("CommPort=0")));
     }
 
+    // A damaged value is reported once, in the running language, whichever keys are listed.
+    void damagedSettingIsReportedOnce()
+    {
+        QTemporaryDir home;
+        QFile ini(home.filePath(QStringLiteral("Lumetra4Desktop.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[frmMain]\nTimeOut=abc\n");
+        ini.close();
+        const CliResult all = runCli(home.path(), {QStringLiteral("config")});
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY(all.out.contains(QStringLiteral("TimeOut=3000")));
+        QCOMPARE(all.err.count(QStringLiteral("TimeOut=abc")), 1);
+        QVERIFY2(all.err.contains(QStringLiteral("ist keine Zahl; es wird 3000 verwendet.")),
+                 qPrintable(all.err));
+    }
+
     void everyCommandAnswersHelp()
     {
         QProcess process;
