@@ -24,6 +24,19 @@ QString literalTerm(ColumnId id, const QString &value)
            + RecordsetFilter::quoted(value);
 }
 
+// "Messabbruch" is shown for both aborted codes, so choosing it finds both.
+QString findingTerm(int code)
+{
+    const QString field = filterField(ColumnId::Finding) + QStringLiteral(" LIKE '");
+    const std::optional<Finding> chosen = findingOf(code);
+    if (chosen && isAborted(*chosen))
+        return QStringLiteral(" AND (%1%2' OR %1%3')")
+            .arg(field)
+            .arg(storedCode(Finding::Aborted))
+            .arg(storedCode(Finding::Unstable));
+    return QStringLiteral(" AND ") + field + QString::number(code) + u'\'';
+}
+
 QString dateText(const QDate &date, const QLocale &locale)
 {
     return u'#' + locale.toString(date, fixedShortDateFormat(locale)) + u'#';
@@ -41,8 +54,7 @@ QString TestQuery::filterText(const QLocale &locale) const
         f += column(ColumnId::TestCustomerNumber) + QStringLiteral(" LIKE ")
              + RecordsetFilter::quoted(customer.trimmed());
     if (finding)
-        f += column(ColumnId::Finding) + QStringLiteral(" LIKE '") + QString::number(*finding)
-             + u'\'';
+        f += findingTerm(*finding);
     if (from.isValid())
         f += column(ColumnId::TestDate) + QStringLiteral(" >= ") + dateText(from, locale);
     if (to.isValid())

@@ -58,6 +58,8 @@ const QList<Test> tests = {
      QStringLiteral("Meier"), QStringLiteral("Stadtwerke"), QStringLiteral("063 01 00042")},
     {6, true, 0, QString(), 0, QDateTime(QDate(2008, 3, 1), QTime(12, 0)), 2.5,
      QStringLiteral("Meier"), QStringLiteral("Stadtwerke"), QStringLiteral("063 01 00042")},
+    {7, false, 1, QStringLiteral("9999"), 4, QDateTime(QDate(2009, 1, 5), QTime(8, 0)), 0,
+     QStringLiteral("Schulz"), QStringLiteral("Gaswerk"), QStringLiteral("063 01 00099")},
 };
 
 std::unique_ptr<Recordset> testsList()
@@ -107,7 +109,7 @@ private slots:
                                         << QStringLiteral("[Neue Prüfung] =  TRUE")
                                         << QList<int>{6};
         QTest::newRow("filed tests only") << filed() << german << filedBase
-                                          << QList<int>{1, 2, 3, 4, 5};
+                                          << QList<int>{1, 2, 3, 4, 5, 7};
         QTest::newRow("kind and flow with a comma")
             << with(TestQuery{},
                     [](TestQuery &q) {
@@ -129,6 +131,9 @@ private slots:
         QTest::newRow("finding")
             << with(filed(), [](TestQuery &q) { q.finding = 2; }) << german
             << filedBase + " AND [Befund] LIKE '2'" << QList<int>{2};
+        QTest::newRow("Messabbruch finds both aborted codes")
+            << with(filed(), [](TestQuery &q) { q.finding = 3; }) << german
+            << filedBase + " AND ([Befund] LIKE '3' OR [Befund] LIKE '4')" << QList<int>{5, 7};
         QTest::newRow("one day, up to midnight of the next")
             << with(filed(), [](TestQuery &q) {
                    q.from = QDate(2008, 3, 1);
@@ -139,7 +144,7 @@ private slots:
             << QList<int>{1, 2, 3};
         QTest::newRow("start only")
             << with(filed(), [](TestQuery &q) { q.from = QDate(2008, 3, 2); }) << german
-            << filedBase + " AND [Prüfdatum] >= #02.03.2008#" << QList<int>{3, 4};
+            << filedBase + " AND [Prüfdatum] >= #02.03.2008#" << QList<int>{3, 4, 7};
         QTest::newRow("end only")
             << with(filed(), [](TestQuery &q) { q.to = QDate(2008, 2, 29); }) << german
             << filedBase + " AND [Prüfdatum] <= #01.03.2008#" << QList<int>{1, 5};
@@ -153,7 +158,7 @@ private slots:
             << QList<int>{3};
         QTest::newRow("english dates")
             << with(filed(), [](TestQuery &q) { q.from = QDate(2008, 3, 1); }) << english
-            << filedBase + " AND [Prüfdatum] >= #03/01/2008#" << QList<int>{1, 2, 3, 4};
+            << filedBase + " AND [Prüfdatum] >= #03/01/2008#" << QList<int>{1, 2, 3, 4, 7};
         QTest::newRow("flow range")
             << with(filed(), [](TestQuery &q) { q.flowMin = "2,5"; q.flowMax = "7"; })
             << german
@@ -161,10 +166,10 @@ private slots:
             << QList<int>{1, 3, 5};
         QTest::newRow("flow max only, english point")
             << with(filed(), [](TestQuery &q) { q.flowMax = " 2.5 "; }) << english
-            << filedBase + " AND [Fluss (l / h)] <= 2.5" << QList<int>{1, 2, 4};
+            << filedBase + " AND [Fluss (l / h)] <= 2.5" << QList<int>{1, 2, 4, 7};
         QTest::newRow("flow that is no number adds nothing")
             << with(filed(), [](TestQuery &q) { q.flowMin = "abc"; })
-            << german << filedBase << QList<int>{1, 2, 3, 4, 5};
+            << german << filedBase << QList<int>{1, 2, 3, 4, 5, 7};
         QTest::newRow("inspector")
             << with(filed(), [](TestQuery &q) { q.inspector = "Meier"; }) << german
             << filedBase + " AND [Prüfer] LIKE 'Meier'" << QList<int>{1, 4, 5};
