@@ -79,6 +79,12 @@ void SortByColumn(Recordset &recordset, int column, int &previousColumn, QString
         direction = QStringLiteral("DESC");
     else
         direction = QStringLiteral("ASC");
-    recordset.setSort(RecordsetFilter::field(recordset.fieldName(column)) + u' ' + direction);
     previousColumn = column;
+    SortAgain(recordset, column, direction);
+}
+
+void SortAgain(Recordset &recordset, int column, const QString &direction)
+{
+    if (column >= 0 && !direction.isEmpty())
+        recordset.setSort(RecordsetFilter::field(recordset.fieldName(column)) + u' ' + direction);
 }

@@ -23,3 +23,5 @@ int DeleteSelectedRows(Recordset &recordset, const QList<int> &bookmarks, Progre
 // Sorts by the clicked column: ascending on the first click, reversed on each further click
 // on the same column. The window keeps previousColumn and direction per grid.
 void SortByColumn(Recordset &recordset, int column, int &previousColumn, QString &direction);
+// Sorts a list that was read again as the user had sorted it; nothing when it never was.
+void SortAgain(Recordset &recordset, int column, const QString &direction);

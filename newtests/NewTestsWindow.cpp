@@ -170,6 +170,9 @@ void NewTestsWindow::closeEvent(QCloseEvent *event)
 void NewTestsWindow::loadList()
 {
     m_adoPruef = OpenNewTestsList(*m_session.rsPruefungen);
+    // Read again after filing, the list keeps the user's order and the next header click
+    // goes on from it.
+    SortAgain(*m_adoPruef, m_sortColumn, m_sortDirection);
     delete m_gridModel;
     delete m_recordsetModel;
     m_recordsetModel = new RecordsetModel(m_adoPruef.get(), this);

@@ -281,19 +281,10 @@ StatisticsWindow::StatisticsWindow(Database &connection, WindowKind mode, IniFil
 void StatisticsWindow::restoreColumnLayout()
 {
     QHeaderView *header = DataGrid2->horizontalHeader();
-    const QStringList widths =
-        ReadIniValue(m_ini, objectName(), QStringLiteral("ColumnWidths"), {}).split(u',');
     const QStringList order =
         ReadIniValue(m_ini, objectName(), QStringLiteral("ColumnOrder"), {}).split(u',');
-    if (widths.size() == header->count()) {
-        for (int column = 0; column < header->count(); ++column) {
-            const int width = widths[column].toInt();
-            if (width > 0)
-                header->resizeSection(column, width);
-        }
-    } else {
+    if (!m_gridSupport->restoreColumnWidths(m_ini, objectName()))
         m_gridSupport->fitColumns(); // first open: every header and value whole
-    }
     if (order.size() == header->count()) {
         for (int visual = 0; visual < header->count(); ++visual) {
             bool ok = false;
@@ -454,6 +445,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
         return true;
     });
     onFocusOut(txtKunde, [this] { SetFilter(); });
+    showKindCriteria(std::nullopt);
 }
 
 void StatisticsWindow::buildDataTab(QWidget *tab)
@@ -521,6 +513,7 @@ void StatisticsWindow::activated()
     if (m_mode != WindowKind::Statistics)
         return;
     requeryKeepingCurrent();
+    fillChoices();
     SSTab1->setCurrentIndex(0);
 }
 
@@ -592,6 +585,7 @@ void StatisticsWindow::editCurrentTest()
         return;
     }
     requeryKeepingCurrent();
+    fillChoices(); // the edit may have brought a new inspector, client or instrument
     const int row = identity.findIn(tests);
     setCurrentRow(row >= 0 ? row : 0);
 }
@@ -678,6 +672,9 @@ void StatisticsWindow::fillChoices()
     };
     for (const auto &[combo, choice] : lists) {
         const QSignalBlocker quiet(combo);
+        // A name the user chose stays chosen, even when no test holds it any more: the
+        // criteria shown are the criteria applied.
+        const QString chosen = combo->currentText();
         combo->clear();
         combo->addItem(QString(), noChoice);
         try {
@@ -685,12 +682,27 @@ void StatisticsWindow::fillChoices()
         } catch (const RuntimeErrorException &e) {
             ErrorReport::ShowError(e.error());
         }
+        if (!chosen.isEmpty() && combo->findText(chosen, Qt::MatchExactly) < 0)
+            combo->addItem(chosen);
+        combo->setCurrentIndex(std::max(0, combo->findText(chosen, Qt::MatchExactly)));
     }
 }
 
 void StatisticsWindow::testKindChosen()
 {
     const std::optional<TestKind> kind = testKindOf(chosenCode(cbbPruefart));
+    showKindCriteria(kind);
+    for (const auto &[column, visible] : StatisticsColumns::forTestKind(kind))
+        SetColumnVisible(column, visible);
+    SetFilter();
+    if (!kind)
+        SelectFirstVisibleColumn();
+}
+
+// The finding and the flow mean something for some test kinds only, and nothing before a kind
+// is chosen.
+void StatisticsWindow::showKindCriteria(std::optional<TestKind> kind)
+{
     const bool finding = kind && *kind != TestKind::Regulator;
     const bool flow = kind == TestKind::Serviceability;
     lblBefund->setVisible(finding);
@@ -705,11 +717,6 @@ void StatisticsWindow::testKindChosen()
         txtLeckmin->clear();
         txtLeckmax->clear();
     }
-    for (const auto &[column, visible] : StatisticsColumns::forTestKind(kind))
-        SetColumnVisible(column, visible);
-    SetFilter();
-    if (!kind)
-        SelectFirstVisibleColumn();
 }
 
 void StatisticsWindow::comboColumnChoice(QComboBox *combo, ColumnId column)
@@ -1060,10 +1067,10 @@ void StatisticsWindow::buildCustomerSearch(QWidget *page)
 void StatisticsWindow::enterCustomerSearch()
 {
     try {
-        // Sorting again on the last column turns its order, as a second header click does.
-        if (m_customerSortColumn >= 0)
-            SortByColumn(m_data->customers(), m_customerSortColumn, m_customerSortColumn,
-                         m_customerSortDirection);
+        // Sorting again on the last column turns its order, as a second header click does;
+        // the first use sorts by the first column, ascending.
+        SortByColumn(m_data->customers(), std::max(0, m_customerSortColumn),
+                     m_customerSortColumn, m_customerSortDirection);
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
     }

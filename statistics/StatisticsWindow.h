@@ -119,6 +119,7 @@ private:
     QString caption() const;
     void switchDataBase();
     void testKindChosen();
+    void showKindCriteria(std::optional<TestKind> kind);
     void comboColumnChoice(QComboBox *combo, ColumnId column);
     void fillChoices();
     void SetColumnVisible(ColumnId column, bool visible);

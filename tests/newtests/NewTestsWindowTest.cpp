@@ -227,6 +227,35 @@ private slots:
         QCOMPARE(counted->text(), QStringLiteral("Prüfungen: 2"));
     }
 
+    // Read again after automatic filing, the list keeps the order the user clicked, and the
+    // next click on that header turns it.
+    void orderOutlivesAutomaticFiling()
+    {
+        FixtureDb db;
+        RecordingMessageBoxes boxes;
+        db.addCustomer({"42", "Eindeutig"});
+        for (const char *number : {"M3", "42", "M1", "M2"})
+            db.addTest({.kundenNr = number});
+        db.reload();
+        Windows w(db);
+        w.main.show();
+        const QString caption = columnCaption(ColumnId::TestCustomerNumber);
+        QHeaderView *header = w.window->grid()->horizontalHeader();
+        const int column = w.window->adoPruef().fieldIndex(caption);
+        const auto clickHeader = [header, column](int x) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + x,
+                                     header->height() / 2));
+        };
+        clickHeader(header->sectionSize(column) * 3 / 4);
+        QCOMPARE(w.column(caption), (QStringList{"42", "M1", "M2", "M3"}));
+        w.select({0});
+        w.window->CLICK_EINPFLEGEN_AUTOMATISCH();
+        QCOMPARE(w.column(caption), (QStringList{"M1", "M2", "M3"}));
+        clickHeader(header->sectionSize(column) / 4);
+        QCOMPARE(w.column(caption), (QStringList{"M3", "M2", "M1"}));
+    }
+
     // Every write of the new tests window, taken as a user takes it, changes exactly the rows
     // it names in the whole database.
     void everyWriteChangesOnlyItsRows_data()
