@@ -113,6 +113,8 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
     const QString pipeVolume = value(ColumnId::PipeVolume).toString().trimmed();
     panel.extraShown = kind == TestKind::Serviceability && !pipeVolume.isEmpty();
     if (panel.extraShown) {
+        // The line volume reads as "0.0"; the other three show the number as stored, since a
+        // rounded leak rate or reference pressure is another statement than the instrument's.
         const QString refDruck = value(ColumnId::ReferencePressure).toString().trimmed();
         panel.extraTitle = resString(refDruck == QLatin1String("23") ? TextId::MeasuredValuesG5952
                                                                      : TextId::MeasuredValuesVp952);
@@ -122,17 +124,17 @@ TestDataPanel TestDataPanel::fromCurrentTest(const Recordset &tests, const QLoca
                                {},
                                false}
                         << Row{resString(TextId::MeasuringTime) + u':',
-                               number(value(ColumnId::MeasuringTime), 1, locale),
+                               ValueText::numberText(value(ColumnId::MeasuringTime).toString(), locale),
                                resString(TextId::UnitMinutes),
                                {},
                                false}
                         << Row{resString(TextId::ReferencePressureShort) + u':',
-                               number(refDruck, 1, locale),
+                               ValueText::numberText(refDruck, locale),
                                resString(TextId::UnitMillibar),
                                {},
                                false}
                         << Row{resString(TextId::LeakRate) + u':',
-                               number(value(ColumnId::LeakRate), 1, locale),
+                               ValueText::numberText(value(ColumnId::LeakRate).toString(), locale),
                                resString(TextId::UnitLitresPerHour),
                                {},
                                false};

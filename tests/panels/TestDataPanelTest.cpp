@@ -91,19 +91,20 @@ private slots:
         FixtureDb db; // a German run
         db.addTest({.pruefart = kind, .druck = druck, .endDruck = endDruck,
                     .leitungsVol = "200", .messzeit = "1.5", .refDruck = "23",
-                    .leckrate = "1.1"});
+                    .leckrate = "1.75"});
         db.reload();
         auto list = OpenNewTestsList(*db.session.rsPruefungen);
         list->move(0);
         const TestDataPanel panel = TestDataPanel::fromCurrentTest(*list);
         QCOMPARE((QStringList{panel.rows[0].value, panel.rows[1].value}), values);
         if (kind == 0) {
-            // Stored with a point on another machine, shown with the language's comma.
+            // Stored with a point on another machine, shown with the language's comma; only
+            // the line volume is rounded to one decimal, the others read as stored.
             QCOMPARE(panel.extraRows.size(), 4);
             QCOMPARE(panel.extraRows[0].value, QStringLiteral("< 200,0"));
             QCOMPARE(panel.extraRows[1].value, QStringLiteral("1,5"));
-            QCOMPARE(panel.extraRows[2].value, QStringLiteral("23,0"));
-            QCOMPARE(panel.extraRows[3].value, QStringLiteral("1,1"));
+            QCOMPARE(panel.extraRows[2].value, QStringLiteral("23"));
+            QCOMPARE(panel.extraRows[3].value, QStringLiteral("1,75"));
         }
     }
 };
