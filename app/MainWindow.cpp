@@ -6,6 +6,8 @@
 #include "widgets/ToolbarCaptions.h"
 #include "widgets/WindowPlacement.h"
 #include "app/AboutDialog.h"
+#include "widgets/ReadableIcon.h"
+#include "database/SupportInfo.h"
 #include "app/PlaceholderWindow.h"
 #include "bus/client/VlmBusLibrary.h"
 #include "core/ErrorReport.h"
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -292,6 +295,12 @@ void MainWindow::createToolbar()
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
 
+    applyToolbarIcons();
+    HideToolbar();
+}
+
+void MainWindow::applyToolbarIcons()
+{
     const QHash<QString, QStyle::StandardPixmap> icons{
         {"Ende", QStyle::SP_DialogCloseButton},
         {"Speichern", QStyle::SP_DialogSaveButton},
@@ -306,8 +315,8 @@ void MainWindow::createToolbar()
         {"Vergrößern", QStyle::SP_ArrowUp},
         {"Verkleinern", QStyle::SP_ArrowDown}};
     for (auto it = icons.begin(); it != icons.end(); ++it)
-        m_buttons.value(it.key())->setIcon(style()->standardIcon(it.value()));
-    HideToolbar();
+        m_buttons.value(it.key())->setIcon(
+            readableIcon(style()->standardIcon(it.value()), palette()));
 }
 
 void MainWindow::createStatusBar()
@@ -482,11 +491,13 @@ void MainWindow::SetToolbar(const ToolbarState &state)
                 action->setVisible(on);
         }
     }
-    toolButton(QStringLiteral("Drucken"))->setProperty("buttonStyle", state.DruckenStyle);
-    toolButton(QStringLiteral("Drucken"))
-        ->setPopupMode(state.DruckenStyle == ToolbarState::DropDown
-                           ? QToolButton::MenuButtonPopup
-                           : QToolButton::DelayedPopup);
+    QToolButton *print = toolButton(QStringLiteral("Drucken"));
+    print->setProperty("buttonStyle", state.DruckenStyle);
+    // A plain button prints at once: it carries no menu, so it shows no arrow either.
+    const bool dropDown = state.DruckenStyle == ToolbarState::DropDown;
+    print->setMenu(dropDown ? print->findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly)
+                            : nullptr);
+    print->setPopupMode(dropDown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
 }
 
 void MainWindow::HideToolbar()
@@ -614,15 +625,18 @@ void MainWindow::showHelp()
 void MainWindow::showAbout()
 {
     AboutDialog about(this);
+    QString busLibrary;
     try {
         const VlmBusFunctions &bus = VlmBusLibrary::instance().functions();
         char name[256] = {};
         const int32_t length = bus.GetComponentName(name);
-        about.setBusLibrary(QString::fromLatin1(name, qBound(0, int(length), 255)),
-                            bus.GetDLLVersionNr());
+        const QString component = QString::fromLatin1(name, qBound(0, int(length), 255));
+        about.setBusLibrary(component, bus.GetDLLVersionNr());
+        busLibrary = AboutDialog::busLibraryText(component, bus.GetDLLVersionNr());
     } catch (const RuntimeErrorException &) {
         // Without the bus library the box simply names none.
     }
+    about.setSupportInfo(SupportInfo::lines(m_locations, busLibrary));
     about.exec();
 }
 
@@ -634,6 +648,8 @@ void MainWindow::changeEvent(QEvent *event)
             HideToolbar();
         m_firstActivation = false;
     }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyToolbarIcons();
     QMainWindow::changeEvent(event);
 }
 
@@ -643,8 +659,11 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-    const QSize smallest(twipsToPixels(minimumWidthTwips, dpi),
-                         twipsToPixels(minimumHeightTwips, dpi));
+    // Never larger than the screen: on a small or highly scaled one the window would reach
+    // beyond its edges.
+    QSize smallest(twipsToPixels(minimumWidthTwips, dpi), twipsToPixels(minimumHeightTwips, dpi));
+    if (screen())
+        smallest = smallest.boundedTo(screen()->availableGeometry().size());
     if (width() < smallest.width() || height() < smallest.height())
         resize(size().expandedTo(smallest));
 }

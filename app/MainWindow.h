@@ -91,6 +91,7 @@ private:
     bool refuseUnlessOnly(const QStringList &allowedWindows);
     void createMenus();
     void createToolbar();
+    void applyToolbarIcons();
     void createStatusBar();
     void createStartHint();
     QString startHintText() const;

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int remarkSize = 255; // PFG_Bemerkung VARCHAR(255)
+constexpr int lockedBoxPadding = 16; // the box's frame and inner margins, with room to spare
 
 // An empty first entry, then the names of the list.
 void fillList(QComboBox *box, Recordset &source, ColumnId column, const QString &text)
@@ -108,6 +109,12 @@ TestEditDialog::TestEditDialog(DatabaseSession &session, Recordset &adoPruef, QW
     setTabOrder(speichern, abbrechen);
     setTabOrder(abbrechen, loeschen);
     ApplyLocaleFont(this, true);
+    // Wide enough for the whole text in the final font, and read from its start.
+    for (QLineEdit *box : std::as_const(m_lockedBoxes)) {
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text())
+                             + lockedBoxPadding);
+        box->setCursorPosition(0);
+    }
     cbbPruefer->setFocus();
 }
 
@@ -117,7 +124,11 @@ QLineEdit *TestEditDialog::lockedBox(const char *name, const QString &text)
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
-    box->setBackgroundRole(QPalette::Window); // marks it as not editable
+    // The window's own colour tells it from the boxes that take input.
+    QPalette palette = box->palette();
+    palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+    box->setPalette(palette);
+    m_lockedBoxes << box;
     return box;
 }
 

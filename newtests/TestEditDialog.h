@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class DatabaseSession;
 class QComboBox;
@@ -29,4 +30,5 @@ private:
     QComboBox *cbbPruefer;
     QComboBox *cbbAuftraggeber;
     QLineEdit *txtBemerkung;
+    QList<QLineEdit *> m_lockedBoxes;
 };

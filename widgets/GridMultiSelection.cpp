@@ -226,9 +226,10 @@ bool GridMultiSelection::restoreColumnWidths(const IniFile &ini, const QString &
     if (widths.size() != header->count())
         return false;
     for (int column = 0; column < header->count(); ++column) {
+        // Widths kept in another language may be too narrow for this one's headers.
         const int width = widths[column].toInt();
         if (width > 0)
-            header->resizeSection(column, width);
+            header->resizeSection(column, std::max(width, header->sectionSizeHint(column)));
     }
     return true;
 }

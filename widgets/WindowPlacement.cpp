@@ -4,10 +4,15 @@
 #include "settings/FormPosition.h"
 #include "settings/IniFile.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,19 +59,92 @@ QSize workAreaSize(const QMdiSubWindow *frame)
 // kept size and its content needs more than the work area: it is best shown maximised then.
 bool applyPlacement(QWidget *target, const QWidget *window, const Placement &placement)
 {
+    const QSize available = workAreaSize(frameOf(window));
     if (placement.saved) {
-        target->setGeometry(placement.geometry);
+        // Kept on a larger screen, or at a smaller scale, it is brought within the work area.
+        QRect kept = placement.geometry;
+        if (available.isValid() && !available.isEmpty()) {
+            kept.setSize(kept.size().boundedTo(available));
+            kept.moveTo(std::clamp(kept.x(), 0, available.width() - kept.width()),
+                        std::clamp(kept.y(), 0, available.height() - kept.height()));
+        }
+        target->setGeometry(kept);
         return true;
     }
     const QSize border = frameBorder(frameOf(window), window);
     const QSize size = placement.geometry.size()
                            .expandedTo(window->minimumSize() + border)
                            .expandedTo(window->sizeHint() + border);
-    const QSize available = workAreaSize(frameOf(window));
     const bool fits = !available.isValid() || available.isEmpty()
                       || (size.width() <= available.width() && size.height() <= available.height());
     target->resize(fits ? size : size.boundedTo(available));
     return fits;
+}
+
+// Keeps a window within the work area: its smallest size never exceeds it, and its frame in
+// the normal state is brought inside. A window larger than the work area makes the work area
+// scroll around the window's own scroll bars.
+class WorkAreaLimit : public QObject
+{
+public:
+    WorkAreaLimit(QMdiSubWindow *frame, QWidget *window)
+        : QObject(frame)
+        , m_frame(frame)
+        , m_window(window)
+        , m_wanted(window->minimumSize())
+    {
+        frame->mdiArea()->viewport()->installEventFilter(this);
+        frame->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_frame && event->type() == QEvent::WindowStateChange)
+            // The frame comes back from maximised at its earlier size, after this event.
+            QMetaObject::invokeMethod(this, &WorkAreaLimit::apply, Qt::QueuedConnection);
+        else if (watched != m_frame && event->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        if (!m_window || !m_frame->mdiArea())
+            return;
+        const QStyle *style = m_frame->style();
+        const int edge = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_frame);
+        const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_frame);
+        const QSize area = m_frame->mdiArea()->viewport()->size();
+        const QSize room = area - QSize(2 * edge, title + edge);
+        m_window->setMinimumSize(m_wanted.boundedTo(room.expandedTo(QSize(0, 0))));
+        if (m_frame->isMaximized() || m_frame->isMinimized() || area.isEmpty()
+            || QRect(QPoint(0, 0), area).contains(m_frame->geometry()))
+            return;
+        QRect normal = m_frame->geometry();
+        normal.setSize(normal.size().boundedTo(area));
+        normal.moveTo(std::clamp(normal.x(), 0, area.width() - normal.width()),
+                      std::clamp(normal.y(), 0, area.height() - normal.height()));
+        m_frame->setGeometry(normal);
+    }
+
+    QMdiSubWindow *m_frame;
+    QPointer<QWidget> m_window; // goes before its frame when the frame closes
+    QSize m_wanted;
+};
+
+// A frame in the work area takes its state through show...(): the state alone would leave it
+// at its normal size while it counts as maximised.
+void applyState(QWidget *target, bool maximised, bool minimised)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(target);
+    if (maximised)
+        frame ? frame->showMaximized() : target->setWindowState(Qt::WindowMaximized);
+    else if (minimised)
+        frame ? frame->showMinimized() : target->setWindowState(Qt::WindowMinimized);
+    else if (frame)
+        frame->show();
 }
 
 } // namespace
@@ -110,15 +188,15 @@ void RestoreFormPosition(const IniFile &ini, QWidget *window, qint16 defaultHeig
     }
     QWidget *target = frameOf(window) ? static_cast<QWidget *>(frameOf(window)) : window;
     const bool fits = applyPlacement(target, window, placement);
-    if (p.state == FormPlacement::Maximised || !fits)
-        target->setWindowState(Qt::WindowMaximized);
-    else if (p.state == FormPlacement::Minimised)
-        target->setWindowState(Qt::WindowMinimized);
+    applyState(target, p.state == FormPlacement::Maximised || !fits,
+               p.state == FormPlacement::Minimised);
 }
 
 void placeInFrame(QMdiSubWindow *frame)
 {
     QWidget *window = frame->widget();
+    if (window && frame->mdiArea())
+        new WorkAreaLimit(frame, window);
     const QVariant kept = window ? window->property(pendingPlacement) : QVariant();
     if (!kept.isValid()) {
         frame->show();
@@ -127,10 +205,6 @@ void placeInFrame(QMdiSubWindow *frame)
     window->setProperty(pendingPlacement, QVariant());
     const Placement placement = Placement::fromVariant(kept);
     const bool fits = applyPlacement(frame, window, placement);
-    if (placement.state == FormPlacement::Maximised || !fits)
-        frame->showMaximized();
-    else if (placement.state == FormPlacement::Minimised)
-        frame->showMinimized();
-    else
-        frame->show();
+    applyState(frame, placement.state == FormPlacement::Maximised || !fits,
+               placement.state == FormPlacement::Minimised);
 }

@@ -25,6 +25,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QDialog>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -164,13 +167,16 @@ private slots:
         window->openChild(first, nullptr);
         QVERIFY(buttonShown(*window, "Neu"));
         QVERIFY(!buttonShown(*window, "Vorschau"));
+        QVERIFY(!window->toolButton("Drucken")->menu()); // plain: no arrow, no menu
         QCOMPARE(window->activeWindowKind(), WindowKind::Customers);
         window->openChild(second, nullptr);
         QVERIFY(!buttonShown(*window, "Neu"));
         QVERIFY(buttonShown(*window, "Vorschau"));
         QCOMPARE(window->activeWindowKind(), WindowKind::Statistics);
+        QVERIFY(window->toolButton("Drucken")->menu());
         window->mdiArea()->setActiveSubWindow(window->mdiArea()->subWindowList().first());
         QVERIFY(buttonShown(*window, "Neu"));
+        QVERIFY(!window->toolButton("Drucken")->menu());
         QCOMPARE(window->activeWindowKind(), WindowKind::Customers);
     }
 
@@ -485,6 +491,23 @@ private slots:
         QCOMPARE(boxes.shown[0].text, resString(TextId::ErrorNoPdfViewer) + u'\n' + file);
     }
 
+    // "… im Web" on a machine without a browser says so, instead of doing nothing.
+    void webWithoutBrowserIsTold()
+    {
+        RecordingMessageBoxes boxes;
+        QStringList asked;
+        setDocumentHandlerLookup([&asked](const QString &type) {
+            asked << type;
+            return QString();
+        });
+        OpenWebSite(nullptr, QUrl(QStringLiteral("https://www.example.com/")));
+        setDocumentHandlerLookup({});
+        QCOMPARE(asked, QStringList{"x-scheme-handler/https"});
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].icon, MessageBoxes::Icon::Warning);
+        QCOMPARE(boxes.shown[0].text, resString(TextId::ErrorNoBrowser));
+    }
+
     // A window closed maximised comes back maximised; one closed in the normal state comes
     // back where it was, at its size.
     void childWindowsComeBackAsTheyWereLeft()
@@ -561,6 +584,81 @@ private slots:
         QCOMPARE(FileDialogs::absolute(path, folder), expected);
         QCOMPARE(FileDialogs::lastPdfFolder(), QStringLiteral("/srv/l4home"));
         FileDialogs::setStartFolder(QDir::homePath());
+    }
+
+    // ? › Info › Systeminfo shows what a support call needs: versions, where the database and
+    // the settings are, and the licences of the libraries shipped.
+    void aboutShowsTheSystemInfo()
+    {
+        auto window = newWindow();
+        window->show();
+        QString shown;
+        // Runs inside the about box's exec(), then inside the system info's.
+        QTimer::singleShot(0, window, [&shown] {
+            auto *about = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            QTimer::singleShot(0, about, [&shown, about] {
+                auto *info = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(info && info != about);
+                shown = info->findChild<QPlainTextEdit *>(QStringLiteral("txtSystemInfo"))
+                            ->toPlainText();
+                info->accept();
+                about->accept();
+            });
+            about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo"))->click();
+        });
+        window->menuItem(QStringLiteral("mnuHelpAbout"))->trigger();
+        for (const QString &part :
+             {QStringLiteral("Lumetra 4 Desktop " LUMETRA4_VERSION),
+              QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+              resString(TextId::SupportInfoDatabase) + QStringLiteral(" SQLite "),
+              QDir::toNativeSeparators(setup->locations.dbFile),
+              QDir::toNativeSeparators(setup->locations.iniFile()),
+              QStringLiteral("Qt 6: LGPL-3.0-only")})
+            QVERIFY2(shown.contains(part), qPrintable(part + QStringLiteral(" not in\n") + shown));
+    }
+
+    // A box with a short text is still wide enough for its whole title.
+    void shortBoxShowsItsWholeTitle()
+    {
+        int width = 0;
+        int titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            box->close();
+        });
+        showCritical(nullptr, QStringLiteral("Fehler."),
+                     QStringLiteral("Lumetra 4 Desktop") + resString(TextId::ErrorTitleSuffix));
+        QVERIFY2(width > titleWidth, qPrintable(QStringLiteral("%1 <= %2").arg(width).arg(titleWidth)));
+    }
+
+    // Under a dark palette the toolbar's dark line icons are drawn in the palette's light text
+    // colour: "Ende" stays visible.
+    void toolbarIconsReadOnADarkPalette()
+    {
+        auto window = newWindow();
+        QPalette dark = window->palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+        window->setPalette(dark);
+        const QImage icon = window->toolButton(QStringLiteral("Ende"))->icon()
+                                .pixmap(32, 32).toImage();
+        int darkPixels = 0;
+        int lightPixels = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 128)
+                    continue;
+                darkPixels += pixel.lightness() < 80;
+                lightPixels += pixel.lightness() > 180;
+            }
+        }
+        QCOMPARE(darkPixels, 0);
+        QVERIFY(lightPixels > 10);
     }
 
     void smallPieces()

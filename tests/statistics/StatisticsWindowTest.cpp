@@ -460,6 +460,31 @@ private slots:
         QCOMPARE(header->sectionSize(firstLogical), width);
     }
 
+    // Widths kept in a language with short headers never cut the headers of another.
+    void keptWidthsMakeRoomForTheHeaders()
+    {
+        FixtureDb db;
+        fill(db);
+        int columns = 0;
+        {
+            Windows w(db);
+            columns = w.window->grid()->horizontalHeader()->count();
+            w.window->close();
+        }
+        {
+            IniFile ini(db.dir.filePath(QStringLiteral("Lumetra4Desktop.ini")));
+            QVERIFY(ini.write(QStringLiteral("frmStatistik"), QStringLiteral("ColumnWidths"),
+                              QStringList(columns, QStringLiteral("12")).join(u',')));
+        }
+        Windows again(db);
+        QHeaderView *header = again.window->grid()->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            if (!header->isSectionHidden(column))
+                QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                         qPrintable(header->model()->headerData(column, Qt::Horizontal).toString()));
+        }
+    }
+
     void customerNumberSearch()
     {
         FixtureDb db;
