@@ -3,7 +3,13 @@
 #include "widgets/LocaleFont.h"
 #include "settings/WindowSections.h"
 
+#include "text/StringTable.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -48,7 +54,15 @@ AboutDialog::AboutDialog(QWidget *parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(cmdOK, 0, Qt::AlignCenter);
+    auto *cmdSysInfo = new QPushButton(resString(TextId::AboutSystemInfoButton), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::showSupportInfo);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdSysInfo);
+    buttons->addStretch();
+    layout->addLayout(buttons);
 
     ApplyLocaleFont(this, true);
 }
@@ -58,6 +72,35 @@ QString AboutDialog::busLibraryText(const QString &componentName, int versionNr)
     return componentName + QStringLiteral(" V%1.%2")
                                .arg(versionNr / 100)
                                .arg(versionNr % 100, 2, 10, QLatin1Char('0'));
+}
+
+void AboutDialog::showSupportInfo()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("frmSystemInfo"));
+    dialog.setWindowTitle(resString(TextId::SupportInfoTitle));
+    auto *text = new QPlainTextEdit(m_supportInfo.join(u'\n'), &dialog);
+    text->setObjectName(QStringLiteral("txtSystemInfo"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setAccessibleName(resString(TextId::SupportInfoTitle));
+    auto *copy = new QPushButton(resString(TextId::SupportInfoCopy), &dialog);
+    copy->setObjectName(QStringLiteral("cmdCopy"));
+    connect(copy, &QPushButton::clicked, &dialog,
+            [text] { QGuiApplication::clipboard()->setText(text->toPlainText()); });
+    auto *close = new QPushButton(QStringLiteral("OK"), &dialog);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(copy);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addLayout(buttons);
+    const QFontMetrics metrics(text->font());
+    dialog.resize(metrics.horizontalAdvance(QString(72, u'x')), metrics.lineSpacing() * 22);
+    dialog.exec();
 }
 
 void AboutDialog::setBusLibrary(const QString &componentName, int versionNr)
