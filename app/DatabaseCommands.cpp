@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "database/Archive.h"
 #include "database/Database.h"
+#include "database/UserRoster.h"
 #include "database/Recordset.h"
 #include "database/Schema.h"
 #include "statistics/StatisticsWindow.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 DatabaseCommands::DatabaseCommands(Program &program)
@@ -80,8 +82,18 @@ ChildWindow *DatabaseCommands::openArchive(MainWindow &mainWindow)
     const QString file = chooseArchiveToOpen();
     if (file.isEmpty())
         return nullptr;
-    // The connection lives as long as the window that shows the archive.
-    auto archive = std::make_shared<Database>();
+    // The connection lives as long as the window that shows the archive. Nobody else keeps
+    // an archive open for long, so the roster it needed goes with the last connection.
+    auto archive = std::shared_ptr<Database>(new Database, [](Database *connection) {
+        const QString file = connection->filePath();
+        delete connection;
+        try {
+            if (!file.isEmpty() && UserRoster::entries(file).isEmpty())
+                QFile::remove(UserRoster::rosterFile(file));
+        } catch (const RuntimeErrorException &) {
+            // An unreadable roster is left as it is.
+        }
+    });
     try {
         archive->open(Database::BuildConnectionString(file));
         Schema::upgrade(*archive);
@@ -156,6 +168,8 @@ void DatabaseCommands::repairCompact()
         BusyCursor busy;
         Archive::RepairCompactDatabase(m_program.session(), dbFile);
     } catch (const RuntimeErrorException &e) {
+        // The status bar tells this command's end, not the one before.
+        window->showResult(resString(TextId::ErrorCompactingDatabase));
         ErrorReport::ShowError(e.error());
         if (!m_program.session().dbConnection.isOpen()) {
             // Without its database the program cannot go on.
@@ -165,5 +179,6 @@ void DatabaseCommands::repairCompact()
         }
         return;
     }
+    window->showResult(resString(TextId::CompactingCompleted));
     showInformation(window, resString(TextId::CompactingCompleted));
 }

@@ -3,6 +3,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 #include "app/MainWindow.h"
+#include "settings/RunningProgramCall.h"
 #include "app/SplashScreen.h"
 #include "widgets/BusyCursor.h"
 #include "sync/ui/SynchronisationDialog.h"
@@ -37,6 +38,7 @@ Program::Program(const QString &homeFolder)
 
 Program::~Program()
 {
+    m_calls.reset();
     m_mainWindow.reset();
     m_session.close();
 }
@@ -56,8 +58,11 @@ bool Program::Main()
         return false;
     }
     if (!m_homeLock.tryLock()) {
-        showInformation(nullptr, resString(TextId::ProgramAlreadyRunning)
-                                     .arg(QDir::toNativeSeparators(m_locations.homeFolder())));
+        // The running window comes to the front. Only when no window answers (a command line
+        // run holds the folder, say) is the user told where the program runs.
+        if (!RunningProgramCall::ask(m_locations.homeFolder()))
+            showInformation(nullptr, resString(TextId::ProgramAlreadyRunning)
+                                         .arg(QDir::toNativeSeparators(m_locations.homeFolder())));
         return false;
     }
     FileDialogs::setStartFolder(m_locations.homeFolder());
@@ -87,6 +92,12 @@ bool Program::Main()
         return false;
     }
     registerWindows();
+    m_calls = std::make_unique<RunningProgramCall>(m_locations.homeFolder(), [this] {
+        m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    });
     m_mainWindow->EnableMainMenus();
     m_mainWindow->setStartHintCheck([this] { return databaseWithoutTests(); });
     return true;

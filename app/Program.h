@@ -11,6 +11,7 @@
 #include <memory>
 
 class MainWindow;
+class RunningProgramCall;
 
 // Everything one run of the program shares: settings, file locations, the database session
 // and the main window. Start-up and shut-down happen here.
@@ -43,5 +44,6 @@ private:
     std::unique_ptr<IniFile> m_ini;
     DatabaseSession m_session;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<RunningProgramCall> m_calls; // goes before the window it shows
     DatabaseCommands m_databaseCommands;
 };

@@ -14,6 +14,7 @@ set(LUMETRA4_QT_COMPONENTS
     Core qt6-base-dev
     Gui qt6-base-dev
     Widgets qt6-base-dev
+    Network qt6-base-dev
     Sql qt6-base-dev
     PrintSupport qt6-base-dev
     Test qt6-base-dev

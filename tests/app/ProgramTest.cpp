@@ -10,6 +10,7 @@
 #include "database/Schema.h"
 #include "text/StringTable.h"
 #include "database/UserRoster.h"
+#include "settings/RunningProgramCall.h"
 #include "support/CapturingPresenter.h"
 #include "support/InfraredFiles.h"
 #include "support/RecordingMessageBoxes.h"
@@ -31,6 +32,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -195,6 +199,40 @@ private slots:
         QVERIFY(afterTheFirstEnded.Main());
     }
 
+    // A second start while the program runs brings the running window to the front, and
+    // ends without a message: the user sees the window they are looking for.
+    void secondStartBringsTheRunningWindowForward()
+    {
+        RecordingMessageBoxes boxes;
+        const QString home = newHome();
+        QDir().mkpath(home);
+        QProcess running;
+        running.start(QStringLiteral(HOLD_HOME_FOLDER), {home, QStringLiteral("--answer")});
+        QVERIFY(running.waitForReadyRead(30000));
+        QCOMPARE(running.readLine().trimmed(), QByteArray("locked"));
+        {
+            Program second(home);
+            QVERIFY(!second.Main());
+            QVERIFY(!second.mainWindow());
+        }
+        QTRY_VERIFY(running.canReadLine());
+        QCOMPARE(running.readLine().trimmed(), QByteArray("shown"));
+        QVERIFY(boxes.shown.isEmpty());
+        running.kill();
+        QVERIFY(running.waitForFinished(30000));
+
+        // The program's own answer: its minimised window comes back.
+        Program first(newHome());
+        QVERIFY(first.Main());
+        first.mainWindow()->showMinimized();
+        std::future<bool> answered = std::async(std::launch::async, [&first] {
+            return RunningProgramCall::ask(first.locations().homeFolder());
+        });
+        QTRY_VERIFY(answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        QVERIFY(answered.get());
+        QVERIFY(!first.mainWindow()->isMinimized());
+    }
+
     void killedProgramLeavesTheHomeFolderFree()
     {
         RecordingMessageBoxes boxes;
@@ -321,10 +359,15 @@ private slots:
         program.mainWindow()->mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(openArchive->isEnabled());
+        // Looking into an archive leaves nothing beside it.
+        QCOMPARE(QDir(home + QStringLiteral("/Archiv")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"first.db"});
 
         boxes.answers = {true};
         program.mainWindow()->menuItem(QStringLiteral("mnuDateiCompact"))->trigger();
         QCOMPARE(boxes.shown.last().text,
+                 QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
+        QCOMPARE(program.mainWindow()->lastResult(),
                  QStringLiteral("Reparatur / Komprimierung abgeschlossen!"));
         QVERIFY(program.session().dbConnection.isOpen());
     }
