@@ -13,7 +13,9 @@ std::optional<QString> PdfTarget::fileOf(const QPrinter &printer)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return std::nullopt;
-    return printer.outputFileName();
+    // A name typed without extension is a PDF all the same; viewers find it by ".pdf".
+    const QString file = printer.outputFileName();
+    return QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".pdf") : file;
 }
 
 std::optional<ExportFile::Existing> PdfTarget::confirm(QWidget *parent, const QString &file)

@@ -88,6 +88,25 @@ private slots:
                  QStringList({"Liste.pdf", "other.txt"}));
     }
 
+    // A name typed without extension is written as a PDF with ".pdf"; when that file exists,
+    // the question names it.
+    void nameWithoutExtensionGetsPdf()
+    {
+        QTemporaryDir dir;
+        PdfPrintDialog dialog(dir.filePath(QStringLiteral("Liste")));
+        RecordingMessageBoxes boxes;
+        QVERIFY(print());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Liste.pdf"});
+        QVERIFY(FileBytes::read(dir.filePath(QStringLiteral("Liste.pdf"))).startsWith("%PDF"));
+        QVERIFY(boxes.questions.isEmpty());
+
+        boxes.answers = {false};
+        QVERIFY(!print());
+        QCOMPARE(boxes.questions.size(), 1);
+        QVERIFY(boxes.questions.first().contains(
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("Liste.pdf")))));
+    }
+
     // The database and the files beside it are refused with a message naming the file, even
     // through a link, even before the file exists; nothing is asked and nothing written.
     void databaseFilesAreNeverTheTarget_data()
