@@ -33,6 +33,9 @@ void paintCurve(QPainter &painter, const QRectF &target, const CurveChartData &c
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(target);
     painter.fillRect(target, Qt::white);
+    // On white, whatever the palette: a widget's painter starts with the palette's text colour,
+    // which a dark palette makes white.
+    painter.setPen(Qt::black);
 
     QFont font = painter.font();
     font.setPixelSize(std::max(1, int(std::min(target.height() / 16, target.width() / 24))));
@@ -56,15 +59,15 @@ void paintCurve(QPainter &painter, const QRectF &target, const CurveChartData &c
     const QRectF plot = target.adjusted(axisTitleWidth + labelWidth + lineHeight * 0.6,
                                         titleHeight, -lineHeight,
                                         -lineHeight * 1.6 - timeTitleHeight);
-    if (plot.width() <= 0 || plot.height() <= 0) {
-        painter.restore();
-        return;
-    }
-
+    // The title names the chart even when there is no room left for the curve.
     painter.setFont(titleFont);
     painter.drawText(QRectF(target.left(), target.top(), target.width(), titleHeight),
                      Qt::AlignCenter, chart.title);
     painter.setFont(font);
+    if (plot.width() <= 0 || plot.height() <= 0) {
+        painter.restore();
+        return;
+    }
     if (!chart.valueAxisTitle.isEmpty()) {
         painter.save();
         painter.translate(target.left() + lineHeight * 0.2, plot.center().y());

@@ -263,6 +263,27 @@ private slots:
         QVERIFY(left.right() < right.left());
     }
 
+    // A painter that starts with a light pen (a widget's under a dark palette) still writes
+    // the title and the units in black on the chart's white.
+    void textsReadOnAnyPalette()
+    {
+        const CurveChartData chart = PressureChart(QStringLiteral("254:240:3:240:247:254:"), 120,
+                                                   QStringLiteral("Druckkurve"), 0, 25.0f);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::white);
+            paintCurve(painter, image.rect(), chart);
+        }
+        int darkInTitle = 0;
+        for (int y = 0; y < 25; ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                darkInTitle += image.pixelColor(x, y).lightness() < 80;
+        }
+        QVERIFY2(darkInTitle > 30, qPrintable(QString::number(darkInTitle)));
+    }
+
     void tinyTargetsDrawNothing()
     {
         const CurveChartData chart = DrawCurve(QStringLiteral("254:240:3:240:247:254:"), 120,
