@@ -12,6 +12,7 @@ LUMETRA4_PACKAGES=(
     fonts-dejavu-core poppler-utils qt6-translations-l10n
     libfreexl-dev libzip-dev libshp-dev mdbtools-dev
     libqt6sql6-psql libpq-dev postgresql
+    xdg-utils
 )
 
 lumetra4_missing_packages() {

@@ -16,7 +16,8 @@ void warn(QWidget *parent, TextId message)
     showWarning(parent, resString(message));
 }
 
-// What the desktop opens a file type with; empty without xdg-utils or without such a program.
+// What the desktop opens a file type or an address scheme ("x-scheme-handler/https") with;
+// empty without xdg-utils or without such a program.
 QString askXdgMime(const QString &mimeType)
 {
     QProcess query;
@@ -60,6 +61,11 @@ void OpenDocument(QWidget *parent, const QString &path)
 
 void OpenWebSite(QWidget *parent, const QUrl &address)
 {
+    // Without a browser the desktop's opener starts nothing and says nothing.
+    if (handlerLookup()(QStringLiteral("x-scheme-handler/") + address.scheme()).isEmpty()) {
+        warn(parent, TextId::ErrorNoBrowser);
+        return;
+    }
     if (!QDesktopServices::openUrl(address))
         warn(parent, TextId::ErrorWebPageNotOpened);
 }

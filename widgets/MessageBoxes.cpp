@@ -1,9 +1,24 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
+
+// A box sized for a short text is narrower than its title, which the window manager then cuts
+// ("Lumetr… - Error"): the box is made wide enough for the title, with room for the frame's
+// buttons.
+void makeRoomForTitle(QMessageBox &box)
+{
+    constexpr int frameButtons = 120;
+    const int needed = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 5 / 4
+                       + frameButtons;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 class RealMessageBoxes : public MessageBoxes
 {
@@ -15,14 +30,17 @@ public:
                                           : icon == Icon::Critical  ? QMessageBox::Critical
                                                                     : QMessageBox::NoIcon;
         QMessageBox box(boxIcon, title, text, QMessageBox::Ok, parent);
+        makeRoomForTitle(box);
         box.exec();
     }
 
     bool ask(QWidget *parent, const QString &title, const QString &text, bool defaultNo) override
     {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     defaultNo ? QMessageBox::No : QMessageBox::Yes)
-               == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+        makeRoomForTitle(box);
+        return box.exec() == QMessageBox::Yes;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "newtests/TestEditDialog.h"
 #include "statistics/StatisticsWindow.h"
 #include "statistics/PreviewWindow.h"
+#include "model/TestTexts.h"
 #include "support/PdfPrintDialog.h"
 #include "support/LanguageRows.h"
 #include "support/PdfText.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -387,6 +389,53 @@ private slots:
         QCOMPARE(boxes.shown.first().icon, MessageBoxes::Icon::Critical);
     }
 
+    // The criteria follow what the views show: no finding or flow before a test kind,
+    // "Messabbruch" finds every test shown as "Messabbruch", an inspector typed in the edit
+    // window is offered at once, and the customer search opens sorted by number.
+    void criteriaFollowWhatTheViewsShow()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        Database &db = run.program->session().dbConnection;
+        db.execute(QStringLiteral(
+            "UPDATE Pruefungen SET PFG_Befund = 4 WHERE PFG_Bemerkung = 'Alphaprobe'"));
+        db.execute(QStringLiteral(
+            "UPDATE Pruefungen SET PFG_Befund = 3 WHERE PFG_Bemerkung = 'Deltaprobe'"));
+        addCustomer(db, QStringLiteral("4700"), QStringLiteral("Anders"),
+                    QStringLiteral("Augsburg")); // stored after 4711 and 4712
+        StatisticsWindow *window = run.openStatistics();
+        QVERIFY(run.child<QComboBox>(window, "cbbBefund")->isHidden());
+        QVERIFY(run.child<QLineEdit>(window, "txtLeckmin")->isHidden());
+
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
+        run.choose(window, "cbbPruefart", TestKindText(QVariant(0)));
+        run.choose(window, "cbbBefund", resString(TextId::StatisticsFindingAborted));
+        QStringList listed = run.listed(window);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"Alphaprobe", "Deltaprobe"}));
+        QTest::mouseClick(run.child<QPushButton>(window, "cmdClear"), Qt::LeftButton);
+        QVERIFY(run.child<QComboBox>(window, "cbbBefund")->isHidden());
+
+        onNextDialog(window, [](QWidget *dialog) {
+            dialog->findChild<QComboBox *>(QStringLiteral("cbbPruefer"))
+                ->setEditText(QStringLiteral("Neumann"));
+            dialog->findChild<QPushButton *>(QStringLiteral("cmdSpeichern"))->click();
+        });
+        run.doubleClick(window, run.rowOf(window, QStringLiteral("Bravoprobe")));
+        QVERIFY(run.child<QComboBox>(window, "cbbPruefer")->findText(QStringLiteral("Neumann"))
+                > 0);
+        run.choose(window, "cbbPruefer", QStringLiteral("Neumann"));
+        QCOMPARE(run.listed(window), QStringList{"Bravoprobe"});
+
+        QTest::mouseClick(run.child<QWidget>(window, "cmdAdress"), Qt::LeftButton);
+        QAbstractItemModel *customers = window->customerGrid()->model();
+        QStringList numbers;
+        for (int row = 0; row < customers->rowCount(); ++row)
+            numbers << customers->index(row, 0).data().toString();
+        QCOMPARE(numbers, (QStringList{"4700", "4711", "4712"}));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
     void previewReturnsToTheOneStatisticsWindow()
     {
         RecordingMessageBoxes boxes;
@@ -404,6 +453,7 @@ private slots:
         QVERIFY(preview);
         QCOMPARE(run.main().activeChild(), preview);
         QVERIFY(preview->parentWidget()->isMaximized()); // no size of its own yet
+        QTRY_COMPARE(preview->parentWidget()->size(), run.area().viewport()->size());
         QTest::mouseClick(run.main().toolButton(QStringLiteral("Vergrößern")), Qt::LeftButton);
         QCOMPARE(preview->viewScale(), 67);
 
@@ -433,7 +483,8 @@ private slots:
         StatisticsWindow *window = run.openStatistics();
         QWidget *frame = window->parentWidget();
         frame->showNormal(); // it may open maximised when the work area is smaller than it
-        frame->setGeometry(20, 30, 1200, 800);
+        const QSize area = run.area().viewport()->size();
+        frame->setGeometry(0, 10, area.width(), area.height() - 10);
         const QRect normal = frame->geometry();
         frame->close();
         QTRY_VERIFY(!run.statistics());
@@ -448,6 +499,28 @@ private slots:
                  QStringLiteral("2"));
         window = run.openStatistics();
         QVERIFY(window->parentWidget()->isMaximized());
+    }
+
+    // On a 1280 x 800 screen the statistics window fits its work area, maximised or not: the
+    // work area never needs scroll bars around the window's own.
+    void statisticsWindowFitsASmallScreen()
+    {
+        RecordingMessageBoxes boxes;
+        Run run;
+        run.main().showNormal();
+        run.main().resize(1280, 760);
+        StatisticsWindow *window = run.openStatistics();
+        QWidget *frame = window->parentWidget();
+        frame->showNormal();
+        QCoreApplication::processEvents();
+        const QRect area = run.area().viewport()->rect();
+        QVERIFY2(area.contains(frame->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(frame->x()).arg(frame->y())
+                                .arg(frame->width()).arg(frame->height())
+                                .arg(area.width()).arg(area.height())));
+        QVERIFY(!run.area().verticalScrollBar()->isVisible());
+        QVERIFY(!run.area().horizontalScrollBar()->isVisible());
     }
 
     void toolbarFollowsTheWindow_data()
