@@ -81,8 +81,12 @@ private:
     // " ORDER BY ..." of the view's order, or of its reverse.
     QString orderBy(bool forward) const;
     // The rows the view shows that also meet extra.
+    // The rows without a first order value, under an order led by a joined table's column.
+    int nullRows();
+    // from: the list's own FROM when empty.
     int countRows(const QString &extra,
-                  const std::vector<RecordsetFilter::SqlParameter> &extraParameters) const;
+                  const std::vector<RecordsetFilter::SqlParameter> &extraParameters,
+                  const QString &from = {}) const;
     QString countStatement(std::vector<RecordsetFilter::SqlParameter> &parameters) const;
 
     RecordsetData &m_data;
@@ -107,6 +111,10 @@ private:
     };
     std::vector<OrderTerm> m_order;
     int m_databaseCount = 0;
+    // Ordered first by a column of the joined table: the inner join's FROM, for the rows that
+    // have a value there, and the number of rows that have none, once counted (nullRows()).
+    QString m_innerFrom;
+    std::optional<int> m_nullRows;
     bool m_shrank = false;
     std::map<int, Segment> m_segments; // by the position of their first row
     std::vector<int> m_appended;
