@@ -258,6 +258,7 @@ void openFixture(Database &db, const QString &file, const std::optional<ServerAd
     }
     fillServer(file, *server, tests);
     openDatabaseConnection(db, Database::BuildConnectionString(*server));
+    Schema::upgrade(db); // a database filled by an earlier build gets the list indexes
     // Within minutes of a bulk load autovacuum gathers the planner's statistics and marks the
     // pages all-visible, which lets counts read indexes alone; the figures are those of a
     // database in use, not of its first minutes.
