@@ -40,16 +40,19 @@ std::optional<LeftJoin> leftJoinOf(const QString &from)
 } // namespace
 
 RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
-                               const std::vector<std::pair<int, bool>> &sortKeys)
+                               const std::vector<std::pair<int, bool>> &sortKeys,
+                               std::optional<int> count)
     : m_data(data)
     , m_filter(std::move(filter))
 {
     buildOrder(sortKeys);
-    Parameters parameters;
-    const QString statement = countStatement(parameters);
-    {
-        ListQuery count(*m_data.database, statement, parameters);
-        m_databaseCount = count.next() ? int(count.integer(0)) : 0;
+    if (count) {
+        m_databaseCount = *count;
+    } else {
+        Parameters parameters;
+        const QString statement = countStatement(parameters);
+        ListQuery counted(*m_data.database, statement, parameters);
+        m_databaseCount = counted.next() ? int(counted.integer(0)) : 0;
     }
     // Ordered by a column of the joined table (a customer column), the rows that have a value
     // there are the inner join's, which the joined table's index gives in order: read from

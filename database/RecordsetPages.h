@@ -29,8 +29,18 @@ class RecordsetPages
 {
 public:
     // sortKeys: field index and descending, as Recordset::setSort read them.
+    // count: the rows the database has for the filter, when known (the same filter in
+    // another order); counted otherwise.
     RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
-                   const std::vector<std::pair<int, bool>> &sortKeys);
+                   const std::vector<std::pair<int, bool>> &sortKeys,
+                   std::optional<int> count = std::nullopt);
+
+    // The database's rows for the filter, for a view of them in another order; nothing when
+    // rows were added through this view, which another order may or may not show.
+    std::optional<int> countKept() const
+    {
+        return m_appended.empty() ? std::optional<int>(m_databaseCount) : std::nullopt;
+    }
 
     int count() const { return m_databaseCount + int(m_appended.size()); }
     // Whether reading found the list shorter than counted since this was last asked.
