@@ -428,8 +428,14 @@ void RecordsetPages::fetch(int position)
         upper = {above->first, &above->second.orderValues.front()};
     const int fromBelow = position - belowEnd;
     const int fromAbove = upper.position - 1 - position;
+    // A list read on from the rows already read, down (an export, a print) or up (a grid
+    // scrolled back), gets longer pages, up to half the rows a view keeps, so that it takes
+    // fewer statements.
+    const bool onward = fromBelow <= fromAbove ? below.values && fromBelow < pageRows
+                                               : upper.values && fromAbove < pageRows;
+    m_pageRows = onward ? std::min(std::max(m_pageRows, pageRows) * 2, keptRows / 2) : pageRows;
     if (fromBelow <= fromAbove) {
-        const int limit = std::min(pageRows, upper.position - position);
+        const int limit = std::min(m_pageRows, upper.position - position);
         auto rows = read(below, true, fromBelow, limit);
         // Read up to the end of the list: another program deleted tests since it was counted,
         // so it ends where the rows do.
@@ -439,7 +445,7 @@ void RecordsetPages::fetch(int position)
         }
         keep(position, std::move(rows));
     } else {
-        const int first = std::max(position - pageRows + 1, belowEnd);
+        const int first = std::max(position - m_pageRows + 1, belowEnd);
         auto rows = read(upper, false, fromAbove, position - first + 1);
         const int count = int(rows.size());
         keep(position - count + 1, std::move(rows));

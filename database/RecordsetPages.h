@@ -121,6 +121,7 @@ private:
     };
     std::vector<OrderTerm> m_order;
     int m_databaseCount = 0;
+    int m_pageRows = 0; // of the last page read forward
     // Ordered first by a column of the joined table: the inner join's FROM, for the rows that
     // have a value there, and the number of rows that have none, once counted (nullRows()).
     QString m_innerFrom;
