@@ -9,6 +9,7 @@
 // tests: the sizes to measure (default 100000); --curve measures 100000, 200000, 500000 and
 // 1000000 and adds the curve of every figure against the size. Each operation runs N times
 // (default 3) from the same state; the median is shown, as other programs share the machine.
+// The export reads 100,000 tests, half the list below 200,000.
 //
 // Builds each fixture once, as QDir::tempPath()/l4-list-<tests>.db, with one customer for
 // every 20 tests and curves as the instrument stores them. With --server, each size has its
@@ -437,8 +438,9 @@ Measured measureLists(Database &db, const QString &path, int tests, int runs)
         customers->setFilter(AllColumnsLikeFilter(*customers, QStringLiteral("weber")));
         showScreen(*customers);
     });
+    // Named alike at every size, so that the curve finds it: half the list below 200,000.
     const int exported = std::min(100000, tests / 2);
-    measure(QStringLiteral("read %1 listed tests in order (export)").arg(exported), 0,
+    measure(QStringLiteral("read 100000 listed tests in order (export)"), 0,
             nothing, [&] {
         auto view = list->cloneView();
         int read = 0;
