@@ -176,10 +176,10 @@ void Recordset::requery()
         emit view->reset();
 }
 
-void Recordset::rebuildAndReset()
+void Recordset::rebuildAndReset(bool orderOnly)
 {
     try {
-        rebuildView();
+        rebuildView(orderOnly);
     } catch (...) {
         emit reset(); // the grids show what is left: nothing
         throw;
@@ -266,13 +266,16 @@ void Recordset::collectSlots(std::vector<int> &rowSlots) const
         m_pages->collectSlots(rowSlots);
 }
 
-void Recordset::rebuildView()
+void Recordset::rebuildView(bool orderOnly)
 {
     RecordsetData &d = *m_data;
     m_view.clear();
+    // Another order of the same rows: their count, as a list held in memory keeps it.
+    const std::optional<int> count =
+        orderOnly && m_pages ? m_pages->countKept() : std::optional<int>();
     m_pages.reset();
     if (d.paging) {
-        m_pages = std::make_unique<RecordsetPages>(d, m_filter, m_sortKeys);
+        m_pages = std::make_unique<RecordsetPages>(d, m_filter, m_sortKeys, count);
         m_position = recordCount() > 0 ? 0 : -1;
         m_pages->slotAt(0); // the first page is read with the count, as a list shows it
         return;
@@ -567,7 +570,7 @@ void Recordset::setSort(const QString &sort)
     emit aboutToReset();
     m_sortKeys = std::move(keys);
     m_sortText = m_sortKeys.empty() ? QString() : sort;
-    rebuildAndReset();
+    rebuildAndReset(true);
 }
 
 void Recordset::addNew()

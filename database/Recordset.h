@@ -120,8 +120,9 @@ private:
     friend class RecordsetData;
     explicit Recordset(std::shared_ptr<RecordsetData> data);
     void attach();
-    void rebuildView();
-    void rebuildAndReset();
+    // orderOnly: the same rows in another order, so a long list keeps its count.
+    void rebuildView(bool orderOnly = false);
+    void rebuildAndReset(bool orderOnly = false);
     bool sortByPreparedKeys();
     void rowRemoved(int row);
     void finishEditBeforeMove();

@@ -347,9 +347,23 @@ struct RecordsetFilter::Node
         }
         if (like && (textType || server)) {
             if (const std::optional<QString> pattern = like->sqlPattern(server)) {
-                out.text += u'('
-                            + (server ? QStringLiteral("CAST(%1 AS TEXT) ILIKE").arg(e)
-                                      : e + QStringLiteral(" LIKE"))
+                out.text += u'(';
+                // The server's ILIKE compares the values as lower() writes them: a pattern
+                // that begins with plain ASCII can only match values whose lower() begins so,
+                // a range that the server's caseless index serves.
+                const QString prefix = server && textType ? like->literalPrefix() : QString();
+                if (!prefix.isEmpty()) {
+                    const QString caseless = SqlDialect::caseless(e, engine);
+                    out.text += caseless + QStringLiteral(" >= ? AND ");
+                    out.parameters.push_back({prefix, nullptr});
+                    if (prefix.back().unicode() < 0x7f) {
+                        out.text += caseless + QStringLiteral(" < ? AND ");
+                        out.parameters.push_back(
+                            {prefix.chopped(1) + QChar(prefix.back().unicode() + 1), nullptr});
+                    }
+                }
+                out.text += (server ? QStringLiteral("CAST(%1 AS TEXT) ILIKE").arg(e)
+                                    : e + QStringLiteral(" LIKE"))
                             + QStringLiteral(" ? ESCAPE '\\')");
                 out.parameters.push_back({*pattern, nullptr});
                 return;

@@ -18,18 +18,71 @@ constexpr int keptRows = 1024;
 
 using Parameters = std::vector<RecordsetFilter::SqlParameter>;
 
+// "FROM A LEFT JOIN B ON A.x = B.y": the tests joined with their customers.
+struct LeftJoin
+{
+    QString left, right, leftColumn, rightColumn;
+};
+
+std::optional<LeftJoin> leftJoinOf(const QString &from)
+{
+    static const QRegularExpression leftJoin(
+        QStringLiteral("^FROM\\s+(\\w+)\\s+LEFT\\s+JOIN\\s+(\\w+)\\s+ON\\s+(\\w+)\\.(\\w+)\\s*=\\s*"
+                       "(\\w+)\\.(\\w+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto join = leftJoin.match(from.trimmed());
+    if (!join.hasMatch() || join.captured(3) != join.captured(1)
+        || join.captured(5) != join.captured(2))
+        return std::nullopt;
+    return LeftJoin{join.captured(1), join.captured(2), join.captured(4), join.captured(6)};
+}
+
 } // namespace
 
 RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
-                               const std::vector<std::pair<int, bool>> &sortKeys)
+                               const std::vector<std::pair<int, bool>> &sortKeys,
+                               std::optional<int> count)
     : m_data(data)
     , m_filter(std::move(filter))
 {
     buildOrder(sortKeys);
-    Parameters parameters;
-    const QString statement = countStatement(parameters);
-    ListQuery count(*m_data.database, statement, parameters);
-    m_databaseCount = count.next() ? int(count.integer(0)) : 0;
+    if (count) {
+        m_databaseCount = *count;
+    } else {
+        Parameters parameters;
+        const QString statement = countStatement(parameters);
+        ListQuery counted(*m_data.database, statement, parameters);
+        m_databaseCount = counted.next() ? int(counted.integer(0)) : 0;
+    }
+    // Ordered by a column of the joined table (a customer column), the rows that have a value
+    // there are the inner join's, which the joined table's index gives in order: read from
+    // it, the first screen does not wait for the whole list to be ordered. The rows without
+    // one (tests of no customer) come first going up; they are counted, and read through the
+    // outer join only when there are any.
+    const std::optional<LeftJoin> join = leftJoinOf(m_data.paging->from);
+    if (join && !sortKeys.empty()
+        && m_order.front().expression.startsWith(join->right + u'.', Qt::CaseInsensitive)) {
+        const QString on = QStringLiteral(" ON %1.%2 = %3.%4")
+                               .arg(join->left, join->leftColumn, join->right, join->rightColumn);
+        // SQLite keeps the order of a CROSS JOIN's tables, so the joined table leads; the
+        // server's planner chooses by itself.
+        m_innerFrom = m_data.database->engine() == SqlEngine::Postgres
+                          ? QStringLiteral("FROM ") + join->left + QStringLiteral(" JOIN ")
+                                + join->right + on
+                          : QStringLiteral("FROM ") + join->right + QStringLiteral(" CROSS JOIN ")
+                                + join->left + on;
+    }
+}
+
+int RecordsetPages::nullRows()
+{
+    // Counted when first needed: a descending order shows its first screen without them.
+    if (!m_nullRows) {
+        m_nullRows = m_databaseCount
+                     - countRows(m_order.front().expression + QStringLiteral(" IS NOT NULL"), {},
+                                 m_innerFrom);
+    }
+    return *m_nullRows;
 }
 
 // The tests joined with their customers: counting the join would look up the customer of
@@ -39,17 +92,11 @@ RecordsetPages::RecordsetPages(RecordsetData &data, std::shared_ptr<const Record
 QString RecordsetPages::countStatement(Parameters &parameters) const
 {
     const RecordsetData::Paging &paging = *m_data.paging;
-    static const QRegularExpression leftJoin(
-        QStringLiteral("^FROM\\s+(\\w+)\\s+LEFT\\s+JOIN\\s+(\\w+)\\s+ON\\s+(\\w+)\\.(\\w+)\\s*=\\s*"
-                       "(\\w+)\\.(\\w+)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto join = leftJoin.match(paging.from.trimmed());
-    bool readsJoined = !join.hasMatch() || join.captured(3) != join.captured(1)
-                       || join.captured(5) != join.captured(2)
-                       || paging.where.contains(join.captured(2) + u'.', Qt::CaseInsensitive);
+    const std::optional<LeftJoin> join = leftJoinOf(paging.from);
+    bool readsJoined = !join || paging.where.contains(join->right + u'.', Qt::CaseInsensitive);
     if (m_filter && !readsJoined) {
         for (int field : m_filter->fieldsUsed()) {
-            if (!paging.fieldSql.at(field).startsWith(join.captured(1) + u'.'))
+            if (!paging.fieldSql.at(field).startsWith(join->left + u'.'))
                 readsJoined = true;
         }
     }
@@ -58,12 +105,10 @@ QString RecordsetPages::countStatement(Parameters &parameters) const
         return QStringLiteral("SELECT count(*) ") + paging.from + where;
     const Parameters once = parameters;
     parameters.insert(parameters.end(), once.begin(), once.end());
-    const QString tests = join.captured(1);
-    const QString customers = join.captured(2);
     return QStringLiteral("SELECT (SELECT count(*) FROM %1%2) + (SELECT coalesce(sum(d.extra), 0) "
                           "FROM (SELECT %3.%4 AS number, count(*) - 1 AS extra FROM %3 GROUP BY "
                           "%3.%4 HAVING count(*) > 1) AS d JOIN %1 ON %1.%5 = d.number%2)")
-        .arg(tests, where, customers, join.captured(6), join.captured(4));
+        .arg(join->left, where, join->right, join->rightColumn, join->leftColumn);
 }
 
 void RecordsetPages::buildOrder(const std::vector<std::pair<int, bool>> &sortKeys)
@@ -179,12 +224,15 @@ QString RecordsetPages::orderBy(bool forward) const
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
-int RecordsetPages::countRows(const QString &extra, const Parameters &extraParameters) const
+int RecordsetPages::countRows(const QString &extra, const Parameters &extraParameters,
+                              const QString &from) const
 {
     Parameters parameters;
     const QString where = condition(parameters, extra, extraParameters);
     ListQuery count(*m_data.database,
-                    QStringLiteral("SELECT count(*) ") + m_data.paging->from + where, parameters);
+                    QStringLiteral("SELECT count(*) ") + (from.isEmpty() ? m_data.paging->from : from)
+                        + where,
+                    parameters);
     return count.next() ? int(count.integer(0)) : 0;
 }
 
@@ -198,19 +246,20 @@ std::vector<std::pair<int, QVariantList>> RecordsetPages::read(const Anchor &anc
     columns << paging.keyColumns;
     for (const OrderTerm &t : m_order)
         columns << t.expression;
-    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' '
-                           + paging.from;
+    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' ';
     const QString order = orderBy(forward);
     const int orderColumn = int(m_data.fields.size() + paging.keyColumns.size());
     std::vector<std::pair<int, QVariantList>> rows;
     const auto run = [&](const QString &extra, const Parameters &extraParameters, int runSkip,
-                         int runLimit) {
+                         int runLimit, const QString &from = QString()) {
         Parameters parameters;
         const QString where = condition(parameters, extra, extraParameters);
         parameters.push_back({runLimit, nullptr});
         parameters.push_back({runSkip, nullptr});
         ListQuery query(*m_data.database,
-                        select + where + order + QStringLiteral(" LIMIT ? OFFSET ?"), parameters);
+                        select + (from.isEmpty() ? paging.from : from) + where + order
+                            + QStringLiteral(" LIMIT ? OFFSET ?"),
+                        parameters);
         while (query.next()) {
             QVariantList values;
             for (int i = 0; i < int(m_order.size()); ++i)
@@ -220,7 +269,54 @@ std::vector<std::pair<int, QVariantList>> RecordsetPages::read(const Anchor &anc
     };
     const bool nullsLater = anchor.values && !anchor.values->front().isNull()
                             && forward == m_order.front().descending;
-    if (!anchor.values) {
+    if (!m_innerFrom.isEmpty()) {
+        // Two parts in the order of the scan: the rows without a first order value, which come
+        // first going up, and those with one, read through the inner join.
+        const QString first = m_order.front().expression;
+        const bool up = forward != m_order.front().descending;
+        const bool nullAnchor = anchor.values && anchor.values->front().isNull();
+        struct Part
+        {
+            QString extra;
+            Parameters parameters;
+            bool inner = false;
+            bool empty = false;
+        };
+        Part nulls, others{QString(), {}, true, false};
+        if (!anchor.values) {
+            nulls.extra = first + QStringLiteral(" IS NULL");
+            others.extra = first + QStringLiteral(" IS NOT NULL");
+        } else if (nullAnchor) {
+            nulls.extra = u'(' + beyond(*anchor.values, forward, nulls.parameters)
+                          + QStringLiteral(" AND ") + first + QStringLiteral(" IS NULL)");
+            // Every row with a value comes after a row without one going up, none going down.
+            others.extra = first + QStringLiteral(" IS NOT NULL");
+            others.empty = !up;
+        } else {
+            others.extra = beyond(*anchor.values, forward, others.parameters);
+            nulls.extra = first + QStringLiteral(" IS NULL");
+            nulls.empty = up; // the rows without a value lie behind the anchor
+        }
+        const Part &firstPart = up ? nulls : others;
+        const Part &secondPart = up ? others : nulls;
+        const auto fromOf = [&](const Part &part) { return part.inner ? m_innerFrom : QString(); };
+        const auto isEmpty = [&](const Part &part) {
+            return part.empty || (&part == &nulls && nullRows() == 0);
+        };
+        if (!isEmpty(firstPart))
+            run(firstPart.extra, firstPart.parameters, skip, limit, fromOf(firstPart));
+        if (int(rows.size()) < limit && !isEmpty(secondPart)) {
+            int passed = skip + int(rows.size());
+            if (rows.empty() && skip > 0) {
+                passed = isEmpty(firstPart) ? 0
+                         : &firstPart == &nulls && !anchor.values
+                             ? nullRows()
+                             : countRows(firstPart.extra, firstPart.parameters, fromOf(firstPart));
+            }
+            run(secondPart.extra, secondPart.parameters, std::max(0, skip - passed),
+                limit - int(rows.size()), fromOf(secondPart));
+        }
+    } else if (!anchor.values) {
         run(QString(), {}, skip, limit);
     } else if (!nullsLater) {
         Parameters beyondParameters;
@@ -332,8 +428,14 @@ void RecordsetPages::fetch(int position)
         upper = {above->first, &above->second.orderValues.front()};
     const int fromBelow = position - belowEnd;
     const int fromAbove = upper.position - 1 - position;
+    // A list read on from the rows already read, down (an export, a print) or up (a grid
+    // scrolled back), gets longer pages, up to half the rows a view keeps, so that it takes
+    // fewer statements.
+    const bool onward = fromBelow <= fromAbove ? below.values && fromBelow < pageRows
+                                               : upper.values && fromAbove < pageRows;
+    m_pageRows = onward ? std::min(std::max(m_pageRows, pageRows) * 2, keptRows / 2) : pageRows;
     if (fromBelow <= fromAbove) {
-        const int limit = std::min(pageRows, upper.position - position);
+        const int limit = std::min(m_pageRows, upper.position - position);
         auto rows = read(below, true, fromBelow, limit);
         // Read up to the end of the list: another program deleted tests since it was counted,
         // so it ends where the rows do.
@@ -343,7 +445,7 @@ void RecordsetPages::fetch(int position)
         }
         keep(position, std::move(rows));
     } else {
-        const int first = std::max(position - pageRows + 1, belowEnd);
+        const int first = std::max(position - m_pageRows + 1, belowEnd);
         auto rows = read(upper, false, fromAbove, position - first + 1);
         const int count = int(rows.size());
         keep(position - count + 1, std::move(rows));
@@ -415,9 +517,16 @@ int RecordsetPages::positionOfKey(qint64 key)
             values << row.value(i);
     }
     Parameters beyondParameters;
-    int position = countRows(beyond(values, false, beyondParameters), beyondParameters);
-    if (!values.front().isNull() && !m_order.front().descending)
-        position += countRows(m_order.front().expression + QStringLiteral(" IS NULL"), {});
+    // Before a row with a first order value come only rows with one, and going up all those
+    // without.
+    const bool valued = !values.front().isNull();
+    int position = countRows(beyond(values, false, beyondParameters), beyondParameters,
+                             valued ? m_innerFrom : QString());
+    if (valued && !m_order.front().descending) {
+        position += !m_innerFrom.isEmpty()
+                        ? nullRows()
+                        : countRows(m_order.front().expression + QStringLiteral(" IS NULL"), {});
+    }
     if (position < 0 || slotAt(position) < 0)
         return -1;
     return m_data.rows.at(size_t(slotAt(position))).keys.value(0) == key ? position : -1;
@@ -493,6 +602,8 @@ int RecordsetPages::remove(int slot, bool wasShown)
             continue;
         const int index = int(found - segment.rowSlots.begin());
         const int position = it->first + index;
+        if (m_nullRows > 0 && segment.orderValues.at(size_t(index)).front().isNull())
+            --*m_nullRows;
         segment.rowSlots.erase(found);
         segment.orderValues.erase(segment.orderValues.begin() + index);
         // The rows after it move up by one.

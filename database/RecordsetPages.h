@@ -29,8 +29,18 @@ class RecordsetPages
 {
 public:
     // sortKeys: field index and descending, as Recordset::setSort read them.
+    // count: the rows the database has for the filter, when known (the same filter in
+    // another order); counted otherwise.
     RecordsetPages(RecordsetData &data, std::shared_ptr<const RecordsetFilter> filter,
-                   const std::vector<std::pair<int, bool>> &sortKeys);
+                   const std::vector<std::pair<int, bool>> &sortKeys,
+                   std::optional<int> count = std::nullopt);
+
+    // The database's rows for the filter, for a view of them in another order; nothing when
+    // rows were added through this view, which another order may or may not show.
+    std::optional<int> countKept() const
+    {
+        return m_appended.empty() ? std::optional<int>(m_databaseCount) : std::nullopt;
+    }
 
     int count() const { return m_databaseCount + int(m_appended.size()); }
     // Whether reading found the list shorter than counted since this was last asked.
@@ -81,8 +91,12 @@ private:
     // " ORDER BY ..." of the view's order, or of its reverse.
     QString orderBy(bool forward) const;
     // The rows the view shows that also meet extra.
+    // The rows without a first order value, under an order led by a joined table's column.
+    int nullRows();
+    // from: the list's own FROM when empty.
     int countRows(const QString &extra,
-                  const std::vector<RecordsetFilter::SqlParameter> &extraParameters) const;
+                  const std::vector<RecordsetFilter::SqlParameter> &extraParameters,
+                  const QString &from = {}) const;
     QString countStatement(std::vector<RecordsetFilter::SqlParameter> &parameters) const;
 
     RecordsetData &m_data;
@@ -107,6 +121,11 @@ private:
     };
     std::vector<OrderTerm> m_order;
     int m_databaseCount = 0;
+    int m_pageRows = 0; // of the last page read forward
+    // Ordered first by a column of the joined table: the inner join's FROM, for the rows that
+    // have a value there, and the number of rows that have none, once counted (nullRows()).
+    QString m_innerFrom;
+    std::optional<int> m_nullRows;
     bool m_shrank = false;
     std::map<int, Segment> m_segments; // by the position of their first row
     std::vector<int> m_appended;

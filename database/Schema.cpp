@@ -111,17 +111,42 @@ QList<QStringList> indexSteps(SqlEngine engine)
     const auto column = [engine](const QString &expression) {
         return SqlDialect::indexColumn(expression, engine);
     };
-    const auto testIndex = [engine, column](const char *name, const char *key, bool text = false) {
+    // The server reads an index alone (counting, say) only when it holds the column itself
+    // beside the caseless form it is ordered by.
+    const auto including = [engine](const char *key) {
+        return engine == SqlEngine::Postgres ? QStringLiteral(" INCLUDE (%1)").arg(QLatin1String(key))
+                                             : QString();
+    };
+    const auto testIndex = [engine, column, including](const char *name, const char *key,
+                                                       bool text = false) {
         const QString sorted = QLatin1String(key);
-        return QStringLiteral("CREATE INDEX IF NOT EXISTS Pruefungen_Neu_%1 ON Pruefungen (%2, %3, %4)")
+        return QStringLiteral("CREATE INDEX IF NOT EXISTS Pruefungen_Neu_%1 ON Pruefungen (%2, %3, %4)%5")
             .arg(QLatin1String(name), column(QStringLiteral("PFG_NeuePruefung")),
                  column(text ? SqlDialect::caseless(sorted, engine) : sorted),
-                 column(QStringLiteral("PFG_KundenNr")));
+                 column(QStringLiteral("PFG_KundenNr")), text ? including(key) : QString());
     };
-    const auto customerIndex = [engine, column](const char *name, const char *key) {
-        return QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_%1 ON Kunden (%2)")
-            .arg(QLatin1String(name), column(SqlDialect::caseless(QLatin1String(key), engine)));
+    const auto customerIndex = [engine, column, including](const char *name, const char *key) {
+        return QStringLiteral("CREATE INDEX IF NOT EXISTS Kunden_%1 ON Kunden (%2)%3")
+            .arg(QLatin1String(name), column(SqlDialect::caseless(QLatin1String(key), engine)),
+                 including(key));
     };
+    // The caseless indexes made again as above; a file's held the column already.
+    QStringList caselessAgain;
+    if (engine == SqlEngine::Postgres) {
+        const auto again = [&](const char *name, const QString &create) {
+            caselessAgain << QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name) << create;
+        };
+        again("Pruefungen_Neu_KundenNr_Text", testIndex("KundenNr_Text", "PFG_KundenNr", true));
+        again("Pruefungen_Neu_Pruefer", testIndex("Pruefer", "PFG_Pruefer", true));
+        again("Pruefungen_Neu_Auftraggeber", testIndex("Auftraggeber", "PFG_Auftraggeber", true));
+        again("Pruefungen_Neu_FabNr", testIndex("FabNr", "PFG_FabNr", true));
+        again("Pruefungen_Neu_Leckrate", testIndex("Leckrate", "PFG_Leckrate", true));
+        again("Kunden_KundenNr_Text", customerIndex("KundenNr_Text", "ADS_KundenNr"));
+        again("Kunden_Name1", customerIndex("Name1", "ADS_Name1"));
+        again("Kunden_PLZ", customerIndex("PLZ", "ADS_PLZ"));
+        again("Kunden_Ort", customerIndex("Ort", "ADS_Ort"));
+        caselessAgain << QStringLiteral("ANALYZE");
+    }
     return {
         // The lists ask for yes as 1; any other yes a foreign program wrote becomes 1.
         {QStringLiteral("UPDATE Pruefungen SET PFG_NeuePruefung = 1 WHERE PFG_NeuePruefung NOT "
@@ -136,6 +161,7 @@ QList<QStringList> indexSteps(SqlEngine engine)
          customerIndex("KundenNr_Text", "ADS_KundenNr"), customerIndex("Name1", "ADS_Name1"),
          customerIndex("PLZ", "ADS_PLZ"), customerIndex("Ort", "ADS_Ort"),
          QStringLiteral("ANALYZE")},
+        caselessAgain,
     };
 }
 

@@ -61,17 +61,25 @@ void ListDocument::layout()
     const QFontMetricsF metrics(m_font);
     const QFontMetricsF headingMetrics(m_headingFont);
     m_widths.clear();
-    for (const QString &heading : std::as_const(m_headings))
+    m_longest.clear();
+    for (const QString &heading : std::as_const(m_headings)) {
         m_widths.append(headingMetrics.horizontalAdvance(heading));
+        m_longest.append(heading.size());
+    }
     for (int row = 0; row < m_rows.count; ++row) {
         const QStringList cells = m_rows.at(row);
-        for (qsizetype column = 0; column < std::min(cells.size(), m_widths.size()); ++column)
+        for (qsizetype column = 0; column < std::min(cells.size(), m_widths.size()); ++column) {
             m_widths[column] = std::max(m_widths.at(column),
                                         metrics.horizontalAdvance(cells.at(column)));
+            m_longest[column] = std::max(m_longest.at(column), cells.at(column).size());
+        }
     }
     // One very long text must not shrink the whole table to nothing.
-    for (double &width : m_widths)
+    m_capped.clear();
+    for (double &width : m_widths) {
+        m_capped.append(width + 2 * padding > content.width() / 2);
         width = std::min(width + 2 * padding, content.width() / 2);
+    }
     m_rowHeight = std::max(metrics.height(), headingMetrics.height()) + padding;
     double total = 0;
     for (double width : std::as_const(m_widths))
@@ -108,17 +116,28 @@ void ListDocument::paintPage(QPainter &painter, const QRectF &paper, int index,
     painter.setPen(QPen(Qt::black, PageUnits::perPoint / 2));
     auto paintRow = [&](const QStringList &cells, double y, const QFont &font) {
         painter.setFont(font);
+        const QFontMetricsF metrics(font);
         double x = 0;
         for (qsizetype column = 0; column < m_widths.size(); ++column) {
             const QRectF cell(x, y, m_widths.at(column), m_rowHeight);
             painter.drawRect(cell);
             if (column < cells.size()) {
-                painter.save();
-                painter.setClipRect(cell);
-                painter.drawText(cell.adjusted(padding, 0, -padding, 0),
-                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                                 cells.at(column));
-                painter.restore();
+                const QString &text = cells.at(column);
+                const QRectF inner = cell.adjusted(padding, 0, -padding, 0);
+                // A clip costs the PDF engine a path per cell; only a text wider than its
+                // column needs one: in a column layout() capped, or longer than every text
+                // the column was sized for (the list changed meanwhile).
+                const bool clipped =
+                    (m_capped.at(column) || text.size() > m_longest.at(column))
+                    && metrics.horizontalAdvance(text) > inner.width();
+                if (clipped) {
+                    painter.save();
+                    painter.setClipRect(cell);
+                }
+                painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 text);
+                if (clipped)
+                    painter.restore();
             }
             x += cell.width();
         }

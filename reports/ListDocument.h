@@ -57,6 +57,8 @@ private:
     QFont m_font;
     QFont m_headingFont;
     QList<double> m_widths;
+    QList<bool> m_capped;       // narrower than its widest text
+    QList<qsizetype> m_longest; // the most characters of a text it was sized for
     double m_rowHeight = 0;
     double m_scale = 1;
     int m_rowsPerPage = 1;

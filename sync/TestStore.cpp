@@ -203,18 +203,36 @@ public:
     void load(const QList<Test> &records)
     {
         QSet<QString> fabNumbers;
-        for (const Test &record : records)
+        QDate first, last;
+        bool dated = true;
+        for (const Test &record : records) {
             fabNumbers.insert(record.instrumentNumber);
+            const QDate day = record.date.date();
+            dated = dated && day.isValid();
+            if (!first.isValid() || day < first)
+                first = day;
+            if (!last.isValid() || day > last)
+                last = day;
+        }
         if (fabNumbers.isEmpty())
             return;
         QVariantList parameters;
         for (const QString &fabNumber : fabNumbers)
             parameters << fabNumber;
         const QString placeholders = QStringLiteral("?, ").repeated(parameters.size()).chopped(2);
+        // Only a test of the records' days can be one of them. Every form a date is stored in
+        // begins with its day as "yyyy-MM-dd", so the days are a range of the texts, which the
+        // date index serves (every test is new or filed, which it leads with).
+        QString days;
+        if (dated) {
+            days = QStringLiteral(" AND PFG_NeuePruefung IN (0, 1) AND PFG_Datum >= ? AND "
+                                  "PFG_Datum < ?");
+            parameters << first.toString(Qt::ISODate) << last.addDays(1).toString(Qt::ISODate);
+        }
         QSqlQuery query = m_database.select(
             QStringLiteral("SELECT PFG_Datum, PFG_FabNr, rowid FROM Pruefungen "
-                           "WHERE PFG_FabNr IN (%1)")
-                .arg(placeholders),
+                           "WHERE PFG_FabNr IN (%1)%2")
+                .arg(placeholders, days),
             parameters);
         while (query.next()) {
             m_keys[key(storedDate(query.value(0).toString()), query.value(1).toString())]

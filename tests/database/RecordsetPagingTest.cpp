@@ -39,10 +39,11 @@ private:
     void fill()
     {
         QRandomGenerator random(20261213);
-        // Customer 1003 is listed twice: its tests appear once for each entry.
-        const QStringList customers = {"1001", "1002", "1003", "1003", "1004", "1005"};
-        const QStringList names = {"Müller",  "Bäckerei Huber", "Weber", "Weber Zweitadresse",
-                                   "Schmidt", "Gasthof Weber"};
+        // Customer 1003 is listed twice: its tests appear once for each entry. Customer 1006
+        // has no name, so its tests sort among those of no customer.
+        const QStringList customers = {"1001", "1002", "1003", "1003", "1004", "1005", "1006"};
+        const QVariantList names = {"Müller",  "Bäckerei Huber", "Weber",   "Weber Zweitadresse",
+                                    "Schmidt", "Gasthof Weber",  QVariant()};
         Transaction transaction(m_db);
         for (int i = 0; i < customers.size(); ++i) {
             m_db.execute(QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1, ADS_Ort) "
@@ -56,7 +57,7 @@ private:
                                          "Lange", "huber_2", "Wolf%", QVariant(), "Krüger",
                                          "krüger"};
         const QVariantList numbers = {"1001", "1002", "1003",     "1004", "1005",
-                                      "9999", "",     QVariant(), "1003"};
+                                      "9999", "",     QVariant(), "1003", "1006"};
         const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
         for (int i = 0; i < testCount; ++i) {
             const int day = random.bounded(400);
@@ -158,6 +159,18 @@ private slots:
             << field(ColumnId::CustomerName1) + " LIKE '*weber*' OR "
                    + field(ColumnId::CustomerTown) + " = 'passau'"
             << date + " DESC, " + inspector;
+        // Ordered by a customer column, the tests with a value there are read through their
+        // customers, the others apart.
+        QTest::newRow("all, by name") << QString() << name;
+        QTest::newRow("all, by name descending") << QString() << name + " DESC";
+        QTest::newRow("customers with a name only, by name")
+            << field(ColumnId::TestCustomerNumber) + " = '1003' OR "
+                   + field(ColumnId::TestCustomerNumber) + " = '1005'"
+            << name;
+        QTest::newRow("no customer or no name, by name descending")
+            << field(ColumnId::CustomerName1) + " = NULL" << name + " DESC";
+        QTest::newRow("new, by town, then date")
+            << field(ColumnId::NewTest) + " = TRUE" << field(ColumnId::CustomerTown) + ", " + date;
         QTest::newRow("kind other than 2, by kind descending")
             << field(ColumnId::TestKind) + " <> 2" << field(ColumnId::TestKind) + " DESC";
     }
@@ -227,12 +240,17 @@ private slots:
             marked.append(
                 {list.bookmark(), list.value(columnCaption(ColumnId::Remark)).toString()});
         }
-        list.setSort(field(ColumnId::Inspector) + QStringLiteral(" DESC"));
-        list.move(list.recordCount() / 2); // rows near the marks are forgotten
-        for (const auto &[bookmark, remark] : marked) {
-            list.setBookmark(bookmark);
-            QCOMPARE(list.value(columnCaption(ColumnId::Remark)).toString(), remark);
-            QCOMPARE(list.bookmark(), bookmark);
+        // Also under an order by a customer column, where some tests have no customer.
+        for (const QString &sort :
+             {field(ColumnId::Inspector) + QStringLiteral(" DESC"), field(ColumnId::CustomerName1),
+              field(ColumnId::CustomerName1) + QStringLiteral(" DESC")}) {
+            list.setSort(sort);
+            list.move(list.recordCount() / 2); // rows near the marks are forgotten
+            for (const auto &[bookmark, remark] : marked) {
+                list.setBookmark(bookmark);
+                QCOMPARE(list.value(columnCaption(ColumnId::Remark)).toString(), remark);
+                QCOMPARE(list.bookmark(), bookmark);
+            }
         }
         list.setFilter(field(ColumnId::Remark) + QStringLiteral(" = 'none'"));
         QVERIFY_THROWS_EXCEPTION(RuntimeErrorException, list.setBookmark(marked.first().first));

@@ -188,7 +188,7 @@ private slots:
             QSqlQuery query = session.dbConnection.select(statement);
             return query.next() ? query.value(0).toInt() : -1;
         };
-        QCOMPARE(one(QStringLiteral("PRAGMA user_version")), blocked ? 1 : 2);
+        QCOMPARE(one(QStringLiteral("PRAGMA user_version")), blocked ? 1 : 3);
         QCOMPARE(one(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                     "AND name = 'Pruefungen_Neu_Datum'")),
                  blocked ? 0 : 1);

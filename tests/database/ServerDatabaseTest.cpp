@@ -71,6 +71,37 @@ private slots:
                  4);
     }
 
+    // A server database of the previous step gets its caseless indexes again, each holding
+    // its column, so that counts read the indexes alone; its tests stay as they were.
+    void caselessIndexesGetTheirColumns()
+    {
+        QTemporaryDir dir;
+        const QString connection = freshDatabaseAt(dir.filePath(QStringLiteral("unused.db")));
+        const QString definition = QStringLiteral(
+            "SELECT indexdef FROM pg_indexes WHERE indexname = 'pruefungen_neu_pruefer'");
+        {
+            Database db;
+            db.open(connection);
+            addTests(db, 5);
+            db.execute(QStringLiteral("DROP INDEX pruefungen_neu_pruefer"));
+            db.execute(QStringLiteral("CREATE INDEX pruefungen_neu_pruefer ON Pruefungen "
+                                      "(PFG_NeuePruefung, lower(PFG_Pruefer))"));
+            db.execute(QStringLiteral("UPDATE schema_steps SET steps = 2"));
+        }
+        DatabaseSession session;
+        openProgramDatabase(session, connection);
+        Database &db = session.dbConnection;
+        QCOMPARE(scalar(db, QStringLiteral("SELECT steps FROM schema_steps")), 3);
+        QSqlQuery index = db.select(definition);
+        QVERIFY(index.next());
+        QVERIFY2(index.value(0).toString().contains(QLatin1String("INCLUDE (pfg_pruefer)")),
+                 qPrintable(index.value(0).toString()));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexdef LIKE "
+                                           "'%lower(%' AND indexdef NOT LIKE '%INCLUDE%'")),
+                 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM Pruefungen")), 5);
+    }
+
     // An older server database is brought up to date only while no other computer works on it.
     void upgradeWaitsForTheOtherComputers()
     {
