@@ -415,8 +415,8 @@ QString Backup::defaultFolder(const QString &homeFolder)
 Backup::Settings Backup::Settings::read(const FileLocations &locations, const IniFile &ini)
 {
     Settings settings;
-    const QString folder = ini.read(QStringLiteral("Pfade"), QStringLiteral("Sicherung"), {});
-    settings.folder = folder.isEmpty() ? defaultFolder(locations.homeFolder()) : folder;
+    settings.folder = locations.backupFolder.isEmpty() ? defaultFolder(locations.homeFolder())
+                                                       : locations.backupFolder;
     settings.daily = setting(ini, "Taeglich", settings.daily);
     settings.weekly = setting(ini, "Woechentlich", settings.weekly);
     settings.monthly = setting(ini, "Monatlich", settings.monthly);

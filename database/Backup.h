@@ -32,7 +32,8 @@ inline const QString partSuffix = QStringLiteral(".part");
 // Where backups go without a folder of the user's choice: "Sicherungen" in the home folder.
 QString defaultFolder(const QString &homeFolder);
 
-// [Pfade] "Sicherung" (empty: the default folder) and [Datensicherung] "Taeglich",
+// The folder the file locations name ([Pfade] "Sicherung"; empty: the default folder) and
+// [Datensicherung] "Taeglich",
 // "Woechentlich", "Monatlich": how many daily, weekly and monthly copies are kept.
 struct Settings
 {
