@@ -655,15 +655,12 @@ Backup::Restored Backup::restore(const QString &file, const QString &dbFile)
                       DatabaseError::General, TextId::ErrorRestoreFailed);
     } catch (const RuntimeErrorException &e) {
         removeCopy(partial);
-        if (e.error().number != DatabaseError::NotADatabase
-            && e.error().number != DatabaseError::NewerVersion)
-            throw;
         // Said of the file the user chose, not of the copy made of it.
         QString why = e.error().description;
         why.replace(partial, file).replace(native(partial), native(file));
-        if (why.contains(native(file)))
-            fail(DatabaseError::Number(e.error().number), why);
-        fail(DatabaseError::Number(e.error().number),
+        if (e.error().number == DatabaseError::NewerVersion)
+            fail(DatabaseError::NewerVersion, why);
+        fail(DatabaseError::NotADatabase,
              resString(TextId::ErrorNotABackup).arg(native(file), why));
     }
     QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
