@@ -39,7 +39,7 @@ const QString source = QStringLiteral("Backup");
 const QString section = QStringLiteral("Datensicherung");
 
 // Pages copied per step of the online backup: between steps other programs may write.
-constexpr int pagesPerStep = 4096;
+constexpr int pagesPerStep = 1024;
 constexpr int busyWaitMs = 30000;
 
 std::function<QDateTime()> &backupClock()
