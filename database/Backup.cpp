@@ -9,6 +9,7 @@
 #include "database/UserRoster.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
+#include "text/Localisation.h"
 #include "text/StringTable.h"
 
 #include <QDir>
@@ -591,7 +592,8 @@ QString Backup::warning(const Settings &settings)
             continue;
         if (copy.taken.daysTo(now()) > warnAfterDays) {
             return resString(TextId::WarningBackupOld)
-                .arg(QLocale().toString(copy.taken.date(), QLocale::ShortFormat))
+                .arg(programLocale().toString(copy.taken.date(),
+                                              fixedShortDateFormat(programLocale())))
                 .arg(warnAfterDays);
         }
         return {};

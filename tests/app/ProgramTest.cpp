@@ -10,6 +10,7 @@
 #include "support/DatabaseSnapshot.h"
 #include "settings/IniFile.h"
 #include "database/Schema.h"
+#include "text/Localisation.h"
 #include "text/StringTable.h"
 #include "database/UserRoster.h"
 #include "support/CapturingPresenter.h"
@@ -320,8 +321,8 @@ private slots:
         QVERIFY(program.Main());
         MainWindow &main = *program.mainWindow();
         const QString warning = resString(TextId::WarningBackupOld)
-                                    .arg(QLocale().toString(QDate::currentDate().addDays(-10),
-                                                            QLocale::ShortFormat))
+                                    .arg(programLocale().toString(QDate::currentDate().addDays(-10),
+                                                                  fixedShortDateFormat()))
                                     .arg(7);
         QCOMPARE(boxes.texts(), QStringList{warning});
         auto *label = main.findChild<QLabel *>(QStringLiteral("StatusBackup"));

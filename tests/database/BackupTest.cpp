@@ -11,6 +11,7 @@
 #include "support/Unprivileged.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
+#include "text/Localisation.h"
 #include "text/StringTable.h"
 
 #include <QDir>
@@ -242,8 +243,8 @@ private slots:
         const QString warning = Backup::warning(settingsIn(folder));
         QCOMPARE(!warning.isEmpty(), warned);
         if (warned) {
-            QVERIFY2(warning.contains(QLocale().toString(now.addDays(-daysAgo).date(),
-                                                         QLocale::ShortFormat)),
+            QVERIFY2(warning.contains(programLocale().toString(now.addDays(-daysAgo).date(),
+                                                               fixedShortDateFormat())),
                      qPrintable(warning));
         }
         // No backup yet is no warning: the first one is made at the first close.
