@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -421,8 +422,10 @@ Backup::Settings Backup::Settings::read(const FileLocations &locations, const In
     settings.daily = setting(ini, "Taeglich", settings.daily);
     settings.weekly = setting(ini, "Woechentlich", settings.weekly);
     settings.monthly = setting(ini, "Monatlich", settings.monthly);
-    if (!ini.lastError().isEmpty())
-        throw RuntimeErrorException(DatabaseError::FileNotFound, source, ini.lastError());
+    if (!ini.lastError().isEmpty()) {
+        // Numbers that could not be read delete nothing.
+        settings.daily = settings.weekly = settings.monthly = std::numeric_limits<int>::max();
+    }
     return settings;
 }
 

@@ -42,7 +42,8 @@ struct Settings
     int weekly = 4;
     int monthly = 12;
 
-    // Throws RuntimeErrorException when the settings file cannot be read.
+    // A settings file that cannot be read still gives a backup; then no old copy is deleted,
+    // rather than by a number read wrong.
     static Settings read(const FileLocations &locations, const IniFile &ini);
 };
 
