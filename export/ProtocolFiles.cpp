@@ -106,6 +106,7 @@ ProtocolFiles::Result ProtocolFiles::writeEach(ProtocolBuilder &builder,
         const QString path = QDir(folder).filePath(unique);
         if (existing == ExportFile::Existing::Keep && QFileInfo(path).exists()) {
             result.result = ExportFile::Result::Exists;
+            result.taken = path;
             result.failure = QStringLiteral("%1: %2 %3")
                                  .arg(path, resString(TextId::ErrorFileExists),
                                       resString(TextId::EnterDifferentFileName));

@@ -26,6 +26,7 @@ struct Result
     ExportFile::Result result = ExportFile::Result::Written;
     QStringList files; // the files written, in the order of the tests
     QString failure;   // the message when result is not Written
+    QString taken;     // with Exists: the first file of a name that was there already
 };
 
 // Writes the protocol of every test that has one into folder (made when missing), copies
