@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "app/MainWindow.h"
 #include "database/Archive.h"
+#include "database/Backup.h"
 #include "database/Database.h"
 #include "database/UserRoster.h"
 #include "database/Recordset.h"
@@ -137,6 +138,8 @@ void DatabaseCommands::archive()
                                      + resString(TextId::ArchiveTestsLeaveDatabase)
                                      + QStringLiteral("\n\n") + resString(TextId::AskArchive)))
             return;
+        if (!backUpBeforeChange())
+            return;
         Archive::Result result;
         {
             BusyCursor busy;
@@ -164,6 +167,8 @@ void DatabaseCommands::repairCompact()
                               + QStringLiteral("\"\n") + resString(TextId::AskCompactDatabaseNow),
                   false))
         return;
+    if (!backUpBeforeChange())
+        return;
     try {
         BusyCursor busy;
         Archive::RepairCompactDatabase(m_program.session(), dbFile);
@@ -181,4 +186,131 @@ void DatabaseCommands::repairCompact()
     }
     window->showResult(resString(TextId::CompactingCompleted));
     showInformation(window, resString(TextId::CompactingCompleted));
+}
+
+bool DatabaseCommands::backUpBeforeChange()
+{
+    try {
+        BusyCursor busy;
+        Backup::beforeChange(m_program.session().dbConnection, m_program.backupSettings());
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
+        m_program.updateBackupWarning();
+        return false;
+    }
+    m_program.updateBackupWarning();
+    return true;
+}
+
+void DatabaseCommands::backUp()
+{
+    MainWindow *window = m_program.mainWindow();
+    try {
+        Backup::Copy copy;
+        {
+            BusyCursor busy;
+            copy = Backup::createAndRotate(m_program.session().dbConnection,
+                                           m_program.backupSettings());
+        }
+        const QString done = resString(TextId::BackupWritten)
+                                 .arg(QDir::toNativeSeparators(copy.file))
+                                 .arg(copy.tests)
+                                 .arg(copy.customers);
+        m_program.updateBackupWarning();
+        window->showResult(done);
+        showInformation(window, done);
+    } catch (const RuntimeErrorException &e) {
+        m_program.updateBackupWarning();
+        ErrorReport::ShowError(e.error());
+    }
+}
+
+void DatabaseCommands::backUpAtClose()
+{
+    DatabaseSession &session = m_program.session();
+    if (!session.dbConnection.isOpen() || session.dbConnection.isServer())
+        return;
+    try {
+        const Backup::Settings settings = m_program.backupSettings();
+        if (Backup::takenToday(settings))
+            return;
+        BusyCursor busy;
+        Backup::createAndRotate(session.dbConnection, settings);
+    } catch (const RuntimeErrorException &e) {
+        ErrorReport::ShowError(e.error());
+    }
+}
+
+QString DatabaseCommands::chooseBackupToRestore()
+{
+    const QString folder = m_program.backupSettings().folder;
+    const QString dbFile = m_program.locations().dbFile;
+    while (true) {
+        const QString name = FileDialogs::instance().openFileName(
+            m_program.mainWindow(), resString(TextId::RestoreOpenTitle), folder,
+            resString(TextId::FileFilterBackups));
+        if (name.isEmpty())
+            return {};
+        if (Archive::isWorkingDatabase(name, dbFile)) {
+            showInformation(m_program.mainWindow(),
+                            resString(TextId::ErrorRestoreWorkingDatabase)
+                                .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath())));
+            continue;
+        }
+        if (QFileInfo(name).isFile())
+            return name;
+    }
+}
+
+void DatabaseCommands::restore()
+{
+    MainWindow *window = m_program.mainWindow();
+    const QString file = chooseBackupToRestore();
+    if (file.isEmpty()
+        || !askYesNo(window,
+                     resString(TextId::AskRestore).arg(QDir::toNativeSeparators(file))
+                         + QStringLiteral("\n\n") + resString(TextId::AskRestoreNow),
+                     false))
+        return;
+    const FileLocations &where = m_program.locations();
+    DatabaseSession &session = m_program.session();
+    std::optional<Backup::Restored> restored;
+    std::optional<RuntimeError> failure;
+    {
+        BusyCursor busy;
+        // This program's own connection lets go of the file too; it comes back on the database
+        // in place afterwards, restored or not.
+        session.close();
+        try {
+            restored = where.server ? Backup::restoreToServer(file, *where.server)
+                                    : Backup::restore(file, where.dbFile);
+        } catch (const RuntimeErrorException &e) {
+            failure = e.error();
+        }
+    }
+    if (failure)
+        ErrorReport::ShowError(*failure);
+    if (!m_program.reopenDatabase()) {
+        // Without its database the program cannot go on.
+        showCritical(window, resString(TextId::ContactAdministrator));
+        QApplication::exit(1);
+        return;
+    }
+    window->updateStartHint();
+    if (!restored)
+        return;
+    const QString shown = QDir::toNativeSeparators(restored->copy.file);
+    const QString done =
+        restored->kept.isEmpty()
+            ? resString(TextId::RestoreDoneNothingKept)
+                  .arg(shown)
+                  .arg(restored->copy.tests)
+                  .arg(restored->copy.customers)
+            : resString(TextId::RestoreDone)
+                  .arg(shown)
+                  .arg(restored->copy.tests)
+                  .arg(restored->copy.customers)
+                  .arg(QDir::toNativeSeparators(restored->kept));
+    window->showResult(done);
+    showInformation(window, done);
 }

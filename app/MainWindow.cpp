@@ -143,6 +143,10 @@ void MainWindow::createMenus()
     mnuDatei->addSeparator();
     addCommandItem(mnuDatei, "mnuDateiCompact", TextId::MenuRepairCompactDatabase, OnlyMain);
     mnuDatei->addSeparator();
+    // A backup only reads the database; putting one back replaces it under every window.
+    addCommandItem(mnuDatei, "mnuDateiSicherung", TextId::MenuBackUp, AnyWindows);
+    addCommandItem(mnuDatei, "mnuDateiWiederherstellen", TextId::MenuRestore, OnlyMain);
+    mnuDatei->addSeparator();
     QAction *quit = addItem(mnuDatei, "mnuDateiBeenden", TextId::MenuExit);
     quit->setText(quit->text() + QStringLiteral("\tALT+F4"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -332,7 +336,13 @@ void MainWindow::createStatusBar()
     m_statusInsert->setAlignment(Qt::AlignCenter);
     m_statusInsert->setMinimumWidth(m_statusInsert->fontMetrics().horizontalAdvance(
                                         m_statusInsert->text()) + 12);
+    // Shown only while the backups need attention.
+    m_statusBackup = new QLabel(statusBar());
+    m_statusBackup->setObjectName(QStringLiteral("StatusBackup"));
+    m_statusBackup->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    m_statusBackup->hide();
     statusBar()->addWidget(m_statusText, 1);
+    statusBar()->addPermanentWidget(m_statusBackup);
     statusBar()->addPermanentWidget(m_statusDate);
     statusBar()->addPermanentWidget(m_statusInsert);
     qApp->installEventFilter(this);
@@ -371,6 +381,18 @@ void MainWindow::showResult(const QString &text)
 {
     m_statusText->setText(text);
     m_statusText->setToolTip(text);
+}
+
+void MainWindow::setBackupWarning(const QString &text)
+{
+    m_statusBackup->setText(text);
+    m_statusBackup->setToolTip(text);
+    m_statusBackup->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::backupWarning() const
+{
+    return m_statusBackup->text();
 }
 
 QString MainWindow::lastResult() const

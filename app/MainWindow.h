@@ -51,6 +51,9 @@ public:
 
     void showResult(const QString &text) override;
     QString lastResult() const;
+    // The status bar's warning about the backups; empty text hides it.
+    void setBackupWarning(const QString &text);
+    QString backupWarning() const;
 
     // The hint on a database without tests, shown in the empty work area: what to do first,
     // with the menu commands as links. The check says whether the database holds no tests.
@@ -134,6 +137,7 @@ private:
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;
     QLabel *m_statusInsert = nullptr;
+    QLabel *m_statusBackup = nullptr;
     QLabel *m_startHint = nullptr;
     std::function<bool()> m_databaseWithoutTests;
     QHash<WindowKind, ChildFactory> m_factories;

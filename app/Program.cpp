@@ -100,7 +100,35 @@ bool Program::Main()
     });
     m_mainWindow->EnableMainMenus();
     m_mainWindow->setStartHintCheck([this] { return databaseWithoutTests(); });
+    updateBackupWarning();
+    if (!m_mainWindow->backupWarning().isEmpty())
+        showInformation(m_mainWindow.get(), m_mainWindow->backupWarning());
     return true;
+}
+
+Backup::Settings Program::backupSettings() const
+{
+    try {
+        return Backup::Settings::read(m_locations, *m_ini);
+    } catch (const RuntimeErrorException &) {
+        // Unreadable settings were reported at start; the defaults still make a backup.
+        Backup::Settings settings;
+        settings.folder = Backup::defaultFolder(m_locations.homeFolder());
+        return settings;
+    }
+}
+
+void Program::updateBackupWarning()
+{
+    // The firm's administrator backs up a server's database.
+    if (m_mainWindow)
+        m_mainWindow->setBackupWarning(m_locations.server ? QString()
+                                                          : Backup::warning(backupSettings()));
+}
+
+bool Program::reopenDatabase()
+{
+    return openDatabase() && upgradeDatabase();
 }
 
 bool Program::ensureDatabaseFile(bool firstStart)
@@ -144,6 +172,8 @@ bool Program::upgradeDatabase()
     try {
         // The first start of this version indexes the lists: seconds on a large database.
         const BusyCursor busy;
+        Backup::setUpgradeSettings(backupSettings());
+        Backup::beforeUpgrade(m_session.dbConnection);
         CheckDatabaseVersion(m_session);
     } catch (const RuntimeErrorException &e) {
         ErrorReport::ShowError(e.error());
@@ -218,6 +248,10 @@ void Program::registerWindows()
                              [this] { m_databaseCommands.archive(); });
     m_mainWindow->setCommand(QStringLiteral("mnuDateiCompact"),
                              [this] { m_databaseCommands.repairCompact(); });
+    m_mainWindow->setCommand(QStringLiteral("mnuDateiSicherung"),
+                             [this] { m_databaseCommands.backUp(); });
+    m_mainWindow->setCommand(QStringLiteral("mnuDateiWiederherstellen"),
+                             [this] { m_databaseCommands.restore(); });
     m_mainWindow->setCommand(QStringLiteral("mnuEditSyncPCLumetra4"),
                              [this] { synchronise(SynchronisationDialog::Mode::Serial); });
     m_mainWindow->setCommand(QStringLiteral("mnuEditSyncPCLumetra4IRDA"),
@@ -227,6 +261,8 @@ void Program::registerWindows()
         dialog.exec();
         if (dialog.endsProgram())
             m_mainWindow->close(); });
-    QObject::connect(m_mainWindow.get(), &MainWindow::shutDown, m_mainWindow.get(),
-                     [this] { m_session.close(); });
+    QObject::connect(m_mainWindow.get(), &MainWindow::shutDown, m_mainWindow.get(), [this] {
+        m_databaseCommands.backUpAtClose();
+        m_session.close();
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DatabaseCommands.h"
+#include "database/Backup.h"
 #include "database/DatabaseSession.h"
 #include "settings/FileLocations.h"
 #include "settings/HomeFolderLock.h"
@@ -29,6 +30,14 @@ public:
     FileLocations &locations() { return m_locations; }
     DatabaseSession &session() { return m_session; }
     MainWindow *mainWindow() { return m_mainWindow.get(); }
+
+    // Where backups go and how many are kept, as the settings say now.
+    Backup::Settings backupSettings() const;
+    // Shows in the status bar what needs attention about the backups, or nothing.
+    void updateBackupWarning();
+    // Opens the database again as start-up does, after it was replaced; false (reported) when
+    // it cannot be opened.
+    bool reopenDatabase();
 
 private:
     bool ensureDatabaseFile(bool firstStart);

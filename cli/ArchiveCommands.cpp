@@ -2,9 +2,11 @@
 
 #include "cli/Command.h"
 #include "database/Archive.h"
+#include "database/Backup.h"
 #include "database/DatabaseSession.h"
 #include "core/ErrorReport.h"
 #include "database/ProgramDatabase.h"
+#include "settings/IniFile.h"
 #include "text/StringTable.h"
 
 #include <QDate>
@@ -54,6 +56,8 @@ int runArchiveCommand(const QStringList &arguments)
                          qPrintable(resString(TextId::ArchiveAssignNewTestsFirst)));
             return 1;
         }
+        Backup::beforeChange(session.dbConnection,
+                             Backup::Settings::read(where, IniFile(where.iniFile())));
         const Archive::Result result = Archive::archiveTests(session, target);
         if (result.finishedInterrupted) {
             printLine(resString(TextId::ArchiveFinishedInterrupted)
@@ -98,6 +102,8 @@ int runCompactCommand(const QStringList &arguments)
     try {
         DatabaseSession session;
         openProgramDatabase(session, programConnectionString(where));
+        Backup::beforeChange(session.dbConnection,
+                             Backup::Settings::read(where, IniFile(where.iniFile())));
         Archive::RepairCompactDatabase(session, where.dbFile);
     } catch (const RuntimeErrorException &e) {
         return fail(e);

@@ -10,6 +10,7 @@
 #include "database/SelectLists.h"
 #include "text/StringTable.h"
 #include "export/PdfFile.h"
+#include "export/ProtocolFiles.h"
 #include "reports/ListHeader.h"
 #include "reports/ProtocolBatch.h"
 #include "reports/ProtocolBuilder.h"
@@ -26,6 +27,7 @@ namespace {
 struct Options
 {
     QString pdf;
+    QString eachTo; // one PDF per test into this folder
     TestSelection selection;
     int copies = 1;
     bool landscape = false;
@@ -63,6 +65,8 @@ QString parse(const QStringList &arguments, bool protocol, Options &options)
         bool ok = true;
         if (option == QLatin1String("--pdf")) {
             options.pdf = value;
+        } else if (protocol && option == QLatin1String("--each-to")) {
+            options.eachTo = value;
         } else if (protocol && option == QLatin1String("--test")) {
             options.selection.testId = value.toInt(&ok);
         } else if (protocol && option == QLatin1String("--copies")) {
@@ -76,8 +80,11 @@ QString parse(const QStringList &arguments, bool protocol, Options &options)
         if (!ok)
             return QStringLiteral("%1: bad value '%2'").arg(option, value);
     }
-    if (options.pdf.isEmpty())
-        return QStringLiteral("--pdf FILE is required");
+    if (protocol && !options.pdf.isEmpty() && !options.eachTo.isEmpty())
+        return QStringLiteral("give either --pdf FILE or --each-to DIR");
+    if (options.pdf.isEmpty() && options.eachTo.isEmpty())
+        return protocol ? QStringLiteral("--pdf FILE or --each-to DIR is required")
+                        : QStringLiteral("--pdf FILE is required");
     return {};
 }
 
@@ -126,6 +133,27 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                                     StringTable::instance().languageNo(),
                                     programLocations().logoFile());
             builder.setNotice([](const QString &message) { printError(message); });
+            if (!options.eachTo.isEmpty()) {
+                const ProtocolFiles::Result each = ProtocolFiles::writeEach(
+                    builder, ProtocolBatch::Tests::of(tests->cloneView()), options.eachTo,
+                    existing, options.copies, options.landscape);
+                if (each.result != ExportFile::Result::Written) {
+                    printError(each.failure + (each.result == ExportFile::Result::Exists
+                                                   ? QStringLiteral(" (--overwrite replaces it)")
+                                                   : QString()));
+                    return 1;
+                }
+                if (each.files.isEmpty()) {
+                    printError(QStringLiteral("none of the tests has a protocol (unknown test kind)"));
+                    return 1;
+                }
+                for (const QString &file : each.files)
+                    printLine(QStringLiteral("written: %1").arg(file));
+                printLine(resString(TextId::ProtocolsWrittenToFolder)
+                              .arg(each.files.size())
+                              .arg(options.eachTo));
+                return 0;
+            }
             const ProtocolBatch batch(builder, ProtocolBatch::Tests::of(tests->cloneView()),
                                       options.copies, options.landscape);
             if (batch.protocolCount() == 0) {
@@ -133,8 +161,15 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
                 return 1;
             }
             pages = batch.pageCount();
-            written = PdfFile::write(batch, options.pdf, existing, &failure,
-                                     resString(TextId::PrintPreviewTestReport));
+            // One test's protocol says whose and of when it is; a batch is named as printed.
+            PdfArchiveInfo info;
+            info.title = resString(TextId::PrintPreviewTestReport);
+            if (tests->recordCount() == 1) {
+                const auto single = tests->cloneView();
+                single->moveFirst();
+                info = ProtocolFiles::archiveInfo(Test::fromRecordset(*single, Test::Curves::Skip));
+            }
+            written = PdfFile::write(batch, options.pdf, existing, &failure, info);
         } else {
             const auto document = BuildTestList(*tests, listFields(*tests, options.selection),
                                                 MakeHeader(options.selection.query),
@@ -162,11 +197,15 @@ int run(const QStringList &arguments, bool protocol, const QString &usage)
 int runPrintProtocolCommand(const QStringList &arguments)
 {
     return run(arguments, true, QStringLiteral(
-        "Usage: lumetra4 print-protocol (--test ID | [criteria]) --pdf FILE\n"
+        "Usage: lumetra4 print-protocol (--test ID | [criteria]) (--pdf FILE | --each-to DIR)\n"
         "          [--copies N] [--landscape] [--templates DIR] [--overwrite]\n"
         "Writes the protocol of test ID (its number in the database), or of every test that\n"
         "matches the criteria, one page per test and copy, into FILE. The file appears only\n"
         "when it is complete. --templates reads the templates from DIR.\n"
+        "--each-to writes one PDF per test into DIR instead, named by customer number, test\n"
+        "date and kind (\"1001_2024-03-01_10-15_Dichtheitsprüfung.pdf\"; \"_2\" added when two\n"
+        "tests share a name). The PDFs are PDF/A-1b with their fonts embedded; a test's\n"
+        "title, subject and date are those of the test.\n"
         "An existing FILE is replaced only with --overwrite; the database and its files never.\n"));
 }
 

@@ -1,4 +1,5 @@
 #include "cli/ArchiveCommands.h"
+#include "cli/BackupCommands.h"
 #include "cli/BusCommand.h"
 #include "cli/Command.h"
 #include "cli/ConfigCommand.h"
@@ -14,6 +15,9 @@
 #include "cli/SyncCommand.h"
 #include "cli/TemplateCheckCommand.h"
 #include "core/ErrorReport.h"
+#include "database/Backup.h"
+#include "database/ProgramDatabase.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +54,9 @@ const Command commands[] = {
     {"archive", "move every test into a new archive database", runArchiveCommand},
     {"archives", "list the archive databases", runArchivesCommand},
     {"compact", "repair and compact the database", runCompactCommand},
+    {"backup", "a checked copy of the database into the backup folder", runBackupCommand},
+    {"backups", "list the copies in the backup folder", runBackupsCommand},
+    {"restore", "put a backup in the database's place", runRestoreCommand},
 };
 
 void printHelp()
@@ -136,6 +143,13 @@ int main(int argc, char *argv[])
             QStringLiteral("unknown command '%1'; see lumetra4 --help").arg(arguments.first()));
     }
     arguments.removeFirst();
+    try {
+        // A database that opening upgrades is backed up first, where the settings say.
+        const FileLocations where = programLocations();
+        Backup::setUpgradeSettings(Backup::Settings::read(where, IniFile(where.iniFile())));
+    } catch (const RuntimeErrorException &) {
+        // The command meets the unreadable settings itself and says so.
+    }
     try {
         return command->run(arguments);
     } catch (const RuntimeErrorException &e) {

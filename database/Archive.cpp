@@ -7,6 +7,7 @@
 #include "database/SelectLists.h"
 #include "database/ServerSessions.h"
 #include "text/StringTable.h"
+#include "database/TestPause.h"
 #include "database/UserRoster.h"
 
 #include <QDeadlineTimer>
@@ -62,18 +63,7 @@ void reached(Archive::Step step, const QString &file)
 {
     if (stepHook())
         stepHook()(step, file);
-    // For tests that run the command line program: it says where it stands and waits there, so
-    // the test can start another program or kill this one at that very point.
-    const QByteArray pauseAt = qgetenv("LUMETRA4_TEST_PAUSE_AT");
-    if (!pauseAt.isEmpty() && pauseAt == stepName(step)) {
-        std::fprintf(stderr, "paused at %s\n", stepName(step));
-        std::fflush(stderr);
-        // The test may let it go on earlier by creating the file LUMETRA4_TEST_RESUME_FILE.
-        const QString resume = qEnvironmentVariable("LUMETRA4_TEST_RESUME_FILE");
-        const QDeadlineTimer until(qEnvironmentVariableIntValue("LUMETRA4_TEST_PAUSE_MS"));
-        while (!until.hasExpired() && (resume.isEmpty() || !QFileInfo::exists(resume)))
-            QThread::msleep(20);
-    }
+    pauseForTestsAt(stepName(step));
 }
 
 // An archive whose tests have left the working database before its file has its name: one

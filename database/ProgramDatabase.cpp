@@ -1,5 +1,6 @@
 #include "database/ProgramDatabase.h"
 
+#include "database/Backup.h"
 #include "database/ColumnId.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseSession.h"
@@ -70,6 +71,7 @@ void openProgramDatabase(DatabaseSession &session, const QString &connectionStri
         throw DatabaseError::make(DatabaseError::Locked, QStringLiteral("Main"),
                                   otherComputerMessage(other));
     }
+    Backup::beforeUpgrade(session.dbConnection);
     CheckDatabaseVersion(session);
     UpdatePruefartenNames(session.dbConnection);
 }

@@ -425,6 +425,19 @@ QString Schema::storedVersion(Database &database)
     return query.next() ? query.value(0).toString() : QString();
 }
 
+QString Schema::checkedVersion(Database &database)
+{
+    requireVersionTable(database);
+    const Recordset versions(database, SqlDatenbankVersion(), LockType::ReadOnly);
+    return knownVersion(database, versions);
+}
+
+bool Schema::isOlderVersion(const QString &version)
+{
+    const qint64 number = versionNumber(version);
+    return number >= 0 && number < versionNumber(Schema::currentVersion);
+}
+
 std::unique_ptr<Recordset> Schema::upgrade(Database &database)
 {
     requireVersionTable(database);

@@ -41,6 +41,13 @@ bool createOnServer(Database &database);
 // The version text stored in the database.
 QString storedVersion(Database &database);
 
+// The stored version after the checks upgrade() makes before it writes anything: refuses a
+// file without the version table (3343), a newer version and a text of any other form (3447).
+// Writes nothing.
+QString checkedVersion(Database &database);
+// True when version is older than the program's: opening the database will upgrade it.
+bool isOlderVersion(const QString &version);
+
 } // namespace Schema
 
 // Brings the database behind the session's dbConnection to the current version and opens the

@@ -1,16 +1,26 @@
 #include "export/PdfFile.h"
 
 #include "reports/DocumentPrinter.h"
+#include "reports/PdfArchiveInfo.h"
 #include "text/StringTable.h"
 
 ExportFile::Result PdfFile::write(const PagedDocument &document, const QString &path,
                                   ExportFile::Existing existing, QString *failure,
                                   const QString &title)
 {
+    PdfArchiveInfo info;
+    info.title = title;
+    return write(document, path, existing, failure, info);
+}
+
+ExportFile::Result PdfFile::write(const PagedDocument &document, const QString &path,
+                                  ExportFile::Existing existing, QString *failure,
+                                  const PdfArchiveInfo &info)
+{
     QString reason;
     ExportFile::Result result = ExportFile::Result::Failed;
     QByteArray bytes;
-    if (DocumentPrinter::pdf(document, &bytes, &reason, title))
+    if (DocumentPrinter::pdf(document, &bytes, &reason, info))
         result = ExportFile::write(path, bytes, &reason, existing);
     if (failure) {
         switch (result) {

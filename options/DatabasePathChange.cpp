@@ -1,5 +1,6 @@
 #include "options/DatabasePathChange.h"
 
+#include "database/Backup.h"
 #include "database/Database.h"
 #include "database/DatabaseSession.h"
 #include "settings/FileLocations.h"
@@ -54,14 +55,7 @@ DatabasePathChange::DatabasePathChange(DatabaseSession &session, FileLocations &
 
 QString DatabasePathChange::backupName(const QString &folder, const QDateTime &when)
 {
-    QString stamp = when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    stamp.replace(u':', u'_').replace(u'.', u'_');
-    const QString base = QDir(folder).filePath(QLatin1String(FileLocations::programName) + u' '
-                                               + stamp);
-    QString name = base + QStringLiteral(".db");
-    for (int number = 2; QFileInfo::exists(name); ++number)
-        name = base + QStringLiteral("_%1.db").arg(number);
-    return name;
+    return Backup::datedName(folder, when);
 }
 
 QString DatabasePathChange::changeQuestion(const QString &target) const
@@ -104,6 +98,7 @@ DatabasePathChange::Outcome DatabasePathChange::run(const QString &newFolder)
         checkFolder(target);
         if (!m_questions.ask(changeQuestion(target)))
             return Outcome::NotChanged;
+        Backup::beforeChange(m_session.dbConnection, Backup::Settings::read(m_locations, m_ini));
         const Outcome outcome = change(target, rollback);
         rollback.dismiss();
         return outcome;

@@ -1,6 +1,7 @@
 #include "options/OptionsApplier.h"
 
 #include "database/Archive.h"
+#include "database/Backup.h"
 #include "settings/FileLocations.h"
 #include "settings/IniFile.h"
 #include "text/StringTable.h"
@@ -57,6 +58,17 @@ QString OptionsApplier::refusal(const OptionsChoices &choices, const Settings &s
         if (!QDir().mkpath(folder))
             return resString(TextId::ErrorFolderNotWritable).arg(QDir::toNativeSeparators(folder));
     }
+    const QString backupFolder = QDir::cleanPath(choices.backupFolderText.trimmed());
+    if (!choices.backupFolderText.trimmed().isEmpty() && backupFolder != currentBackupFolder()) {
+        const QString unstorableFolder =
+            IniFile::valueProblem(QStringLiteral("Sicherung"), backupFolder);
+        if (!unstorableFolder.isEmpty())
+            return unstorableFolder;
+        const QFileInfo info(backupFolder);
+        if (!QDir().mkpath(backupFolder) || !info.isDir() || !info.isWritable())
+            return resString(TextId::ErrorFolderNotWritable)
+                .arg(QDir::toNativeSeparators(backupFolder));
+    }
     // A fixed port must be one of the list: COM0 (nothing chosen) or a port that has gone would
     // make every synchronisation fail.
     if (choices.portAuto)
@@ -86,6 +98,7 @@ std::optional<DatabasePathChange::Outcome> OptionsApplier::apply(OptionsChoices 
     applyInfrared(choices, settings);
     const DatabasePathChange::Outcome outcome = applyDatabase(choices);
     applyArchive(choices);
+    applyBackupFolder(choices);
     applyPort(choices, settings);
     settings.timeOut = TimeOutText::parse(choices.timeOutText);
     write(settingsSection, QStringLiteral("TimeOut"), QString::number(settings.timeOut));
@@ -138,6 +151,26 @@ void OptionsApplier::applyArchive(OptionsChoices &choices)
     }
     m_locations.archiveFolder = m_locations.dbFolder;
     write(pfade, QStringLiteral("Archiv"), m_locations.archiveFolder);
+}
+
+QString OptionsApplier::currentBackupFolder() const
+{
+    return QDir::cleanPath(m_locations.backupFolder.isEmpty()
+                               ? Backup::defaultFolder(m_locations.homeFolder())
+                               : m_locations.backupFolder);
+}
+
+void OptionsApplier::applyBackupFolder(OptionsChoices &choices)
+{
+    const QString chosen = QDir::cleanPath(choices.backupFolderText.trimmed());
+    if (!choices.backupFolderText.trimmed().isEmpty() && chosen != currentBackupFolder()) {
+        // The default folder is stored as no choice, so it follows a moved home folder.
+        m_locations.backupFolder =
+            chosen == QDir::cleanPath(Backup::defaultFolder(m_locations.homeFolder())) ? QString()
+                                                                                       : chosen;
+        write(pfade, QStringLiteral("Sicherung"), m_locations.backupFolder);
+    }
+    choices.backupFolderText = currentBackupFolder();
 }
 
 void OptionsApplier::applyPort(OptionsChoices &choices, Settings &settings)

@@ -48,7 +48,9 @@ private:
     void applyInfrared(OptionsChoices &choices, Settings &settings);
     DatabasePathChange::Outcome applyDatabase(OptionsChoices &choices);
     void applyArchive(OptionsChoices &choices);
+    void applyBackupFolder(OptionsChoices &choices);
     void applyPort(OptionsChoices &choices, Settings &settings);
+    QString currentBackupFolder() const;
     void write(const QString &section, const QString &key, const QString &value);
 
     FileLocations &m_locations;

@@ -1,5 +1,6 @@
 #include "options/OptionsChoices.h"
 
+#include "database/Backup.h"
 #include "settings/FileLocations.h"
 
 OptionsChoices OptionsChoices::from(const Settings &settings, const FileLocations &locations)
@@ -13,6 +14,9 @@ OptionsChoices OptionsChoices::from(const Settings &settings, const FileLocation
     choices.timeOutText = QString::number(settings.timeOut);
     choices.dbFolderText = locations.dbFolder;
     choices.archiveInDbFolder = !locations.archiveFolder.isEmpty();
+    choices.backupFolderText = locations.backupFolder.isEmpty()
+                                   ? Backup::defaultFolder(locations.homeFolder())
+                                   : locations.backupFolder;
     choices.useServer = locations.server.has_value();
     choices.server = ServerFields::from(locations.server);
     return choices;

@@ -18,6 +18,7 @@ struct OptionsChoices
     QString timeOutText;
     QString dbFolderText;
     bool archiveInDbFolder = false;
+    QString backupFolderText;
     bool useServer = false;
     ServerFields server;
     bool logoDeleted = false;

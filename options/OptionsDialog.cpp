@@ -304,8 +304,21 @@ QWidget *OptionsDialog::createDatabaseTab()
     frameLayout->addWidget(createDatabaseServerChoice());
     frameLayout->addWidget(CheckArchivLocation);
     frameLayout->addStretch();
+    // Backups belong on another disk than the database: a USB disk or a network share.
+    auto *FrameSicherung = named(new QGroupBox(resString(TextId::OptionsBackupFolder)),
+                                 QStringLiteral("FrameSicherung"));
+    txtSicherung = named(new QLineEdit, QStringLiteral("txtSicherung"));
+    auto *browseBackup = named(new QPushButton(resString(TextId::OptionsBrowse)),
+                               QStringLiteral("cmdSicherungChange"));
+    connect(browseBackup, &QPushButton::clicked, this,
+            [this] { browse(txtSicherung, TextId::ChooseBackupFolder); });
+    auto *backupRow = new QHBoxLayout(FrameSicherung);
+    backupRow->addWidget(txtSicherung, 1);
+    backupRow->addWidget(browseBackup);
     auto *tab = new QWidget;
-    (new QVBoxLayout(tab))->addWidget(DataBaseFrame);
+    auto *tabLayout = new QVBoxLayout(tab);
+    tabLayout->addWidget(DataBaseFrame, 1);
+    tabLayout->addWidget(FrameSicherung);
     return tab;
 }
 
@@ -415,6 +428,10 @@ void OptionsDialog::connectChanges()
         connect(edit, &QLineEdit::textEdited, this,
                 [this, field](const QString &text) { editServerField(field, text); });
     }
+    connect(txtSicherung, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_choices.backupFolderText = text;
+        changed();
+    });
     connect(CheckArchivLocation, &QCheckBox::toggled, this, [this](bool checked) {
         m_choices.archiveInDbFolder = checked;
         changed();
@@ -466,6 +483,7 @@ void OptionsDialog::showChoices()
     txtServerPassword->setText(m_choices.server.password);
     enableDatabaseChoice();
     CheckArchivLocation->setChecked(m_choices.archiveInDbFolder);
+    txtSicherung->setText(QDir::toNativeSeparators(m_choices.backupFolderText));
     m_loading = wasLoading;
 }
 
@@ -540,13 +558,13 @@ void OptionsDialog::deleteLogo()
     changed();
 }
 
-void OptionsDialog::browse(QLineEdit *folderText)
+void OptionsDialog::browse(QLineEdit *folderText, TextId title)
 {
     QString start = folderText->text();
     if (start.size() > 1 && start.endsWith(u'/'))
         start.chop(1);
     const QString folder = FileDialogs::instance().folder(
-        this, resString(TextId::OptionsChooseInfraredFolder), start);
+        this, resString(title), start);
     if (!folder.isEmpty()) {
         folderText->setText(folder);
         emit folderText->textEdited(folder);

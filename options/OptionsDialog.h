@@ -4,6 +4,7 @@
 #include "options/OptionsApplier.h"
 #include "options/OptionsChoices.h"
 #include "options/OptionsQuestions.h"
+#include "text/StringTable.h"
 
 #include <QDialog>
 
@@ -61,7 +62,7 @@ private:
     void changed();
     void chooseLogo();
     void deleteLogo();
-    void browse(QLineEdit *folderText);
+    void browse(QLineEdit *folderText, TextId title = TextId::OptionsChooseInfraredFolder);
     void stepTimeOut(int step);
     void enableDatabaseChoice();
     void editServerField(QString ServerFields::*field, const QString &text);
@@ -102,5 +103,6 @@ private:
     QLineEdit *txtServerPassword;
     QLabel *lblConnectionResult;
     QCheckBox *CheckArchivLocation;
+    QLineEdit *txtSicherung;
     QPushButton *cmdUebernehmen;
 };

@@ -34,10 +34,28 @@ std::optional<ExportFile::Existing> PdfTarget::confirm(QWidget *parent, const QS
     return ExportFile::Existing::Replace;
 }
 
+std::optional<PdfTarget::Choice> PdfTarget::chooseForProtocols(QWidget *parent, QPrinter &printer)
+{
+    bool eachToFolder = false;
+    if (!PrintDialog::instance().chooseProtocols(parent, printer, &eachToFolder))
+        return std::nullopt;
+    if (eachToFolder) {
+        Choice choice;
+        choice.eachToFolder = true;
+        return choice;
+    }
+    return confirmed(parent, printer);
+}
+
 std::optional<PdfTarget::Choice> PdfTarget::choose(QWidget *parent, QPrinter &printer)
 {
     if (!PrintDialog::instance().choose(parent, printer))
         return std::nullopt;
+    return confirmed(parent, printer);
+}
+
+std::optional<PdfTarget::Choice> PdfTarget::confirmed(QWidget *parent, const QPrinter &printer)
+{
     Choice choice{fileOf(printer)};
     if (choice.file) {
         const std::optional<ExportFile::Existing> existing = confirm(parent, *choice.file);

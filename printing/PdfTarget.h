@@ -21,11 +21,14 @@ public:
     {
         std::optional<QString> file;
         ExportFile::Existing existing = ExportFile::Existing::Keep;
+        bool eachToFolder = false; // one PDF per test, into a folder still to be chosen
     };
 
     // Shows the print dialog and, for a PDF file, asks before an existing file is replaced and
     // refuses the database's files with a message. Nothing when nothing is to be printed.
     static std::optional<Choice> choose(QWidget *parent, QPrinter &printer);
+    // The same for protocols, which may also go one PDF per test into a folder.
+    static std::optional<Choice> chooseForProtocols(QWidget *parent, QPrinter &printer);
 
     // Writes the document; false with the message in error.
     static bool write(const PagedDocument &document, const QString &file,
@@ -33,5 +36,6 @@ public:
 
 private:
     static std::optional<QString> fileOf(const QPrinter &printer);
+    static std::optional<Choice> confirmed(QWidget *parent, const QPrinter &printer);
     static std::optional<ExportFile::Existing> confirm(QWidget *parent, const QString &file);
 };

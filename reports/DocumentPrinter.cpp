@@ -2,6 +2,7 @@
 
 #include "reports/PageContext.h"
 #include "reports/PagedDocument.h"
+#include "reports/PdfArchiveInfo.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -38,6 +39,14 @@ bool DocumentPrinter::print(const PagedDocument &document, QPagedPaintDevice &de
 bool DocumentPrinter::pdf(const PagedDocument &document, QByteArray *bytes, QString *error,
                           const QString &title)
 {
+    PdfArchiveInfo info;
+    info.title = title;
+    return pdf(document, bytes, error, info);
+}
+
+bool DocumentPrinter::pdf(const PagedDocument &document, QByteArray *bytes, QString *error,
+                          const PdfArchiveInfo &info)
+{
     // Painted into memory: the PDF writer ignores a write that a full disk cuts short, so the
     // file is written elsewhere in one piece, every byte of it counted.
     bytes->clear();
@@ -45,7 +54,17 @@ bool DocumentPrinter::pdf(const PagedDocument &document, QByteArray *bytes, QStr
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Lumetra 4 Desktop"));
-    writer.setTitle(title);
-    return print(document, writer, error);
+    // Every PDF the program writes may be filed for decades: PDF/A-1b, its fonts embedded.
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer.setCreator(PdfArchiveInfo::creator);
+    writer.setTitle(info.title);
+    writer.setDocumentXmpMetadata(info.xmp());
+    if (!print(document, writer, error))
+        return false;
+    if (!info.appendTo(*bytes)) {
+        if (error)
+            *error = QStringLiteral("the PDF file's document information could not be written");
+        return false;
+    }
+    return true;
 }

@@ -49,6 +49,9 @@ void FileLocations::readPaths(const IniFile &ini)
         throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
     if (!archive.isEmpty())
         archiveFolder = archive;
+    backupFolder = ini.read(QStringLiteral("Pfade"), QStringLiteral("Sicherung"), QString());
+    if (!ini.lastError().isEmpty())
+        throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());
     server = ServerAddress::read(ini);
     if (!ini.lastError().isEmpty())
         throw RuntimeErrorException(fileAccessError, QStringLiteral("Main"), ini.lastError());

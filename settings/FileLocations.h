@@ -29,7 +29,7 @@ public:
     const QString &homeFolder() const { return m_home; }
     QString iniFile() const;
 
-    // Reads [Pfade] "Datenbank" and "Archiv" and the database server choice as start-up does. A settings file that exists
+    // Reads [Pfade] "Datenbank", "Archiv" and "Sicherung" and the database server choice as start-up does. A settings file that exists
     // but cannot be read throws RuntimeErrorException naming it: nothing goes on with defaults.
     void readPaths(const IniFile &ini);
 
@@ -38,6 +38,7 @@ public:
     // Set when the database is on a server instead of dbFile.
     std::optional<ServerAddress> server;
     QString archiveFolder; // empty: archives go below the home folder
+    QString backupFolder;  // empty: backups go to "Sicherungen" in the home folder
     QString exportFolder;
 
     void setDbFolder(const QString &folder);

@@ -5,9 +5,12 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include "database/Backup.h"
 #include "database/Database.h"
+#include "support/DatabaseSnapshot.h"
 #include "settings/IniFile.h"
 #include "database/Schema.h"
+#include "text/Localisation.h"
 #include "text/StringTable.h"
 #include "database/UserRoster.h"
 #include "settings/RunningProgramCall.h"
@@ -301,6 +304,106 @@ private slots:
                  qPrintable(errors.messages[0]));
         QVERIFY(!errors.splashWasShown);
         QCOMPARE(program.mainWindow()->settings().timeOut, qint16(3000));
+    }
+
+    // Datei > Datensicherung writes a checked copy; Datei > Wiederherstellen puts it back,
+    // after the user confirms, and keeps the database it replaces.
+    void backupAndRestoreFromTheFileMenu()
+    {
+        RecordingMessageBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        const QString home = newHome();
+        Program program(home);
+        QVERIFY(program.Main());
+        Database &db = program.session().dbConnection;
+        db.execute(QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'Erika')"));
+        db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_NeuePruefung, "
+                                  "PFG_FabNr) VALUES ('1', 0, '063 01 00001')"));
+        const DatabaseSnapshot atBackup(db);
+        MainWindow &main = *program.mainWindow();
+
+        main.menuItem(QStringLiteral("mnuDateiSicherung"))->trigger();
+        const QString folder = home + QStringLiteral("/Sicherungen");
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.db")});
+        QCOMPARE(copies.size(), 1);
+        const QString copy = folder + u'/' + copies.first();
+        const QString written = QStringLiteral("Datensicherung geschrieben und geprüft: %1 "
+                                               "(1 Prüfungen, 1 Kunden).")
+                                    .arg(copy);
+        QCOMPARE(boxes.texts().last(), written);
+        QCOMPARE(main.lastResult(), written);
+        QVERIFY(main.backupWarning().isEmpty());
+
+        db.execute(QStringLiteral("DELETE FROM Pruefungen"));
+        db.execute(QStringLiteral("UPDATE Kunden SET ADS_Name1 = 'Max'"));
+        const QStringList changed = atBackup.changes();
+        QCOMPARE(changed.size(), 2);
+
+        // The dialog starts in the backup folder; "No" changes nothing.
+        QAction *restore = main.menuItem(QStringLiteral("mnuDateiWiederherstellen"));
+        dialogs.answers = {copy};
+        boxes.answers = {false};
+        restore->trigger();
+        QCOMPARE(dialogs.titles.last(), QStringLiteral("Datensicherung wiederherstellen"));
+        QCOMPARE(QDir::cleanPath(dialogs.folders.last()), folder);
+        QVERIFY(boxes.questions.last().contains(copy));
+        QCOMPARE(atBackup.changes(), changed);
+
+        // The working database offered as a backup is refused; then the copy is put back.
+        dialogs.answers = {home + QStringLiteral("/Lumetra4Desktop.db"), copy};
+        boxes.answers = {true};
+        restore->trigger();
+        QVERIFY(boxes.texts().contains(
+            QStringLiteral("'%1/Lumetra4Desktop.db' ist die Datenbank, mit der das Programm "
+                           "arbeitet, keine Datensicherung.")
+                .arg(home)));
+        QVERIFY(program.session().dbConnection.isOpen());
+        QCOMPARE(atBackup.changes(), QStringList());
+        QVERIFY2(main.lastResult().startsWith(
+                     QStringLiteral("Die Datensicherung '%1' wurde wiederhergestellt (1 Prüfungen, "
+                                    "1 Kunden). Die bisherige Datenbank liegt unter '%2/Lumetra4Desktop ")
+                         .arg(copy, home)),
+                 qPrintable(main.lastResult()));
+        QCOMPARE(QDir(home).entryList({QStringLiteral("Lumetra4Desktop *.db")}).size(), 1);
+        // The lists show the restored tests.
+        QCOMPARE(program.session().rsPruefungen->recordCount(), 1);
+    }
+
+    // The start and the status bar say when the newest checked backup is older than seven
+    // days; the close of the day makes today's copy, once.
+    void warningWhenTheNewestBackupIsOldAndABackupAtTheClose()
+    {
+        const QString home = newHome();
+        const QString folder = home + QStringLiteral("/Sicherungen");
+        {
+            RecordingMessageBoxes boxes;
+            Program program(home);
+            QVERIFY(program.Main());
+            QVERIFY(boxes.shown.isEmpty());
+            const QDateTime old = QDateTime::currentDateTime().addDays(-10);
+            Backup::setClock([old] { return old; });
+            Backup::create(program.session().dbConnection, folder);
+            Backup::setClock({});
+        }
+        RecordingMessageBoxes boxes;
+        Program program(home);
+        QVERIFY(program.Main());
+        MainWindow &main = *program.mainWindow();
+        const QString warning = resString(TextId::WarningBackupOld)
+                                    .arg(programLocale().toString(QDate::currentDate().addDays(-10),
+                                                                  fixedShortDateFormat()))
+                                    .arg(7);
+        QCOMPARE(boxes.texts(), QStringList{warning});
+        auto *label = main.findChild<QLabel *>(QStringLiteral("StatusBackup"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), warning);
+        QVERIFY(!label->isHidden());
+
+        QVERIFY(main.close());
+        QList<Backup::Copy> copies = Backup::list(folder);
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(copies.first().taken.date(), QDate::currentDate());
+        QVERIFY(copies.first().checked);
     }
 
     void archiveAndCompactFromTheFileMenu()

@@ -158,6 +158,12 @@ private slots:
                                  << int(HomeOnTheDisk) << 4096 << "disk is full";
         QTest::newRow("compact") << QStringList{"compact"} << int(HomeOnTheDisk) << 4096
                                  << "kein Platz mehr frei";
+        QTest::newRow("backup") << QStringList{"backup", "--to", "@/Sicherungen"}
+                                << int(HomeElsewhere) << 4096 << "kein Platz mehr frei";
+        QTest::newRow("backup, no room at all") << QStringList{"backup", "--to", "@/Sicherungen"}
+                                                << int(HomeElsewhere) << 0 << "@/Sicherungen";
+        QTest::newRow("backup into the home folder")
+            << QStringList{"backup"} << int(HomeOnTheDisk) << 4096 << "kein Platz mehr frei";
         QTest::newRow("config") << QStringList{"config", "TimeOut", "4000"}
                                 << int(HomeOnTheDisk) << 0 << "@/Lumetra4Desktop.ini";
         QTest::newRow("init") << QStringList{"init"} << int(EmptyHomeOnTheDisk) << 0
@@ -216,6 +222,65 @@ private slots:
         } else {
             QCOMPARE(left, QStringList());
         }
+    }
+
+    // A backup disk that is full: the backup says so, and none of the copies already there is
+    // deleted, although the settings keep fewer of them.
+    void fullBackupDiskDeletesNothing()
+    {
+        QTemporaryDir work;
+        const QString copies = work.filePath(QStringLiteral("copies"));
+        const CliResult first = runCli(m_seed.path(), {"backup", "--to", copies});
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        const QString made = QDir(copies).entryList({QStringLiteral("*.db")}).first();
+        // Nine days of copies, two more than the seven days the settings keep.
+        for (int day = 1; day <= 9; ++day) {
+            const QString name = QStringLiteral("Lumetra4Desktop 2026-01-%1 18-00-00.db")
+                                     .arg(day, 2, 10, QLatin1Char('0'));
+            QVERIFY(QFile::copy(copies + u'/' + made, copies + u'/' + name));
+            QVERIFY(QFile::copy(copies + u'/' + made + QStringLiteral(".geprueft"),
+                                copies + u'/' + name + QStringLiteral(".geprueft")));
+        }
+        QVERIFY(QFile::remove(copies + u'/' + made));
+        QVERIFY(QFile::remove(copies + u'/' + made + QStringLiteral(".geprueft")));
+        const QString disk = work.filePath(QStringLiteral("disk"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(disk) && QDir().mkpath(out));
+        const char *backupScript = R"(
+set -e
+disk=$1; copies=$2; out=$3; shift 3
+mount -t tmpfs -o size=4m tmpfs "$disk"
+mkdir "$disk/Sicherungen"
+cp "$copies"/* "$disk/Sicherungen/"
+cat /dev/zero > "$disk/filler" 2>/dev/null || true
+truncate -s -4096 "$disk/filler"
+set +e
+"$@"
+status=$?
+(cd "$disk/Sicherungen" && sha256sum -- * > "$out/sums")
+exit $status
+)";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LUMETRA4_LANG"), QStringLiteral("de"));
+        environment.insert(QStringLiteral("LUMETRA4_HOME"), m_seed.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("unshare"),
+                      QStringList{"-rm", "sh", "-c", QLatin1String(backupScript), "sh", disk,
+                                  copies, out, QStringLiteral(LUMETRA4_CLI), "backup", "--to",
+                                  disk + QStringLiteral("/Sicherungen")});
+        QVERIFY(process.waitForFinished(120000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() != 0, qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("kein Platz mehr frei"))
+                     && errors.contains(QStringLiteral("Keine ältere Sicherung wurde gelöscht")),
+                 qPrintable(errors));
+        QProcess sums;
+        sums.setWorkingDirectory(copies);
+        sums.start(QStringLiteral("sh"), {"-c", "sha256sum -- *"});
+        QVERIFY(sums.waitForFinished());
+        QCOMPARE(QString::fromUtf8(FileBytes::read(out + QStringLiteral("/sums"))),
+                 QString::fromUtf8(sums.readAllStandardOutput()));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "support/LanguageRows.h"
 #include "support/PdfText.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/WindowTestSetup.h"
 
 #include <QAction>
@@ -263,6 +264,44 @@ private slots:
         QVERIFY(pdfText(two, 2).contains(QStringLiteral("Alphaprobe")));
         QVERIFY(pdfText(two, 3).trimmed().isEmpty());
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    }
+
+    // The print dialog's choice of one PDF per test: the files go into the folder the user
+    // chooses, named by customer number, date and kind, each with its own test.
+    void protocolsOnePdfPerTestIntoAFolder()
+    {
+        if (!havePdfText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        RecordingMessageBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        Run run;
+        StatisticsWindow *window = run.openStatistics();
+        run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
+        run.enter(window, "txtKunde", QStringLiteral("4711"));
+        QCOMPARE(run.listed(window).size(), 2);
+        const QString folder = run.home.filePath(QStringLiteral("Protokolle"));
+        QVERIFY(QDir().mkpath(folder));
+        PdfPrintDialog dialog;
+        dialog.eachToFolderChosen = true;
+        dialogs.answers = {folder};
+        run.printFromToolbar("mnuPopProtokollDruck");
+        QCOMPARE(dialog.asked, 1);
+        QCOMPARE(dialogs.titles, QStringList{resString(TextId::EachToFolderTitle)});
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        QStringList probes;
+        for (const QString &file : files) {
+            QVERIFY2(file.startsWith(QStringLiteral("4711_")), qPrintable(file));
+            QVERIFY(file.endsWith(QStringLiteral(".pdf")));
+            const QString text = pdfText(folder + u'/' + file);
+            probes << (text.contains(QStringLiteral("Alphaprobe")) ? QStringLiteral("Alphaprobe")
+                                                                     : QStringLiteral("Bravoprobe"));
+        }
+        probes.sort();
+        QCOMPARE(probes, (QStringList{"Alphaprobe", "Bravoprobe"}));
+        QCOMPARE(boxes.texts(), QStringList{resString(TextId::ProtocolsWrittenToFolder)
+                                                .arg(2)
+                                                .arg(QDir::toNativeSeparators(folder))});
     }
 
     void anEmptyListPrintsNothing()

@@ -29,8 +29,20 @@ public:
         return true;
     }
 
+    // Protocols: one PDF per test into a folder instead (the folder dialog asks which).
+    bool chooseProtocols(QWidget *parent, QPrinter &printer, bool *eachToFolder) override
+    {
+        *eachToFolder = eachToFolderChosen;
+        if (eachToFolderChosen) {
+            ++asked;
+            return true;
+        }
+        return choose(parent, printer);
+    }
+
     QString path;
     int copies;
+    bool eachToFolderChosen = false;
     bool landscape = false;
     int asked = 0;
 };
