@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LocaleFont.h"
@@ -101,6 +102,7 @@ OptionsDialog::OptionsDialog(MainFrame &mainWindow, FileLocations &locations, In
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
     layout->addWidget(buttons);
+    AccessibleNames::nameByLabels(this);
 
     ApplyLocaleFont(this, true);
     showChoices();
@@ -272,9 +274,14 @@ QWidget *OptionsDialog::createPortTab()
                                  QStringLiteral("lblPortAdvice"));
     lblPortAdvice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto *lblPort = named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort"));
+    lblPort->setBuddy(cbbPort);
+    lblTimeOut->setBuddy(txtTimeOut);
+    const QString timeOut = AccessibleNames::fromLabel(lblTimeOut->text());
+    up->setAccessibleName(resString(TextId::AccessibleIncrease).arg(timeOut));
+    down->setAccessibleName(resString(TextId::AccessibleDecrease).arg(timeOut));
     auto *portRow = new QHBoxLayout;
-    portRow->addWidget(
-        named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort")));
+    portRow->addWidget(lblPort);
     portRow->addWidget(cbbPort, 1);
     portRow->addWidget(refresh);
     auto *tab = new QWidget;
