@@ -1,6 +1,5 @@
 #include "newtests/NewTestsWindow.h"
 
-#include "widgets/AccessibleNames.h"
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
@@ -100,7 +99,7 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
     DataGrid2->horizontalHeader()->setSectionsClickable(true);
     DataGrid2->installEventFilter(new DeleteKeyFilter(this));
     SSTab1->addTab(DataGrid2, resString(TextId::TestsTitle));
-    DataGrid2->setAccessibleName(AccessibleNames::fromLabel(SSTab1->tabText(0)));
+    DataGrid2->setAccessibleName(windowTitle());
     m_countLabel = new ListCountLabel(SSTab1);
     SSTab1->setCornerWidget(m_countLabel, Qt::TopRightCorner);
 

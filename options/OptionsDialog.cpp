@@ -205,8 +205,10 @@ QWidget *OptionsDialog::createInfraredTab()
     cmdSystemsteuerung->setVisible(irdaInstalled);
 
     auto *frameLayout = new QVBoxLayout(FrameIRDA);
-    frameLayout->addWidget(
-        wrappedLabel(TextId::OptionsInfraredFolderExplained, QStringLiteral("lblIRDA")));
+    // The field is named by its explanation: the frame's title is the page tab's text already.
+    auto *lblIRDA = wrappedLabel(TextId::OptionsInfraredFolderExplained, QStringLiteral("lblIRDA"));
+    lblIRDA->setBuddy(txtIRDA);
+    frameLayout->addWidget(lblIRDA);
     frameLayout->addLayout(row);
     frameLayout->addWidget(lblSystemsteuerung);
     frameLayout->addWidget(cmdSystemsteuerung, 0, Qt::AlignLeft);
@@ -330,8 +332,9 @@ QWidget *OptionsDialog::createDatabaseFileChoice()
     row->addWidget(browseButton);
     fileChoice = new QWidget;
     auto *layout = new QVBoxLayout(fileChoice);
-    layout->addWidget(
-        wrappedLabel(TextId::OptionsChooseDatabaseFolder, QStringLiteral("LabelDatabase")));
+    auto *label = wrappedLabel(TextId::OptionsChooseDatabaseFolder, QStringLiteral("LabelDatabase"));
+    label->setBuddy(txtDATABASE);
+    layout->addWidget(label);
     layout->addLayout(row);
     return fileChoice;
 }

@@ -273,7 +273,7 @@ StatisticsWindow::StatisticsWindow(Database &connection, WindowKind mode, IniFil
     connect(cbbKunden, &QComboBox::currentIndexChanged, this, &StatisticsWindow::switchDataBase);
 
     cbbKunden->setAccessibleName(AccessibleNames::fromLabel(FrameDatenbasis->title()));
-    DataGrid2->setAccessibleName(AccessibleNames::fromLabel(SSTab1->tabText(0)));
+    DataGrid2->setAccessibleName(windowTitle());
     DataGrid1->setAccessibleName(AccessibleNames::fromLabel(resString(TextId::MenuCustomerList)));
     txtSuchen->setAccessibleName(resString(TextId::AccessibleSearchTerm));
     // Tab goes down the left column of the criteria, then down the right one, on to the data
@@ -286,6 +286,7 @@ StatisticsWindow::StatisticsWindow(Database &connection, WindowKind mode, IniFil
           << searchPage->findChild<QWidget *>(QStringLiteral("cmdZurueck")) << DataGrid1;
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
+    AccessibleNames::nameByLabels(this);
 
     setMinimumSize(15000 / twipsPerPixel, 10000 / twipsPerPixel);
     resize(defaultWidth / twipsPerPixel, defaultHeight / twipsPerPixel);

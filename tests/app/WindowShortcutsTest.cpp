@@ -82,7 +82,7 @@ struct KeysProgram
 // A dialog is a scope of its own; each page of its tabs is checked as it shows.
 QStringList checkDialog(QDialog &dialog)
 {
-    if (!showActive(dialog))
+    if (!showActiveDialog(dialog))
         return {dialog.objectName() + QStringLiteral(" not active")};
     QStringList problems;
     const auto check = [&](const QString &page) {

@@ -109,24 +109,6 @@ protected:
     }
 };
 
-// Shows a dialog as the active window, the keyboard's focus in it, as running it modally does.
-inline bool showActive(QWidget &dialog)
-{
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }))
-        return false;
-    if (!dialog.focusWidget()) {
-        for (QWidget *widget : dialog.findChildren<QWidget *>()) {
-            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
-                widget->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
-    return true;
-}
-
 inline QKeySequence altKey(QChar letter)
 {
     return QKeySequence(QStringLiteral("Alt+") + letter);
