@@ -241,8 +241,7 @@ void MainWindow::settleMenuLetters()
     // The drop-down buttons' menus count too.
     for (QMenu *menu : findChildren<QMenu *>()) {
         AltLetters::settleMenu(menu);
-        connect(menu, &QMenu::aboutToShow, menu, [menu] { AltLetters::settleMenu(menu); },
-                Qt::UniqueConnection);
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { AltLetters::settleMenu(menu); });
     }
 }
 
