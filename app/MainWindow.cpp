@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "widgets/AltLetters.h"
 #include "widgets/DesktopServices.h"
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(IniFile &ini, FileLocations &locations, const Settings &s
 
     createMenus();
     createToolbar();
+    settleMenuLetters();
     createStatusBar();
     createStartHint();
     connect(&m_progress, &Progress::changed, this, &MainWindow::updateProgressDisplay);
@@ -148,7 +150,8 @@ void MainWindow::createMenus()
     addCommandItem(mnuDatei, "mnuDateiWiederherstellen", TextId::MenuRestore, OnlyMain);
     mnuDatei->addSeparator();
     QAction *quit = addItem(mnuDatei, "mnuDateiBeenden", TextId::MenuExit);
-    quit->setText(quit->text() + QStringLiteral("\tALT+F4"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *mnuEdit = addMenu(nullptr, "mnuEdit", TextId::MenuEdit);
@@ -233,6 +236,51 @@ void MainWindow::createMenus()
             [this] { sendToActiveChild(ChildCommand::ExportProtokoll); });
 }
 
+void MainWindow::settleMenuLetters()
+{
+    QString taken;
+    for (QAction *menu : menuBar()->actions()) {
+        const QString settled = AltLetters::settle(menu->text(), taken, true);
+        if (settled != menu->text())
+            menu->setText(settled);
+    }
+    // Items may come and go (the window list): their letters are settled as the menu opens.
+    // The drop-down buttons' menus count too.
+    for (QMenu *menu : findChildren<QMenu *>()) {
+        AltLetters::settleMenu(menu);
+        connect(menu, &QMenu::aboutToShow, menu, [menu] { AltLetters::settleMenu(menu); });
+    }
+}
+
+void MainWindow::settleKeyScope()
+{
+    // The menu bar keeps its letters; the buttons the active window offers come next, then
+    // that window's own controls.
+    QString taken = AltLetters::ofMenuBar(menuBar());
+    QList<QToolButton *> buttons = m_toolbar->findChildren<QToolButton *>();
+    buttons.removeIf([this](QToolButton *button) { return !m_buttonKeys.contains(button); });
+    QStringList captions;
+    for (QToolButton *button : buttons) {
+        const QString caption = m_buttonCaptions.value(button);
+        captions << (button->isEnabled() ? AltLetters::settle(caption, taken, true) : caption);
+    }
+    captions = centreCaptions(captions);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QToolButton *button = buttons[i];
+        button->setText(captions[i]);
+        // The button's own shortcut would fire only after its click animation; the letter runs
+        // the click at once through the main window's action, and only while the button is on.
+        button->setShortcut(QKeySequence());
+        const QChar letter = AltLetters::marked(captions[i]);
+        QAction *key = m_buttonKeys.value(button);
+        key->setShortcut(button->isEnabled() && !letter.isNull()
+                             ? QKeySequence(QStringLiteral("Alt+") + letter.toUpper())
+                             : QKeySequence());
+    }
+    if (ChildWindow *child = activeChild())
+        AltLetters::settleControls(child, taken);
+}
+
 void MainWindow::addButton(const char *key, std::optional<TextId> caption,
                            std::optional<TextId> tooltip, ChildCommand command,
                            const QList<std::pair<TextId, ChildCommand>> &buttonMenu)
@@ -254,6 +302,17 @@ void MainWindow::addButton(const char *key, std::optional<TextId> caption,
             [this, key, command] { buttonClicked(QString::fromUtf8(key), command); });
     m_toolbar->addWidget(button)->setObjectName(QString::fromUtf8(key));
     m_buttons.insert(QString::fromUtf8(key), button);
+    m_buttonCaptions.insert(button, button->text());
+    auto *letterKey = new QAction(this);
+    letterKey->setObjectName(QStringLiteral("key") + QString::fromUtf8(key));
+    letterKey->setShortcutContext(Qt::WindowShortcut);
+    // A button the toolbar had no room for still answers its letter, from the overflow.
+    connect(letterKey, &QAction::triggered, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+    addAction(letterKey);
+    m_buttonKeys.insert(button, letterKey);
 }
 
 void MainWindow::createToolbar()
@@ -281,17 +340,17 @@ void MainWindow::createToolbar()
     addButton("Vergrößern", TextId::ButtonZoomIn, TextId::TipZoomIn, C::Vergroessern);
     addButton("Verkleinern", TextId::ButtonZoomOut, TextId::TipZoomOut, C::Verkleinern);
 
-    const QList<QToolButton *> buttons = m_toolbar->findChildren<QToolButton *>();
-    QStringList captions;
-    for (QToolButton *button : buttons)
-        captions << button->text();
-    captions = centreCaptions(captions);
-    for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setText(captions[i]);
-        // The letter stays underlined, but its Alt key belongs to the active window's own
-        // command (two shortcuts on one key would run neither).
-        buttons[i]->setShortcut(QKeySequence());
-    }
+    // Ctrl+P prints wherever the window offers printing, as the print button does.
+    auto *print = new QAction(this);
+    print->setObjectName(QStringLiteral("keyPrint"));
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, [this] {
+        QToolButton *button = toolButton(QStringLiteral("Drucken"));
+        if (button->isEnabled())
+            button->click();
+    });
+    addAction(print);
     // These two always offer both of their commands: a click opens the popup menu.
     for (const char *key : {"Einpflegen", "Exportieren"}) {
         QToolButton *button = m_buttons.value(QString::fromUtf8(key));
@@ -520,6 +579,7 @@ void MainWindow::SetToolbar(const ToolbarState &state)
     print->setMenu(dropDown ? print->findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly)
                             : nullptr);
     print->setPopupMode(dropDown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    settleKeyScope();
 }
 
 void MainWindow::HideToolbar()

@@ -108,6 +108,11 @@ private:
                    ChildCommand command,
                    const QList<std::pair<TextId, ChildCommand>> &buttonMenu = {});
     void buttonClicked(const QString &key, ChildCommand command);
+    // Gives every menu item a letter of its own within its menu.
+    void settleMenuLetters();
+    // One Alt letter per owner across the menu bar, the buttons the active window offers and
+    // that window's controls, each underlined where it runs.
+    void settleKeyScope();
     void sendToActiveChild(ChildCommand command);
     void childActivated(QMdiSubWindow *window);
     void openKind(WindowKind kind, QAction *item);
@@ -126,6 +131,8 @@ private:
     QToolBar *m_toolbar = nullptr;
     QHash<QString, QAction *> m_menuItems;
     QHash<QString, QToolButton *> m_buttons;
+    QHash<QToolButton *, QString> m_buttonCaptions; // as the string table gives them
+    QHash<QToolButton *, QAction *> m_buttonKeys;    // the Alt letter of each button
     QList<QMenu *> m_topMenus;
     QMenu *m_windowMenu = nullptr;
     QMenu *mnuPop = nullptr;

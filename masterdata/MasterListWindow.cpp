@@ -1,5 +1,6 @@
 #include "masterdata/MasterListWindow.h"
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
@@ -34,24 +35,6 @@ namespace {
 
 constexpr qint16 defaultHeight = 7450;
 constexpr qint16 defaultWidth = 10000;
-
-// Alt letters of new, change, delete, print and close per language number.
-struct Shortcuts
-{
-    int languageNo;
-    Qt::Key neu, aendern, loeschen, drucken, ende;
-};
-
-constexpr Shortcuts shortcutTable[] = {
-    {1, Qt::Key_N, Qt::Key_Adiaeresis, Qt::Key_L, Qt::Key_D, Qt::Key_E},
-    {2, Qt::Key_N, Qt::Key_E, Qt::Key_T, Qt::Key_P, Qt::Key_X},
-    {4, Qt::Key_N, Qt::Key_M, Qt::Key_C, Qt::Key_S, Qt::Key_F},
-    {5, Qt::Key_N, Qt::Key_E, Qt::Key_W, Qt::Key_D, Qt::Key_Y},
-    {6, Qt::Key_Uacute, Qt::Key_S, Qt::Key_V, Qt::Key_N, Qt::Key_K},
-    {7, Qt::Key_N, Qt::Key_O, Qt::Key_R, Qt::Key_T, Qt::Key_H},
-    {8, Qt::Key_N, Qt::Key_J, Qt::Key_B, Qt::Key_P, Qt::Key_L},
-    {9, Qt::Key_N, Qt::Key_Z, Qt::Key_M, Qt::Key_T, Qt::Key_K},
-};
 
 // In the grid the Delete key deletes the marked entries and Enter opens the current one (each
 // when offered); neither goes further.
@@ -115,6 +98,7 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
     txtSuchen = new QLineEdit(FrameSuchen);
     txtSuchen->setObjectName(QStringLiteral("txtSuchen"));
     txtSuchen->setToolTip(resString(TextId::EnterSearchCriterion));
+    txtSuchen->setAccessibleName(resString(TextId::AccessibleSearchTerm));
     cmdSuchen = new QPushButton(resString(TextId::SearchStart), FrameSuchen);
     cmdSuchen->setObjectName(QStringLiteral("cmdSuchen"));
     cmdSuchen->setEnabled(false);
@@ -125,6 +109,7 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
     DataGrid1 = new QTableView(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setToolTip(resString(TextId::MasterListEditHint));
+    DataGrid1->setAccessibleName(AccessibleNames::fromLabel(windowTitle()));
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -176,7 +161,6 @@ MasterListWindow::MasterListWindow(DatabaseSession &session, IniFile &ini, MainF
         }
         m_gridSupport->ClearGridSelection();
     });
-    addShortcuts();
     selectCurrentRow();
     ApplyLocaleFont(this, true);
     // Columns are measured in the window's final font.
@@ -223,20 +207,6 @@ ToolbarState MasterListWindow::toolbarState() const
     state.Aendern = true;
     state.Loeschen = true;
     return state;
-}
-
-void MasterListWindow::addShortcuts()
-{
-    const int languageNo = StringTable::instance().languageNo();
-    for (const Shortcuts &letters : shortcutTable) {
-        if (letters.languageNo != languageNo)
-            continue;
-        addCommandAction(ChildCommand::Neu, letters.neu, &ToolbarState::Neu);
-        addCommandAction(ChildCommand::Aendern, letters.aendern, &ToolbarState::Aendern);
-        addCommandAction(ChildCommand::Loeschen, letters.loeschen, &ToolbarState::Loeschen);
-        addCommandAction(ChildCommand::Drucken, letters.drucken, &ToolbarState::Drucken);
-        addCommandAction(ChildCommand::Ende, letters.ende, &ToolbarState::Ende);
-    }
 }
 
 void MasterListWindow::selectCurrentRow()

@@ -60,7 +60,6 @@ private:
     void clearSearch();
     void setSearchButton(bool searching);
     void showEntry(bool newRecord);
-    void addShortcuts();
     QList<int> markedBookmarks();
     void selectCurrentRow();
 

@@ -53,24 +53,6 @@ int usualWidthTwips(std::optional<ColumnId> column)
     return 0;
 }
 
-// Alt letters of edit, delete, close, manual and automatic filing per language number.
-struct Shortcuts
-{
-    int languageNo;
-    Qt::Key aendern, loeschMess, ende, manuell, automatisch;
-};
-
-constexpr Shortcuts shortcutTable[] = {
-    {1, Qt::Key_Adiaeresis, Qt::Key_L, Qt::Key_E, Qt::Key_P, Qt::Key_U},
-    {2, Qt::Key_E, Qt::Key_T, Qt::Key_X, Qt::Key_A, Qt::Key_U},
-    {4, Qt::Key_M, Qt::Key_C, Qt::Key_F, Qt::Key_I, Qt::Key_A},
-    {5, Qt::Key_E, Qt::Key_W, Qt::Key_Y, Qt::Key_P, Qt::Key_A},
-    {6, Qt::Key_S, Qt::Key_V, Qt::Key_K, Qt::Key_J, Qt::Key_A},
-    {7, Qt::Key_A, Qt::Key_R, Qt::Key_H, Qt::Key_Z, Qt::Key_U},
-    {8, Qt::Key_J, Qt::Key_B, Qt::Key_L, Qt::Key_D, Qt::Key_A},
-    {9, Qt::Key_Z, Qt::Key_M, Qt::Key_K, Qt::Key_P, Qt::Key_A},
-};
-
 // The Delete key in the grid deletes the marked tests (when offered) and goes no further.
 class DeleteKeyFilter : public QObject
 {
@@ -117,6 +99,7 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
     DataGrid2->horizontalHeader()->setSectionsClickable(true);
     DataGrid2->installEventFilter(new DeleteKeyFilter(this));
     SSTab1->addTab(DataGrid2, resString(TextId::TestsTitle));
+    DataGrid2->setAccessibleName(windowTitle());
     m_countLabel = new ListCountLabel(SSTab1);
     SSTab1->setCornerWidget(m_countLabel, Qt::TopRightCorner);
 
@@ -148,7 +131,6 @@ NewTestsWindow::NewTestsWindow(DatabaseSession &session, IniFile &ini,
         SortByColumn(*m_adoPruef, c, m_sortColumn, m_sortDirection);
         m_gridSupport->ClearGridSelection();
     });
-    addShortcuts();
 
     setMinimumSize(smallestWidth, smallestHeight);
     ApplyLocaleFont(this, true);
@@ -222,21 +204,6 @@ ToolbarState NewTestsWindow::toolbarState() const
     state.Einpflegen = listTab;
     state.LoeschMess = listTab;
     return state;
-}
-
-void NewTestsWindow::addShortcuts()
-{
-    const int languageNo = StringTable::instance().languageNo();
-    for (const Shortcuts &letters : shortcutTable) {
-        if (letters.languageNo != languageNo)
-            continue;
-        using C = ChildCommand;
-        addCommandAction(C::Aendern, letters.aendern, &ToolbarState::Aendern);
-        addCommandAction(C::LoeschMess, letters.loeschMess, &ToolbarState::LoeschMess);
-        addCommandAction(C::Ende, letters.ende, &ToolbarState::Ende);
-        addCommandAction(C::EinpflegenManuell, letters.manuell, &ToolbarState::Einpflegen);
-        addCommandAction(C::EinpflegenAutomatisch, letters.automatisch, &ToolbarState::Einpflegen);
-    }
 }
 
 void NewTestsWindow::tabChanged(int index)

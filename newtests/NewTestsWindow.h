@@ -54,7 +54,6 @@ private:
     void setUpColumns();
     void tabChanged(int index);
     void showCurrentTest();
-    void addShortcuts();
     QList<int> markedBookmarks();
     void reloadAfterFiling(bool fullReload);
 

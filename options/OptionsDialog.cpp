@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LocaleFont.h"
@@ -101,6 +102,7 @@ OptionsDialog::OptionsDialog(MainFrame &mainWindow, FileLocations &locations, In
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
     layout->addWidget(buttons);
+    AccessibleNames::nameByLabels(this);
 
     ApplyLocaleFont(this, true);
     showChoices();
@@ -203,8 +205,10 @@ QWidget *OptionsDialog::createInfraredTab()
     cmdSystemsteuerung->setVisible(irdaInstalled);
 
     auto *frameLayout = new QVBoxLayout(FrameIRDA);
-    frameLayout->addWidget(
-        wrappedLabel(TextId::OptionsInfraredFolderExplained, QStringLiteral("lblIRDA")));
+    // The field is named by its explanation: the frame's title is the page tab's text already.
+    auto *lblIRDA = wrappedLabel(TextId::OptionsInfraredFolderExplained, QStringLiteral("lblIRDA"));
+    lblIRDA->setBuddy(txtIRDA);
+    frameLayout->addWidget(lblIRDA);
     frameLayout->addLayout(row);
     frameLayout->addWidget(lblSystemsteuerung);
     frameLayout->addWidget(cmdSystemsteuerung, 0, Qt::AlignLeft);
@@ -272,9 +276,14 @@ QWidget *OptionsDialog::createPortTab()
                                  QStringLiteral("lblPortAdvice"));
     lblPortAdvice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto *lblPort = named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort"));
+    lblPort->setBuddy(cbbPort);
+    lblTimeOut->setBuddy(txtTimeOut);
+    const QString timeOut = AccessibleNames::fromLabel(lblTimeOut->text());
+    up->setAccessibleName(resString(TextId::AccessibleIncrease).arg(timeOut));
+    down->setAccessibleName(resString(TextId::AccessibleDecrease).arg(timeOut));
     auto *portRow = new QHBoxLayout;
-    portRow->addWidget(
-        named(new QLabel(resString(TextId::OptionsPort)), QStringLiteral("lblPort")));
+    portRow->addWidget(lblPort);
     portRow->addWidget(cbbPort, 1);
     portRow->addWidget(refresh);
     auto *tab = new QWidget;
@@ -336,8 +345,9 @@ QWidget *OptionsDialog::createDatabaseFileChoice()
     row->addWidget(browseButton);
     fileChoice = new QWidget;
     auto *layout = new QVBoxLayout(fileChoice);
-    layout->addWidget(
-        wrappedLabel(TextId::OptionsChooseDatabaseFolder, QStringLiteral("LabelDatabase")));
+    auto *label = wrappedLabel(TextId::OptionsChooseDatabaseFolder, QStringLiteral("LabelDatabase"));
+    label->setBuddy(txtDATABASE);
+    layout->addWidget(label);
     layout->addLayout(row);
     return fileChoice;
 }

@@ -1,6 +1,5 @@
 #include "statistics/PreviewWindow.h"
 
-#include "widgets/AltLetters.h"
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowPlacement.h"
@@ -13,7 +12,6 @@
 #include "statistics/ZoomSteps.h"
 #include "settings/WindowSections.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -50,7 +48,6 @@ PreviewWindow::PreviewWindow(IniFile &ini, const QString &logoFile, const Test &
         ReadIniValue(m_ini, tag, QStringLiteral("ViewScale"), QString::number(defaultScale))
             .toInt(&ok);
     setViewScale(ok ? qBound(ZoomSteps::smallest, scale, ZoomSteps::largest) : defaultScale);
-    addCommandActions();
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -63,29 +60,6 @@ void PreviewWindow::buildProtocol()
         ErrorReport::ShowError(e.error());
     }
     Fb1->setProtocol(m_protocol.get());
-}
-
-void PreviewWindow::addCommandActions()
-{
-    const auto add = [this](const char *name, TextId caption,
-                            void (PreviewWindow::*command)()) {
-        auto *action = new QAction(resString(caption), this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, command);
-        addAction(action);
-        m_commandActions << action;
-    };
-    add("actVergroessern", TextId::ButtonZoomIn, &PreviewWindow::CLICK_VERGROESSERN);
-    add("actVerkleinern", TextId::ButtonZoomOut, &PreviewWindow::CLICK_VERKLEINERN);
-    add("actDrucken", TextId::ButtonPrint, &PreviewWindow::CLICK_DRUCKEN);
-    add("actEnde", TextId::ButtonExit, &PreviewWindow::CLICK_ENDE);
-    assignAltLetters({});
-}
-
-void PreviewWindow::assignAltLetters(const QString &taken)
-{
-    AltLetters::assign(m_commandActions, taken);
 }
 
 void PreviewWindow::showEvent(QShowEvent *event)

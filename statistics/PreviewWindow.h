@@ -28,9 +28,6 @@ public:
     int viewScale() const;
     // The protocol shown; nullptr when the test kind has none or its template failed.
     const FilledTemplate *protocol() const { return m_protocol.get(); }
-    // The window's commands with their Alt letters, avoiding the letters in taken.
-    QList<QAction *> commandActions() const { return m_commandActions; }
-    void assignAltLetters(const QString &taken);
 
     void CLICK_DRUCKEN() override;
     void CLICK_VERGROESSERN() override;
@@ -42,7 +39,6 @@ protected:
 
 private:
     void buildProtocol();
-    void addCommandActions();
     void setViewScale(int percent);
 
     IniFile &m_ini;
@@ -52,6 +48,5 @@ private:
     ProtocolView *Fb1;
     QScrollArea *m_scroll;
     QLabel *m_zoomLabel;
-    QList<QAction *> m_commandActions;
     bool m_placed = false;
 };

@@ -1,6 +1,6 @@
 #include "statistics/StatisticsWindow.h"
 
-#include "widgets/AltLetters.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/LocaleFont.h"
 #include "widgets/MessageBoxes.h"
@@ -43,7 +43,6 @@
 #include "statistics/PreviewWindow.h"
 #include "settings/WindowSections.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -138,10 +137,18 @@ void onKey(QWidget *widget, int key, std::function<bool()> action)
     new EventHook(widget, QEvent::KeyPress, key, std::move(action));
 }
 
-void onFocusOut(QWidget *widget, std::function<void()> action)
+// Leaving a box the user typed in applies it; passing through one (Tab) changes nothing, so
+// the marks of the list stay.
+void onFocusOutEdited(QLineEdit *box, std::function<void()> action)
 {
-    new EventHook(widget, QEvent::FocusOut, 0, [action] {
-        action();
+    auto entered = std::make_shared<QString>();
+    new EventHook(box, QEvent::FocusIn, 0, [box, entered] {
+        *entered = box->text();
+        return false;
+    });
+    new EventHook(box, QEvent::FocusOut, 0, [box, action, entered] {
+        if (box->text() != *entered)
+            action();
         return false;
     });
 }
@@ -264,8 +271,22 @@ StatisticsWindow::StatisticsWindow(Database &connection, WindowKind mode, IniFil
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, &StatisticsWindow::tabChanged);
     connect(cbbKunden, &QComboBox::currentIndexChanged, this, &StatisticsWindow::switchDataBase);
-    addCommandActions();
-    connect(this, &ChildWindow::toolbarStateChanged, this, &StatisticsWindow::updateCommandActions);
+
+    cbbKunden->setAccessibleName(AccessibleNames::fromLabel(FrameDatenbasis->title()));
+    DataGrid2->setAccessibleName(windowTitle());
+    DataGrid1->setAccessibleName(AccessibleNames::fromLabel(resString(TextId::MenuCustomerList)));
+    txtSuchen->setAccessibleName(resString(TextId::AccessibleSearchTerm));
+    // Tab goes down the left column of the criteria, then down the right one, on to the data
+    // source and the list; the customer search follows while it is shown.
+    QList<QWidget *> chain{cbbPruefart, MaskDatemin};
+    chain << frameAuswahl->findChild<QWidget *>(QStringLiteral("cmdCalendar0")) << MaskDatemax
+          << frameAuswahl->findChild<QWidget *>(QStringLiteral("cmdCalendar1")) << cbbBefund
+          << txtLeckmin << txtLeckmax << txtKunde << cmdAdress << cbbPruefer << cbbAuftraggeber
+          << cbbFabNr << cmdClear << cbbKunden << SSTab1 << DataGrid2 << txtSuchen << cmdSuchen
+          << searchPage->findChild<QWidget *>(QStringLiteral("cmdZurueck")) << DataGrid1;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    AccessibleNames::nameByLabels(this);
 
     setMinimumSize(15000 / twipsPerPixel, 10000 / twipsPerPixel);
     resize(defaultWidth / twipsPerPixel, defaultHeight / twipsPerPixel);
@@ -383,9 +404,36 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     cmdClear = new QPushButton(resString(TextId::StatisticsResetCriteria), frame);
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
 
-    grid->addWidget(label(TextId::CriterionTestType), 0, 0);
+    // Each field is named by its label; the pairs of bounds and the "..." buttons say which
+    // one they are.
+    auto *lblPruefart = label(TextId::CriterionTestType, "lblPruefart");
+    auto *lblDatum = label(TextId::CriterionTestDate, "lblDatum");
+    auto *lblPruefer = label(TextId::CriterionInspector, "lblPruefer");
+    auto *lblAuftraggeber = label(TextId::CriterionClient, "lblAuftraggeber");
+    auto *lblFabNr = label(TextId::CriterionSerialNumber, "lblFabNr");
+    const std::pair<QLabel *, QWidget *> buddies[] = {
+        {lblPruefart, cbbPruefart}, {lblDatum, MaskDatemin}, {lblBefund, cbbBefund},
+        {lblLeckmenge, txtLeckmin}, {lblKundenNr, txtKunde}, {lblPruefer, cbbPruefer},
+        {lblAuftraggeber, cbbAuftraggeber}, {lblFabNr, cbbFabNr}};
+    for (const auto &[caption, field] : buddies)
+        caption->setBuddy(field);
+    const auto bounds = [](QLabel *caption, QLineEdit *from, QLineEdit *to) {
+        const QString name = AccessibleNames::fromLabel(caption->text());
+        from->setAccessibleName(resString(TextId::AccessibleFromValue).arg(name));
+        to->setAccessibleName(resString(TextId::AccessibleToValue).arg(name));
+    };
+    bounds(lblDatum, MaskDatemin, MaskDatemax);
+    bounds(lblLeckmenge, txtLeckmin, txtLeckmax);
+    for (QLineEdit *box : {MaskDatemin, MaskDatemax}) {
+        auto *button = frame->findChild<QToolButton *>(
+            QStringLiteral("cmdCalendar%1").arg(box == MaskDatemin ? 0 : 1));
+        button->setAccessibleName(
+            resString(TextId::AccessibleCalendarFor).arg(box->accessibleName()));
+    }
+
+    grid->addWidget(lblPruefart, 0, 0);
     grid->addWidget(cbbPruefart, 0, 1);
-    grid->addWidget(label(TextId::CriterionTestDate, "lblDatum"), 1, 0);
+    grid->addWidget(lblDatum, 1, 0);
     grid->addLayout(dates, 1, 1);
     grid->addWidget(lblBefund, 2, 0);
     grid->addWidget(cbbBefund, 2, 1);
@@ -395,16 +443,17 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
     cmdAdress = new QToolButton(frame);
     cmdAdress->setObjectName(QStringLiteral("cmdAdress"));
     cmdAdress->setText(QStringLiteral("..."));
+    cmdAdress->setAccessibleName(resString(TextId::AccessibleChooseCustomer));
     connect(cmdAdress, &QToolButton::clicked, this, &StatisticsWindow::enterCustomerSearch);
     auto *customer = new QHBoxLayout;
     customer->addWidget(txtKunde);
     customer->addWidget(cmdAdress);
     grid->addLayout(customer, 0, 3);
-    grid->addWidget(label(TextId::CriterionInspector), 1, 2);
+    grid->addWidget(lblPruefer, 1, 2);
     grid->addWidget(cbbPruefer, 1, 3);
-    grid->addWidget(label(TextId::CriterionClient, "lblAuftraggeber"), 2, 2);
+    grid->addWidget(lblAuftraggeber, 2, 2);
     grid->addWidget(cbbAuftraggeber, 2, 3);
-    grid->addWidget(label(TextId::CriterionSerialNumber, "lblFabNr"), 3, 2);
+    grid->addWidget(lblFabNr, 3, 2);
     grid->addWidget(cbbFabNr, 3, 3);
     grid->addWidget(cmdClear, 4, 3);
     grid->setColumnStretch(1, 1);
@@ -424,7 +473,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
             dateEntered(box);
             return true;
         });
-        onFocusOut(box, [this, box] {
+        onFocusOutEdited(box, [this, box] {
             if (acceptDate(box))
                 SetFilter();
         });
@@ -434,7 +483,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
             flowEntered(box);
             return true;
         });
-        onFocusOut(box, [this, box] {
+        onFocusOutEdited(box, [this, box] {
             acceptFlow(box);
             SetFilter();
         });
@@ -444,7 +493,7 @@ void StatisticsWindow::buildCriteria(QWidget *frame)
         cbbPruefer->setFocus();
         return true;
     });
-    onFocusOut(txtKunde, [this] { SetFilter(); });
+    onFocusOutEdited(txtKunde, [this] { SetFilter(); });
     showKindCriteria(std::nullopt);
 }
 
@@ -603,35 +652,6 @@ Recordset &StatisticsWindow::listedTests() const
 Recordset &StatisticsWindow::listedCustomers() const
 {
     return m_data->customers();
-}
-
-void StatisticsWindow::addCommandActions()
-{
-    const auto add = [this](const char *name, TextId caption, std::function<void()> run) {
-        auto *action = new QAction(resString(caption), this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, std::move(run));
-        addAction(action);
-        m_commandActions << action;
-    };
-    add("actLoeschMess", TextId::ButtonDelete, [this] { CLICK_LOESCHMESS(); });
-    // The letter of Drucken opens the print menu below the toolbar button, as a click does.
-    add("actDrucken", TextId::ButtonPrint, [this] {
-        if (QToolButton *button = m_main.toolButton(QStringLiteral("Drucken")))
-            button->click();
-    });
-    add("actVorschau", TextId::ButtonPreview, [this] { CLICK_VORSCHAU(); });
-    add("actEnde", TextId::ButtonExit, [this] { CLICK_ENDE(); });
-    AltLetters::assign(m_commandActions, AltLetters::ofMenuBar(m_main.frameMenuBar()));
-}
-
-void StatisticsWindow::updateCommandActions()
-{
-    const ToolbarState state = toolbarState();
-    const bool enabled[] = {state.LoeschMess, state.Drucken, state.Vorschau, state.Ende};
-    for (int i = 0; i < m_commandActions.size(); ++i)
-        m_commandActions[i]->setEnabled(enabled[i]);
 }
 
 ToolbarState StatisticsWindow::toolbarState() const
@@ -1017,6 +1037,7 @@ void StatisticsWindow::buildCustomerSearch(QWidget *page)
     DataGrid1->setToolTip(resString(TextId::StatisticsSearchCustomerHint));
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1->setTabKeyNavigation(false);
     DataGrid1->horizontalHeader()->setSectionsClickable(true);
     m_customerModel = new RecordsetModel(&m_data->customers(), this);
     DataGrid1->setModel(m_customerModel);
@@ -1138,7 +1159,6 @@ void StatisticsWindow::CLICK_VORSCHAU()
     if (SSTab1->currentIndex() != 1)
         return;
     auto *preview = new PreviewWindow(m_ini, logoFile(), Test::fromRecordset(tests));
-    preview->assignAltLetters(AltLetters::ofMenuBar(m_main.frameMenuBar()));
     m_main.openChild(preview, nullptr);
     // Closing the preview returns to this window, not to whichever window was active before.
     const QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(parentWidget());

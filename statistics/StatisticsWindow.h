@@ -94,8 +94,6 @@ public:
     void editCurrentTest();
     // How many tests the list shows, as the window says it.
     int listedCount() const;
-    // The window's commands with their Alt letters.
-    QList<QAction *> commandActions() const { return m_commandActions; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -135,8 +133,6 @@ private:
     void flowEntered(QLineEdit *box);
     bool acceptFlow(QLineEdit *box);
     void openCalendar(QLineEdit *box);
-    void addCommandActions();
-    void updateCommandActions();
     void activated();
     void requeryKeepingCurrent();
     void setCurrentRow(int row);
@@ -156,7 +152,6 @@ private:
     QString m_sortDirection = QStringLiteral("ASC");
     std::function<void()> m_testsDeleted;
     TestEditing m_testEditing;
-    QList<QAction *> m_commandActions;
     bool m_placed = false;
     QMdiSubWindow *m_lastActiveFrame = nullptr;
     ListCountLabel *m_countLabel = nullptr;

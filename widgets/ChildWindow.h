@@ -3,14 +3,7 @@
 #include "widgets/ToolbarState.h"
 #include "widgets/WindowKind.h"
 
-#include <QList>
 #include <QWidget>
-
-#include <functional>
-
-class QAction;
-class QKeyEvent;
-class QKeySequence;
 
 // The named commands that the toolbar and the popup menus send to the active child window.
 enum class ChildCommand {
@@ -32,15 +25,6 @@ public:
     virtual ToolbarState toolbarState() const = 0;
 
     void runCommand(ChildCommand command);
-
-    // The window's Alt-letter commands: actions with their shortcut in the window's context.
-    // Inside the window they take precedence over the main window's menu mnemonics, and each
-    // runs only while offered() says its toolbar button is on.
-    QAction *addCommandAction(const QString &name, const QKeySequence &shortcut,
-                              std::function<bool()> offered, std::function<void()> run);
-    // Shorthand: Alt+letter runs command while the toolbar flag is on.
-    QAction *addCommandAction(ChildCommand command, Qt::Key letter, bool ToolbarState::*flag);
-    const QList<QAction *> &commandActions() const { return m_commandActions; }
 
     virtual void CLICK_ENDE();
     virtual void CLICK_SPEICHERN() {}
@@ -64,9 +48,5 @@ signals:
     void toolbarStateChanged();
 
 private:
-    friend class CommandKeyClaim;
-    QAction *commandActionFor(const QKeyEvent &key) const;
-
     WindowKind m_kind;
-    QList<QAction *> m_commandActions;
 };

@@ -30,6 +30,8 @@ void GridMultiSelection::setGrid(QTableView *table)
     m_grid = table;
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setAutoScroll(false); // drags scroll through autoScroll() only
+    // Tab leaves the grid for the next control; the arrow keys move between cells.
+    table->setTabKeyNavigation(false);
     // One line per row: a date or a name never breaks onto a second line.
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
@@ -41,12 +43,30 @@ void GridMultiSelection::setGrid(QTableView *table)
     watchModel();
     // In multi-selection mode moving the current row selects nothing by itself; a Shift move
     // adds the rows between the old and the new current row.
+    // The current row is shown marked while nothing else is (on opening, after a plain arrow
+    // key), so the user sees where the keys act.
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
+                const bool extending = m_extendFrom >= 0 || m_shiftClick;
                 if (m_extendFrom >= 0 && current.isValid())
                     addRows(m_extendFrom, current.row());
                 m_extendFrom = -1;
+                if (!extending && current.isValid()) {
+                    m_anchor = current.row();
+                    if (!grid()->selectionModel()->hasSelection())
+                        addRows(current.row(), current.row());
+                }
             });
+    markCurrentRow();
+}
+
+void GridMultiSelection::markCurrentRow()
+{
+    if (!grid() || !grid()->selectionModel())
+        return;
+    const QModelIndex current = grid()->selectionModel()->currentIndex();
+    if (current.isValid() && !grid()->selectionModel()->hasSelection())
+        addRows(current.row(), current.row());
 }
 
 namespace {
@@ -297,9 +317,31 @@ bool GridMultiSelection::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == grid()->viewport() && mouse->button() == Qt::LeftButton) {
-            // A plain click leaves exactly the clicked row selected.
             const QModelIndex index = grid()->indexAt(mouse->position().toPoint());
             grid()->setFocus(Qt::MouseFocusReason);
+            const Qt::KeyboardModifiers modifiers =
+                mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+            QItemSelectionModel *selection = grid()->selectionModel();
+            if (m_multi && index.isValid() && modifiers == Qt::ShiftModifier) {
+                // Shift: the rows from the anchor (the last row clicked or moved to) to this one.
+                const int anchor = m_anchor >= 0 ? m_anchor : selection->currentIndex().row();
+                ClearGridSelection();
+                m_shiftClick = true;
+                selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                m_shiftClick = false;
+                addRows(anchor >= 0 ? anchor : index.row(), index.row());
+                return true;
+            }
+            if (m_multi && index.isValid() && modifiers == Qt::ControlModifier) {
+                // Ctrl: this row's mark on or off; the others stay.
+                const bool marked = selection->isRowSelected(index.row());
+                selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                selection->select(index, (marked ? QItemSelectionModel::Deselect
+                                                 : QItemSelectionModel::Select)
+                                             | QItemSelectionModel::Rows);
+                return true;
+            }
+            // A plain click leaves exactly the clicked row selected.
             ClearGridSelection();
             if (index.isValid()) {
                 grid()->setCurrentIndex(index);

@@ -10,7 +10,9 @@ class IniFile;
 
 // Gives a grid of tests or master data its multi-row selection: Shift with the arrow and page
 // keys extends it, a drag over the row headers adds every row passed over (scrolling on its
-// own past the top or bottom edge), and a plain click leaves only the clicked row selected.
+// own past the top or bottom edge), a plain click leaves only the clicked row selected, Shift+click
+// marks the rows from the last row clicked or moved to, Ctrl+click turns one row's mark on or off.
+// While nothing is marked, the current row is.
 // Also tells its window whether the last mouse press was over the column header. The marks and
 // the current row are kept by the rows' bookmarks while the list is requeried, filtered or
 // sorted anew, so they stay with their tests wherever these now stand.
@@ -44,6 +46,7 @@ protected:
 
 private:
     void addRows(int from, int to);
+    void markCurrentRow();
     void watchModel();
     void rememberMarks();
     void restoreMarks();
@@ -60,6 +63,8 @@ private:
     int m_startRow = -1;
     int m_scrollDirection = 0;
     int m_extendFrom = -1;
+    int m_anchor = -1;         // where a Shift+click extends from
+    bool m_shiftClick = false; // while a Shift+click moves the current row
     QTimer m_autoScroll;
     // While the list is rebuilt: the bookmarks of the marked rows and of the current one, and
     // which of them are marks and which is current (indexes into the bookmarks; -1: none).

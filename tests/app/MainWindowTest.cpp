@@ -1,4 +1,5 @@
 #include "app/ApplicationSetup.h"
+#include "widgets/AltLetters.h"
 #include "widgets/DesktopServices.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/WindowPlacement.h"
@@ -135,7 +136,11 @@ private slots:
         StringTable::setLanguage(language);
         auto window = newWindow();
         QVERIFY(window->menuItem(item));
-        QCOMPARE(window->menuItem(item)->text(), StringTable::instance().text(string));
+        // The text is the string table's; only its Alt mark may sit elsewhere, so that no
+        // letter of a menu is taken twice and every item has one.
+        const QString shown = window->menuItem(item)->text();
+        QCOMPARE(QString(shown).remove(u'&'), StringTable::instance().text(string).remove(u'&'));
+        QVERIFY(!AltLetters::marked(shown).isNull());
         QVERIFY(!StringTable::instance().text(string).isEmpty());
     }
 
@@ -143,7 +148,8 @@ private slots:
     {
         StringTable::setLanguage(QStringLiteral("de"));
         auto window = newWindow();
-        QCOMPARE(window->menuItem("mnuDateiBeenden")->text(), QStringLiteral("&Beenden\tALT+F4"));
+        QCOMPARE(window->menuItem("mnuDateiBeenden")->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(window->menuItem("mnuDateiBeenden")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QVERIFY(!window->menuItem("mnuDatei")->isEnabled());
         QVERIFY(!window->menuItem("mnuAbfragen")->isEnabled());
         window->EnableMainMenus();
@@ -352,8 +358,9 @@ private slots:
             QCOMPARE(QApplication::activePopupWidget(), menu);
             QStringList texts;
             for (QAction *action : menu->actions())
-                texts << action->text();
-            QCOMPARE(texts, (QStringList{StringTable::instance().text(items[0]), StringTable::instance().text(items[1])}));
+                texts << action->text().remove(u'&'); // each item has a letter of its own
+            QCOMPARE(texts, (QStringList{StringTable::instance().text(items[0]).remove(u'&'),
+                                         StringTable::instance().text(items[1]).remove(u'&')}));
             QVERIFY(child->commands.size() == i); // the click itself runs nothing
             menu->actions().at(i)->trigger();
             menu->close();
@@ -361,17 +368,41 @@ private slots:
         QCOMPARE(child->commands, commands);
     }
 
-    // The toolbar's underlined letters do not grab Alt keys: those belong to the window's own
-    // commands, and two shortcuts on one key would run neither.
-    void toolbarButtonsLeaveAltLettersToTheWindows()
+    // A toolbar button's underlined letter is a key of the main window that clicks the button
+    // at once (the button's own shortcut would wait for its click animation); it answers only
+    // while the button is on, and avoids the menu bar's letters.
+    void toolbarLettersClickTheirButtons()
     {
         StringTable::setLanguage(QStringLiteral("de"));
         auto window = newWindow();
+        ToolbarState state;
+        state.Ende = true;
+        state.Drucken = true;
+        state.Vorschau = true;
+        auto *child = new RecordingChild(WindowKind::Customers, state);
+        window->openChild(child, nullptr);
+        const QString menuLetters = AltLetters::ofMenuBar(window->menuBar());
         for (QToolButton *button : window->findChildren<QToolButton *>()) {
-            if (button->text().contains(u'&'))
-                QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->text()));
+            if (window->toolButton(button->objectName()) != button)
+                continue; // the bars' own overflow buttons
+            QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->text()));
+            auto *key = window->findChild<QAction *>(QStringLiteral("key") + button->objectName());
+            QVERIFY2(key, qPrintable(button->objectName()));
+            const QChar letter = AltLetters::marked(button->text()).toUpper();
+            if (!button->isEnabled()) {
+                QVERIFY2(key->shortcut().isEmpty(), qPrintable(button->objectName()));
+                continue;
+            }
+            QVERIFY2(!letter.isNull() && !menuLetters.contains(letter),
+                     qPrintable(button->text()));
+            QCOMPARE(key->shortcut(), QKeySequence(QStringLiteral("Alt+") + letter));
         }
-        QVERIFY(window->toolButton("Ende")->text().contains(QLatin1String("&Ende")));
+        // "&Drucken" gives way to "&Datei": its key is the letter now underlined.
+        QVERIFY(window->toolButton("Drucken")->text().contains(QLatin1String("D&rucken")));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->findChild<QAction *>(QStringLiteral("keyDrucken"))->trigger();
+        QCOMPARE(child->commands, QStringList{"DRUCKEN"});
     }
 
     // The title bar names the program once: no display name for the desktop to append.

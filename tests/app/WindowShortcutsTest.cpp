@@ -6,81 +6,22 @@
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterDataEntryDialog.h"
 #include "newtests/NewTestsWindow.h"
+#include "statistics/StatisticsWindow.h"
+#include "support/AltLetterScope.h"
 #include "support/CapturingPresenter.h"
 #include "support/LanguageRows.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/WindowTestSetup.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QDialog>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QShortcut>
-#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
-
-// The letter of an Alt shortcut ("Ä" of Alt+Ä); empty for any other key sequence.
-QString altLetter(const QKeySequence &sequence)
-{
-    if (sequence.count() != 1 || sequence[0].keyboardModifiers() != Qt::AltModifier)
-        return {};
-    return QKeySequence(sequence[0].key()).toString().toUpper();
-}
-
-// Every Alt letter a window answers to, with what answers it: its commands (actions and
-// shortcuts), the underlined letters of its buttons, labels and tabs.
-QMultiMap<QString, QString> altLettersOf(QWidget *window)
-{
-    QMultiMap<QString, QString> letters;
-    const auto add = [&letters](const QKeySequence &sequence, const QString &owner) {
-        const QString letter = altLetter(sequence);
-        if (!letter.isEmpty())
-            letters.insert(letter, owner);
-    };
-    QList<QAction *> actions = window->actions();
-    for (QAction *action : window->findChildren<QAction *>()) {
-        if (!actions.contains(action))
-            actions << action;
-    }
-    for (QAction *action : std::as_const(actions)) {
-        for (const QKeySequence &sequence : action->shortcuts())
-            add(sequence, QStringLiteral("action ") + action->objectName());
-    }
-    for (QShortcut *shortcut : window->findChildren<QShortcut *>())
-        add(shortcut->key(), QStringLiteral("shortcut"));
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (!button->isHidden())
-            add(QKeySequence::mnemonic(button->text()), QStringLiteral("button ") + button->text());
-    }
-    for (QLabel *label : window->findChildren<QLabel *>()) {
-        if (label->buddy())
-            add(QKeySequence::mnemonic(label->text()), QStringLiteral("label ") + label->text());
-    }
-    for (QTabBar *tabs : window->findChildren<QTabBar *>()) {
-        for (int i = 0; i < tabs->count(); ++i)
-            add(QKeySequence::mnemonic(tabs->tabText(i)),
-                QStringLiteral("tab ") + tabs->tabText(i));
-    }
-    return letters;
-}
-
-QString sharedLetters(QWidget *window)
-{
-    const QMultiMap<QString, QString> letters = altLettersOf(window);
-    QStringList shared;
-    for (const QString &letter : letters.uniqueKeys()) {
-        if (letters.count(letter) > 1)
-            shared << QStringLiteral("%1 Alt+%2: %3")
-                          .arg(window->objectName(), letter,
-                               QStringList(letters.values(letter)).join(QStringLiteral(", ")));
-    }
-    return shared.join(u'\n');
-}
 
 class CancellingPrintDialog : public PrintDialog
 {
@@ -95,15 +36,71 @@ public:
     int asked = 0;
 };
 
-// The Alt letters of the new tests window: edit, delete, close, manual and automatic filing.
-struct NewTestsLetters
+// A program on a database with a customer, a new test and a filed test.
+struct KeysProgram
 {
-    Qt::Key aendern, loeschMess, ende, manuell, automatisch;
+    explicit KeysProgram(const QString &language)
+    {
+        StringTable::setLanguage(language);
+        if (!setup.start())
+            return;
+        Database &db = setup.program->session().dbConnection;
+        db.execute(
+            QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'A')"));
+        db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_ZaehlerNr, "
+                                  "PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
+                                  "VALUES ('4711', '0815', 1, '063 01 00001', 1)"));
+        db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_ZaehlerNr, "
+                                  "PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
+                                  "VALUES ('1', '0816', 0, '063 01 00002', 1)"));
+        setup.program->session().RequeryRecordsets();
+        main().show();
+        started = QTest::qWaitForWindowActive(&main());
+    }
+    MainWindow &main() { return setup.main(); }
+    template<typename Window>
+    Window *open(const char *item)
+    {
+        main().menuItem(QLatin1String(item))->trigger();
+        return qobject_cast<Window *>(main().activeChild());
+    }
+    // Puts the keyboard focus into the window, as the user finds it after opening it.
+    void focus(QWidget *child)
+    {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+            main().mdiArea()->setActiveSubWindow(frame);
+        if (!child->isAncestorOf(QApplication::focusWidget()))
+            child->setFocus();
+    }
+
+    RecordingMessageBoxes boxes;
+    CapturingPresenter errors;
+    ProgramTestSetup setup;
+    bool started = false;
 };
 
-} // namespace
+// A dialog is a scope of its own; each page of its tabs is checked as it shows.
+QStringList checkDialog(QDialog &dialog)
+{
+    if (!showActiveDialog(dialog))
+        return {dialog.objectName() + QStringLiteral(" not active")};
+    QStringList problems;
+    const auto check = [&](const QString &page) {
+        const QList<AltLetterOwner> scope = altLetterScope(&dialog);
+        for (const QString &problem : altLetterClashes(scope) + pressEachAltLetter(scope, &dialog))
+            problems << dialog.objectName() + u' ' + page + QStringLiteral(": ") + problem;
+    };
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+        if (tabs)
+            tabs->setCurrentIndex(page);
+        check(QString::number(page));
+    }
+    dialog.close();
+    return problems;
+}
 
-Q_DECLARE_METATYPE(NewTestsLetters)
+} // namespace
 
 class WindowShortcutsTest : public QObject
 {
@@ -111,118 +108,143 @@ class WindowShortcutsTest : public QObject
 private slots:
     void cleanup() { StringTable::setLanguage(QStringLiteral("de")); }
 
-    // Every window the menus open, in every language: no two commands share one Alt letter.
-    void noTwoCommandsShareALetter_data() { addLanguageRows(); }
-    void noTwoCommandsShareALetter()
+    // Every window in every language: what answers an Alt letter (the main window's menus as
+    // they show with that window active, the toolbar buttons it offers, its own controls) has
+    // a letter of its own, and the key reaches exactly what underlines it. Each menu has one
+    // letter per item; each dialog is a scope of its own.
+    void everyLetterReachesWhatItUnderlines_data() { addLanguageRows(); }
+    void everyLetterReachesWhatItUnderlines()
     {
         QFETCH(QString, language);
-        StringTable::setLanguage(language);
-        RecordingMessageBoxes boxes;
-        CapturingPresenter errors;
-        ProgramTestSetup setup;
-        QVERIFY(setup.start());
-        Program &program = *setup.program;
-        program.session().dbConnection.execute(
-            QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'A')"));
-        program.session().RequeryRecordsets();
-        MainWindow &main = *program.mainWindow();
-        for (const char *item : {"mnuEditNeukundenpflege", "mnuEditKunden", "mnuEditPruefer",
-                                 "mnuEditAuftraggeber", "mnuAbfragen"})
-            main.menuItem(QLatin1String(item))->trigger();
-        const QList<QMdiSubWindow *> windows = main.mdiArea()->subWindowList();
-        QCOMPARE(windows.size(), 5);
-        for (QMdiSubWindow *frame : windows) {
-            const QString shared = sharedLetters(frame->widget());
-            QVERIFY2(shared.isEmpty(), qPrintable(language + u' ' + shared));
-        }
+        KeysProgram program(language);
+        QVERIFY(program.started);
+        MainWindow &main = program.main();
+        QStringList problems;
+        const auto check = [&](QWidget *child, const QString &state) {
+            program.focus(child);
+            const QList<AltLetterOwner> scope = altLetterScope(child, &main);
+            QStringList found = altLetterClashes(scope) + pressEachAltLetter(scope, child);
+            for (const QString &problem : std::as_const(found))
+                problems << child->objectName() + u' ' + state + QStringLiteral(": ") + problem;
+        };
 
-        // The entry window of each list, for a new record and for an existing one.
-        for (QMdiSubWindow *frame : windows) {
-            auto *list = qobject_cast<MasterListWindow *>(frame->widget());
-            if (!list)
-                continue;
-            QString shared;
-            int shown = 0;
+        auto *tests = program.open<NewTestsWindow>("mnuEditNeukundenpflege");
+        QVERIFY(tests);
+        tests->setDialogRunner([&](QDialog &dialog) { problems << checkDialog(dialog); });
+        check(tests, QStringLiteral("list"));
+        tests->runCommand(ChildCommand::Aendern);
+        tests->runCommand(ChildCommand::EinpflegenManuell);
+        tests->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        check(tests, QStringLiteral("data"));
+
+        for (const char *item : {"mnuEditKunden", "mnuEditPruefer", "mnuEditAuftraggeber"}) {
+            auto *list = program.open<MasterListWindow>(item);
+            QVERIFY2(list, item);
+            check(list, QString());
             list->setEntryRunner([&](MasterDataEntryDialog &entry) {
-                ++shown;
-                shared += sharedLetters(&entry);
+                problems << checkDialog(entry);
             });
             list->CLICK_NEU();
             list->CLICK_AENDERN();
-            QVERIFY(shown >= 1);
-            QVERIFY2(shared.isEmpty(), qPrintable(language + u' ' + shared));
         }
-        QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
+
+        main.menuItem(QStringLiteral("mnuAbfragen"))->trigger();
+        auto *statistics = qobject_cast<StatisticsWindow *>(main.activeChild());
+        QVERIFY(statistics);
+        check(statistics, QStringLiteral("list"));
+        statistics->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        check(statistics, QStringLiteral("data"));
+        problems << menuLetterProblems(main);
+
+        // The options dialog, opened from its menu; it runs modally.
+        bool optionsSeen = false;
+        QTimer::singleShot(0, &main, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            optionsSeen = true;
+            problems << checkDialog(*dialog);
+            dialog->reject();
+        });
+        main.menuItem(QStringLiteral("mnuExtrasOptionen"))->trigger();
+        QVERIFY(optionsSeen);
+
+        QVERIFY2(problems.isEmpty(), qPrintable(language + u'\n' + problems.join(u'\n')));
+        QVERIFY2(program.errors.messages.isEmpty(),
+                 qPrintable(program.errors.messages.join(u'\n')));
     }
 
-    // Alt + a command's letter runs that command, in German and English, even where the menu
-    // bar has an item on the same letter (German "&Datei" and "&Drucken" of a list).
-    void altLetterRunsTheCommand_data()
+    // The letters run their commands: a list prints on the letter its print button shows while
+    // Alt+D opens "Datei"; Ctrl+P prints; the edit menu's letters open their lists; Ctrl+Q ends.
+    void lettersRunTheirCommands_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<NewTestsLetters>("letters");
-        QTest::addColumn<Qt::Key>("printLetter");
-        QTest::newRow("de") << "de"
-                            << NewTestsLetters{Qt::Key_Adiaeresis, Qt::Key_L, Qt::Key_E,
-                                               Qt::Key_P, Qt::Key_U}
-                            << Qt::Key_D;
-        QTest::newRow("en") << "en"
-                            << NewTestsLetters{Qt::Key_E, Qt::Key_T, Qt::Key_X, Qt::Key_A,
-                                               Qt::Key_U}
-                            << Qt::Key_P;
+        QTest::newRow("de") << "de";
+        QTest::newRow("en") << "en";
     }
-    void altLetterRunsTheCommand()
+    void lettersRunTheirCommands()
     {
         QFETCH(QString, language);
-        QFETCH(NewTestsLetters, letters);
-        QFETCH(Qt::Key, printLetter);
-        StringTable::setLanguage(language);
-        RecordingMessageBoxes boxes;
-        CapturingPresenter errors;
         CancellingPrintDialog print;
-        ProgramTestSetup setup;
-        QVERIFY(setup.start());
-        Program &program = *setup.program;
-        Database &db = program.session().dbConnection;
-        db.execute(
-            QStringLiteral("INSERT INTO Kunden (ADS_KundenNr, ADS_Name1) VALUES ('1', 'A')"));
-        db.execute(QStringLiteral("INSERT INTO Pruefungen (PFG_KundenNr, PFG_ZaehlerNr, "
-                                  "PFG_NeuePruefung, PFG_FabNr, PFG_Pruefart) "
-                                  "VALUES ('4711', '0815', 1, '063 01 00001', 1)"));
-        program.session().RequeryRecordsets();
-        MainWindow &main = *program.mainWindow();
-        main.show();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        KeysProgram program(language);
+        QVERIFY(program.started);
+        MainWindow &main = program.main();
+        const auto pressLetterOf = [&](const char *button) {
+            QTest::keySequence(QApplication::focusWidget(),
+                               altKey(altLetterOf(main.toolButton(QString::fromUtf8(button))->text())));
+        };
 
-        main.menuItem(QStringLiteral("mnuEditNeukundenpflege"))->trigger();
-        auto *tests = qobject_cast<NewTestsWindow *>(main.activeChild());
+        auto *customers = program.open<MasterListWindow>("mnuEditKunden");
+        QVERIFY(customers);
+        program.focus(customers->grid());
+        pressLetterOf("Drucken");
+        QCOMPARE(print.asked, 1);
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Print);
+        QCOMPARE(print.asked, 2);
+        QTest::keySequence(QApplication::focusWidget(),
+                           altKey(altLetterOf(main.menuItem("mnuDatei")->text())));
+        QTRY_COMPARE(QApplication::activePopupWidget(),
+                     main.findChild<QMenu *>(QStringLiteral("mnuDatei")));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QStringList entries;
+        customers->setEntryRunner([&](MasterDataEntryDialog &entry) { entries << entry.objectName(); });
+        program.focus(customers->grid());
+        pressLetterOf("Neu");
+        QCOMPARE(entries.size(), 1);
+        pressLetterOf("Löschen");
+        QCOMPARE(program.boxes.questions.size(), 1); // answered No
+        pressLetterOf("Ende");
+        QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+
+        // The new tests window: its filing button opens its menu, whose letters file.
+        auto *tests = program.open<NewTestsWindow>("mnuEditNeukundenpflege");
         QVERIFY(tests);
         QStringList dialogs;
         tests->setDialogRunner([&dialogs](QDialog &dialog) { dialogs << dialog.objectName(); });
-        tests->grid()->setFocus();
-        const auto press = [](QWidget *widget, Qt::Key key) {
-            QTest::keyClick(widget, key, Qt::AltModifier);
-        };
-        press(tests->grid(), letters.aendern);
-        press(tests->grid(), letters.manuell);
-        QCOMPARE(dialogs, (QStringList{"frmPruefungen", "frmEinpflegen"}));
-        press(tests->grid(), letters.automatisch);
-        QCOMPARE(main.lastResult(), resString(TextId::TestsFiledSummary).arg(0).arg(1)
-                                        + QStringLiteral(": ")
-                                        + resString(TextId::FilingNoCustomerHoldsNumbers));
-        press(tests->grid(), letters.loeschMess);
-        QCOMPARE(boxes.questions, QStringList{resString(TextId::AskDeleteSelectedNewTests)});
-        press(tests->grid(), letters.ende);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        program.focus(tests->grid());
+        pressLetterOf("Ändern");
+        QCOMPARE(dialogs, QStringList{"frmPruefungen"});
+        pressLetterOf("Einpflegen");
+        auto *filing = main.findChild<QMenu *>(QStringLiteral("mnuPopPruef"));
+        QTRY_COMPARE(QApplication::activePopupWidget(), filing);
+        QTest::keyClick(filing, Qt::Key(altLetterOf(filing->actions().at(0)->text()).unicode()));
+        QTRY_COMPARE(dialogs, (QStringList{"frmPruefungen", "frmEinpflegen"}));
+        pressLetterOf("Ende");
+        QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
 
-        main.menuItem(QStringLiteral("mnuEditKunden"))->trigger();
-        auto *customers = qobject_cast<MasterListWindow *>(main.activeChild());
-        QVERIFY(customers);
-        customers->grid()->setFocus();
-        press(customers->grid(), printLetter);
-        QCOMPARE(print.asked, 1);
-        QVERIFY2(errors.messages.isEmpty(), qPrintable(errors.messages.join(u'\n')));
+        // The edit menu opened by its letter, then an item by its own.
+        QMenu *edit = main.findChild<QMenu *>(QStringLiteral("mnuEdit"));
+        QTest::keySequence(main.menuBar(), altKey(altLetterOf(edit->menuAction()->text())));
+        QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+        QTest::keyClick(edit, Qt::Key(altLetterOf(main.menuItem("mnuEditPruefer")->text()).unicode()));
+        QTRY_COMPARE(main.activeWindowKind(), WindowKind::Inspectors);
+        QVERIFY(qobject_cast<MasterListWindow *>(main.activeChild()));
+
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QTRY_VERIFY(!main.isVisible());
+        QVERIFY2(program.errors.messages.isEmpty(),
+                 qPrintable(program.errors.messages.join(u'\n')));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "StatisticsFixture.h"
-#include "widgets/AltLetters.h"
 #include "app/Program.h"
 #include "app/MainWindow.h"
 #include "settings/IniFile.h"
@@ -9,6 +8,7 @@
 #include "statistics/StatisticsWindow.h"
 #include "statistics/PreviewWindow.h"
 #include "model/TestTexts.h"
+#include "support/AltLetterScope.h"
 #include "support/PdfPrintDialog.h"
 #include "support/LanguageRows.h"
 #include "support/PdfText.h"
@@ -599,8 +599,9 @@ private slots:
         QCOMPARE(shown, offered);
     }
 
-    // Every command of the statistics window and of the preview answers its own Alt letter,
-    // in every language: no two commands, and no command and a menu, share one.
+    // Every command of the statistics window and of the preview answers the Alt letter its
+    // toolbar button underlines, in every language: no two owners (menus, buttons, controls)
+    // share one, and each key runs its command.
     void altLettersRunTheirCommands_data() { addLanguageRows(); }
 
     void altLettersRunTheirCommands()
@@ -611,66 +612,61 @@ private slots:
         Run run(language);
         StatisticsWindow *window = run.openStatistics();
         run.choose(window, "cbbKunden", resString(TextId::DataSourceAssignedTests));
-        const QString menuLetters = AltLetters::ofMenuBar(run.main().menuBar());
-        QStringList problems;
-        const auto lettersOf = [&](const QList<QAction *> &actions) {
-            QString letters;
-            for (QAction *action : actions) {
-                const QChar letter = AltLetters::marked(action->text()).toUpper();
-                if (letter.isNull() || letters.contains(letter) || menuLetters.contains(letter))
-                    problems << action->text();
-                else if (action->shortcut() != QKeySequence(QStringLiteral("Alt+") + letter))
-                    problems << action->shortcut().toString();
-                letters += letter;
-            }
-            return letters;
-        };
-        QCOMPARE(lettersOf(window->commandActions()).size(), 4);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'|')));
-        const auto press = [](QWidget *focus, const QAction *action) {
-            focus->setFocus();
-            QTest::keySequence(focus, action->shortcut());
-        };
-        const auto action = [](const QList<QAction *> &actions, const char *name) {
-            for (QAction *a : actions) {
-                if (a->objectName() == QLatin1String(name))
-                    return a;
-            }
-            qFatal("no action %s", name);
-        };
+        MainWindow &main = run.main();
         QTableView *grid = window->grid();
         grid->setCurrentIndex(grid->model()->index(0, grid->currentIndex().column()));
         QWidget *criteria = run.child<QWidget>(window, "cbbPruefart"); // on both tabs
+        criteria->setFocus();
+        QList<AltLetterOwner> scope = altLetterScope(window, &main);
+        QVERIFY2(altLetterClashes(scope).isEmpty(), qPrintable(altLetterClashes(scope).join(u'|')));
+        QVERIFY2(pressEachAltLetter(scope, window).isEmpty(),
+                 qPrintable(pressEachAltLetter(scope, window).join(u'|')));
+        const auto press = [&main](QWidget *focus, const char *button) {
+            focus->setFocus();
+            const QChar letter = altLetterOf(main.toolButton(QString::fromUtf8(button))->text());
+            QVERIFY2(!letter.isNull(), button);
+            QTest::keySequence(focus, altKey(letter));
+        };
 
-        press(criteria, action(window->commandActions(), "actLoeschMess"));
+        press(criteria, "LöschMess");
         QCOMPARE(boxes.questions,
                  QStringList{resString(TextId::AskDeleteSelectedTests)}); // answered No
-        press(criteria, action(window->commandActions(), "actDrucken"));
-        auto *menu = run.main().findChild<QMenu *>(QStringLiteral("mnuPop"));
+        press(criteria, "Drucken");
+        auto *menu = main.findChild<QMenu *>(QStringLiteral("mnuPop"));
         QVERIFY(menu->isVisible());
         menu->close();
+        press(criteria, "Exportieren");
+        auto *exportMenu = main.findChild<QMenu *>(QStringLiteral("mnuPopExport"));
+        QVERIFY(exportMenu->isVisible());
+        exportMenu->close();
         run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
-        press(criteria, action(window->commandActions(), "actVorschau"));
+        press(criteria, "Vorschau");
         PreviewWindow *preview = run.preview();
         QVERIFY(preview);
 
-        QCOMPARE(lettersOf(preview->commandActions()).size(), 4);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'|')));
         QWidget *page = preview->findChild<QScrollArea *>();
+        page->setFocus();
+        scope = altLetterScope(preview, &main);
+        QCOMPARE(offeredButtons(main).size(), 4);
+        QVERIFY2(altLetterClashes(scope).isEmpty(), qPrintable(altLetterClashes(scope).join(u'|')));
+        QVERIFY2(pressEachAltLetter(scope, preview).isEmpty(),
+                 qPrintable(pressEachAltLetter(scope, preview).join(u'|')));
         const int scale = preview->viewScale();
-        press(page, action(preview->commandActions(), "actVergroessern"));
+        press(page, "Vergrößern");
         QVERIFY(preview->viewScale() > scale);
         const int larger = preview->viewScale();
-        press(page, action(preview->commandActions(), "actVerkleinern"));
+        press(page, "Verkleinern");
         QVERIFY(preview->viewScale() < larger);
-        press(page, action(preview->commandActions(), "actDrucken"));
+        press(page, "Drucken");
         QCOMPARE(dialog.asked, 1); // cancelled
-        press(page, action(preview->commandActions(), "actEnde"));
+        QTest::keySequence(page, QKeySequence::Print);
+        QCOMPARE(dialog.asked, 2);
+        press(page, "Ende");
         QTRY_VERIFY(!run.preview());
         QCOMPARE(run.main().activeChild(), window);
 
         run.child<QTabWidget>(window, "SSTab1")->setCurrentIndex(0);
-        press(criteria, action(window->commandActions(), "actEnde"));
+        press(criteria, "Ende");
         QTRY_VERIFY(!run.statistics());
         // A language without its own templates is told once that English ones are used.
         for (const RecordingMessageBoxes::Shown &box : std::as_const(boxes.shown))

@@ -6,7 +6,9 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -55,3 +57,21 @@ public:
     QTemporaryDir home;
     std::unique_ptr<Program> program;
 };
+
+// Shows a dialog as the active window, the keyboard's focus in it, as running it modally does.
+inline bool showActiveDialog(QWidget &dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }))
+        return false;
+    if (!dialog.focusWidget()) {
+        for (QWidget *widget : dialog.findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+                widget->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    return true;
+}

@@ -60,8 +60,9 @@ private slots:
         QCOMPARE(sortedSelection(), (QList<int>{1, 2, 3}));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellPoint(5));
         QCOMPARE(sortedSelection(), QList<int>{5});
+        // A plain arrow key carries the mark along with the current row.
         QTest::keyClick(&view, Qt::Key_Down);
-        QVERIFY(grid.selectedRows().isEmpty());
+        QCOMPARE(sortedSelection(), QList<int>{6});
     }
 
     void dragOverRowHeadersOnlyAddsRows()
