@@ -321,6 +321,12 @@ QWidget *OptionsDialog::createDatabaseTab()
                                QStringLiteral("cmdSicherungChange"));
     connect(browseBackup, &QPushButton::clicked, this,
             [this] { browse(txtSicherung, TextId::ChooseBackupFolder); });
+    // Beside the database's own browse button: the reader says which folder it chooses.
+    txtSicherung->setAccessibleName(
+        AccessibleNames::fromLabel(resString(TextId::OptionsBackupFolder)));
+    browseBackup->setAccessibleName(
+        AccessibleNames::fromLabel(resString(TextId::OptionsBackupFolder)) + QStringLiteral(": ")
+        + AccessibleNames::fromLabel(resString(TextId::OptionsBrowse)));
     auto *backupRow = new QHBoxLayout(FrameSicherung);
     backupRow->addWidget(txtSicherung, 1);
     backupRow->addWidget(browseBackup);

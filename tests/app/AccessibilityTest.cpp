@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTableView>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -242,6 +243,9 @@ private slots:
         main.menuItem(QStringLiteral("mnuAbfragen"))->trigger();
         auto *statistics = qobject_cast<StatisticsWindow *>(main.activeChild());
         QVERIFY(statistics);
+        // Finding and flow show once a test kind that has them is chosen.
+        auto *kinds = statistics->findChild<QComboBox *>(QStringLiteral("cbbPruefart"));
+        kinds->setCurrentIndex(kinds->findData(0));
         const auto nameOf = [statistics](const char *objectName) {
             auto *widget = statistics->findChild<QWidget *>(QLatin1String(objectName));
             return widget ? announced(QAccessible::queryAccessibleInterface(widget))
