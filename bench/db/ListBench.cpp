@@ -16,6 +16,7 @@
 // own database l4_list_<tests> on the server of URL (made when missing), filled from the file
 // of the same size as the program moves a database to a server; one that holds data must hold
 // that fixture.
+#include "bench/ProcessMemory.h"
 #include "TestsFixture.h"
 #include "core/RuntimeError.h"
 #include "database/ColumnId.h"
@@ -52,17 +53,6 @@
 #include <vector>
 
 namespace {
-
-long memoryKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 double elapsedMs(const QElapsedTimer &timer)
 {

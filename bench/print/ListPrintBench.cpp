@@ -6,6 +6,7 @@
 //   ListPrintBench FILE [ROWS]     FILE: a database, such as ListBench's fixture
 //                                  QDir::tempPath()/l4-list-100000.db; ROWS (default all)
 //                                  limits the list to its first ROWS tests.
+#include "bench/ProcessMemory.h"
 #include "database/ColumnId.h"
 #include "database/Database.h"
 #include "database/Recordset.h"
@@ -29,17 +30,6 @@
 #include <cstdio>
 
 namespace {
-
-long memoryKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 double seconds(const QElapsedTimer &timer)
 {
