@@ -43,11 +43,21 @@ lumetra4_install_packages() {
     fi
 }
 
+# Builds the given targets, or everything without any.
 lumetra4_build() {
     lumetra4_install_packages
     if [ ! -f "$LUMETRA4_BUILD/build.ninja" ]; then
         # A configure that fails leaves no build.ninja, so the next run configures again.
         cmake -S "$LUMETRA4_ROOT" -B "$LUMETRA4_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
-    cmake --build "$LUMETRA4_BUILD" -j "$(nproc)"
+    if [ $# -gt 0 ]; then
+        cmake --build "$LUMETRA4_BUILD" -j "$(nproc)" --target "$@"
+    else
+        cmake --build "$LUMETRA4_BUILD" -j "$(nproc)"
+    fi
 }
+
+# What a user runs: the program, the command line, the simulator, the libraries the program
+# loads at run time and the user guide the help opens. The tests and benchmarks are left to
+# scripts/test.
+LUMETRA4_RUN_TARGETS=(Lumetra4Desktop lumetra4 lumetra4-sim vlm_bus vlm_mem user_guide)
