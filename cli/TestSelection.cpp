@@ -22,7 +22,9 @@ bool filterAccepts(const TestQuery &criteria)
         RecordsetField::named(columnCaption(ColumnId::TestDate), Type::DateTime),
         RecordsetField::named(columnCaption(ColumnId::Flow), Type::Real)};
     try {
-        const RecordsetFilter filter(criteria.filterText(), fields);
+        // Written and read in the program's locale, whatever the environment's: under
+        // LANG=C or in cron's empty environment the two differ.
+        const RecordsetFilter filter(criteria.filterText(), fields, programLocale());
         return true;
     } catch (const RuntimeErrorException &) {
         return false;
@@ -141,6 +143,6 @@ std::unique_ptr<Recordset> TestSelection::select(DatabaseSession &session) const
         return std::make_unique<Recordset>(session.dbConnection, select, LockType::ReadOnly);
     }
     std::unique_ptr<Recordset> tests = session.rsPruefungenKunden->clone();
-    tests->setFilter(query.filterText());
+    tests->setFilter(query.filterText(), programLocale());
     return tests;
 }

@@ -51,6 +51,30 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed");
     }
 
+    // The documented ISO dates work whatever locale the environment has, also the empty one a
+    // scheduled job runs in.
+    void isoDatesWorkInEveryEnvironment_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+        QTest::newRow("no locale, no language")
+            << QStringList{"LANG", "LC_ALL", "LANGUAGE", "LC_TIME", "LUMETRA4_LANG"};
+        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"};
+    }
+    void isoDatesWorkInEveryEnvironment()
+    {
+        QFETCH(QStringList, environment);
+        FixtureDb db;
+        fill(db);
+        const CliResult result = runCli(db.dir.path(),
+                                        {QStringLiteral("tests"), QStringLiteral("--from"),
+                                         QStringLiteral("2000-01-01"), QStringLiteral("--to"),
+                                         QStringLiteral("2099-12-31")},
+                                        environment);
+        QVERIFY2(result.exitCode == 0 && result.err.isEmpty(), qPrintable(result.err));
+        QVERIFY2(result.out.contains(QStringLiteral("Anna Prüferin")), qPrintable(result.out));
+    }
+
     // Each criterion is stated in the export's criteria block and in the printed header.
     void everyCriterionIsStated_data()
     {
