@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 #include <functional>
@@ -121,9 +122,14 @@ int setServer(IniFile &ini, const QString &value)
     std::optional<ServerAddress> server;
     if (!value.isEmpty()) {
         server = ServerAddress::fromUrl(value);
-        if (!server || !server->password.isEmpty())
+        if (!server || !server->password.isEmpty()) {
+            // The refusal never repeats a password the user typed, not even a misspelt URL's.
+            static const QRegularExpression password(QStringLiteral("(://[^/@:]*:)[^@/]*@"));
+            QString shown = value;
+            shown.replace(password, QStringLiteral("\\1***@"));
             return usageError(QStringLiteral("%1: '%2' is no server URL without a password")
-                                  .arg(serverKey, value));
+                                  .arg(serverKey, shown));
+        }
     }
     if (!ServerAddress::write(ini, server))
         return usageError(ini.lastError());

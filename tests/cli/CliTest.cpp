@@ -173,6 +173,21 @@ private slots:
                  qPrintable(all.err));
     }
 
+    // A server URL with a password is refused without printing the password back.
+    void refusedServerUrlKeepsItsPassword()
+    {
+        QTemporaryDir home;
+        for (const QString &url : {QStringLiteral("postgresql://anna:geheim99@host:5432/firma"),
+                                   QStringLiteral("postgres://anna:geheim99@host/firma x")}) {
+            const CliResult result = runCli(
+                home.path(), {QStringLiteral("config"), QStringLiteral("Datenbankserver"), url});
+            QCOMPARE(result.exitCode, 2);
+            QVERIFY2(!result.err.contains(QStringLiteral("geheim99"))
+                         && result.err.contains(QStringLiteral("anna:***@host")),
+                     qPrintable(result.err));
+        }
+    }
+
     void everyCommandAnswersHelp()
     {
         QProcess process;
