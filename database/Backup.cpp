@@ -13,6 +13,8 @@
 #include "text/StringTable.h"
 
 #include <QDir>
+
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -451,13 +453,18 @@ QString Backup::datedName(const QString &folder, const QDateTime &when)
     return name;
 }
 
-Backup::Copy Backup::createFromFile(const QString &dbFile, const QString &folder)
+namespace {
+
+// The steps every backup shares: a fresh name in a usable folder, the copy into its part file
+// (made by copy, which returns the source's row counts), the check, then the name.
+Backup::Copy makeCopy(const QString &folder,
+                      const std::function<Counts(const QString &partial)> &copy)
 {
     prepareFolder(folder);
     removeLeftovers(folder);
-    const QString name = copyName(QFileInfo(folder).absoluteFilePath(), now());
+    const QString name = copyName(QFileInfo(folder).absoluteFilePath(), Backup::now());
     const QString partial = name + partSuffix;
-    const Counts counts = copyFile(dbFile, partial, folder);
+    const Counts counts = copy(partial);
     pauseForTestsAt("BackupCopied");
     const QString problem = checkCopy(partial, counts);
     if (!problem.isEmpty()) {
@@ -467,27 +474,29 @@ Backup::Copy Backup::createFromFile(const QString &dbFile, const QString &folder
     return nameCopy(partial, name, folder, counts);
 }
 
+} // namespace
+
+Backup::Copy Backup::createFromFile(const QString &dbFile, const QString &folder)
+{
+    return makeCopy(folder, [&](const QString &partial) {
+        return copyFile(dbFile, partial, folder);
+    });
+}
+
 Backup::Copy Backup::createFromServer(const ServerAddress &server, const QString &folder)
 {
-    prepareFolder(folder);
-    removeLeftovers(folder);
-    const QString name = copyName(QFileInfo(folder).absoluteFilePath(), now());
-    const QString partial = name + partSuffix;
-    Counts counts;
-    try {
-        for (const DatabaseCopy::TableSummary &table : DatabaseMove::serverToFile(server, partial))
-            counts[table.table] = table.rows;
-    } catch (const RuntimeErrorException &e) {
-        removeCopy(partial);
-        copyFails(folder, e.error().description, DatabaseError::Number(e.error().number));
-    }
-    pauseForTestsAt("BackupCopied");
-    const QString problem = checkCopy(partial, counts);
-    if (!problem.isEmpty()) {
-        removeCopy(partial);
-        copyFails(folder, resString(TextId::ErrorBackupCheck).arg(problem));
-    }
-    return nameCopy(partial, name, folder, counts);
+    return makeCopy(folder, [&](const QString &partial) {
+        Counts counts;
+        try {
+            for (const DatabaseCopy::TableSummary &table :
+                 DatabaseMove::serverToFile(server, partial))
+                counts[table.table] = table.rows;
+        } catch (const RuntimeErrorException &e) {
+            removeCopy(partial);
+            copyFails(folder, e.error().description, DatabaseError::Number(e.error().number));
+        }
+        return counts;
+    });
 }
 
 Backup::Copy Backup::create(Database &database, const QString &folder)
